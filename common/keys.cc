@@ -1,0 +1,42 @@
+#include "common/keys.h"
+
+#include <time.h>
+
+namespace qorda {
+
+bool keyPressed(Keyboard& keyboard) {
+  keyboard.keyBuffer = kKeyEmpty;
+  int key = keyboard.source.poll();
+  if (key < 0) return false;
+  keyboard.keyBuffer = key;
+  return true;
+}
+
+int readKey(Keyboard& keyboard) {
+  if (keyboard.keyBuffer == kKeyEmpty) {
+    int key = keyboard.source.wait();
+    return key < 0 ? kKeyEmpty : key;
+  }
+  int key = keyboard.keyBuffer;
+  keyboard.keyBuffer = kKeyEmpty;
+  return key;
+}
+
+bool stopRequested(Keyboard& keyboard) {
+  if (keyPressed(keyboard)) {
+    if (readKey(keyboard) == kKeyEsc) keyboard.stopFlag = true;
+  }
+  return keyboard.stopFlag;
+}
+
+void waitForAnyKey(Keyboard& keyboard) {
+  // Polled like every other key read of the print program; a short sleep
+  // keeps the wait from spinning a core.
+  while (!keyPressed(keyboard)) {
+    if (keyboard.source.atEnd()) return;
+    timespec pause{0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace qorda

@@ -1,0 +1,73 @@
+// Files: the program's own directory, the directory search of a file
+// specification, reading a file in blocks and writing an output file.
+#ifndef QORDA_PLATFORM_FILES_H_
+#define QORDA_PLATFORM_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/output_channel.h"
+
+namespace qorda {
+
+// The directory of the running executable with its final "/", or the value
+// of QORDA_DIR (a "/" added when it lacks one) when that is set.
+std::string programDir();
+
+// The names in the directory of `spec` whose names match its last path
+// component, with "*" and "?" as in the shell, case-sensitive.  Hidden
+// files (leading ".") and directories are not listed.  The order is the
+// directory's; an unreadable directory gives no names.
+std::vector<std::string> searchDirectory(const std::string& spec);
+
+// A file read in blocks into memory the caller lends.
+class BlockFile {
+ public:
+  BlockFile() = default;
+  ~BlockFile() { close(); }
+  BlockFile(const BlockFile&) = delete;
+  BlockFile& operator=(const BlockFile&) = delete;
+
+  // False when the file cannot be opened for reading or is a directory.
+  bool open(const std::string& path);
+  bool isOpen() const { return fd_ >= 0; }
+  // Up to `size` bytes; 0 at the end of the file or on a read error.
+  size_t read(uint8_t* buffer, size_t size);
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+// An output file created (or truncated) for one input file.  Writes go
+// through a buffer; a failed create, write or close ends the program with
+// its error report naming the file.
+class OutputFile : public OutputChannel {
+ public:
+  explicit OutputFile(const std::string& path);
+  ~OutputFile() override;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void send(std::string_view bytes) override;
+  // Writes what is buffered.
+  void flush();
+  // Flushes and closes; reports a failure like a failed write.
+  void close();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+// Reads a whole text file as lines: a line ends at LF, and a CR before the
+// LF is not part of it.  Returns false when the file cannot be opened;
+// a read error after opening ends the program with its error report.
+bool readTextLines(const std::string& path, std::vector<std::string>& lines);
+
+}  // namespace qorda
+
+#endif  // QORDA_PLATFORM_FILES_H_

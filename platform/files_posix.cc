@@ -1,0 +1,144 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/fatal.h"
+#include "platform/terminal.h"
+
+namespace qorda {
+
+std::string programDir() {
+  const char* dir = std::getenv("QORDA_DIR");
+  if (dir && *dir) {
+    std::string d(dir);
+    if (d.back() != '/') d.push_back('/');
+    return d;
+  }
+  std::string exe(4096, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+  if (n <= 0) return "";
+  exe.resize(static_cast<size_t>(n));
+  size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+}
+
+std::vector<std::string> searchDirectory(const std::string& spec) {
+  std::vector<std::string> names;
+  if (spec.empty()) return names;
+  size_t slash = spec.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : spec.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  if (pattern.empty()) return names;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return names;
+  while (struct dirent* entry = ::readdir(d)) {
+    std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.') continue;
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) != 0) continue;
+    struct stat st;
+    std::string full = (slash == std::string::npos ? std::string() : dir) + name;
+    if (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+bool BlockFile::open(const std::string& path) {
+  if (fd_ >= 0) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+size_t BlockFile::read(uint8_t* buffer, size_t size) {
+  if (fd_ < 0) return 0;
+  size_t done = 0;
+  // Blocks are read whole: a short read from a pipe is topped up.
+  while (done < size) {
+    ssize_t n = ::read(fd_, buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+void BlockFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+OutputFile::OutputFile(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) fatal("create " + path, errno);
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) close();
+}
+
+void OutputFile::send(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= 1 << 16) flush();
+}
+
+void OutputFile::flush() {
+  if (fd_ < 0 || buffer_.empty()) return;
+  int error = writeAll(fd_, buffer_);
+  if (error != 0) fatal("write " + path_, error);
+  buffer_.clear();
+}
+
+void OutputFile::close() {
+  if (fd_ < 0) return;
+  flush();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) fatal("close " + path_, errno);
+}
+
+bool readTextLines(const std::string& path, std::vector<std::string>& lines) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text;
+  char block[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      fatal("read " + path, error);
+    }
+    if (n == 0) break;
+    text.append(block, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    size_t stop = end == std::string::npos ? text.size() : end;
+    std::string line = text.substr(start, stop - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace qorda

@@ -1,0 +1,96 @@
+#include "platform/keyboard.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/fatal.h"
+
+namespace qorda {
+namespace {
+
+struct termios gSavedMode;
+volatile sig_atomic_t gRawMode = 0;
+
+void onSignal(int sig) {
+  restoreTerminal();
+  runExitHooks();
+  const std::string& name = programName();
+  ssize_t ignored = ::write(STDERR_FILENO, "\n", 1);
+  ignored = ::write(STDERR_FILENO, name.data(), name.size());
+  static const char kText[] = ": interrupted\n";
+  ignored = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+  (void)ignored;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void restoreTerminal() {
+  if (gRawMode) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &gSavedMode);
+    gRawMode = 0;
+  }
+}
+
+void installInterruptHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+TerminalKeys::TerminalKeys() {
+  if (!isatty(STDIN_FILENO)) return;
+  if (tcgetattr(STDIN_FILENO, &gSavedMode) != 0) return;
+  struct termios raw = gSavedMode;
+  // Keys arrive one at a time and unechoed; Ctrl-C still interrupts.
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+    gRawMode = 1;
+    addExitHook(restoreTerminal);
+  }
+}
+
+TerminalKeys::~TerminalKeys() { restoreTerminal(); }
+
+int TerminalKeys::pollFor(int millis) {
+  if (ended_) return -1;
+  struct pollfd fds{STDIN_FILENO, POLLIN, 0};
+  int r;
+  do {
+    r = ::poll(&fds, 1, millis);
+  } while (r < 0 && errno == EINTR);
+  if (r <= 0) {
+    if (r < 0) ended_ = true;
+    return -1;
+  }
+  if ((fds.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return -1;
+  unsigned char byte;
+  ssize_t n;
+  do {
+    n = ::read(STDIN_FILENO, &byte, 1);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    ended_ = true;
+    return -1;
+  }
+  return byte;
+}
+
+int TerminalKeys::poll() { return pollFor(0); }
+
+int TerminalKeys::wait() { return pollFor(-1); }
+
+}  // namespace qorda

@@ -1,0 +1,25 @@
+// qorda: prints HP-GL plotter files on dot-matrix printers.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "print/driver/print_job.h"
+#include "print/driver/run_file.h"
+
+int main(int argc, char** argv) {
+  qorda::setProgramName("qorda");
+  qorda::installInterruptHandlers();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  qorda::StdoutConsole console;
+  qorda::StdoutConsole errors(2);
+  qorda::TerminalKeys keys;
+  auto job = std::make_unique<qorda::PrintJob>(console, errors, keys);
+  job->programDir = qorda::programDir();
+  int status = qorda::runPrintProgram(*job, args);
+  qorda::restoreTerminal();
+  return status;
+}

@@ -1,0 +1,52 @@
+// Everything the print program keeps for its whole run, owned by main and
+// passed by reference to each stage.  A test builds a fresh one.
+#ifndef QORDA_PRINT_DRIVER_PRINT_JOB_H_
+#define QORDA_PRINT_DRIVER_PRINT_JOB_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/keys.h"
+#include "common/output_channel.h"
+#include "platform/files.h"
+#include "print/driver/run_settings.h"
+#include "print/driver/run_state.h"
+#include "print/interp/command_loop.h"
+#include "print/interp/plot_file_reader.h"
+#include "print/interp/plotter_state.h"
+#include "print/interp/scanner.h"
+#include "print/raster/band_buffer.h"
+#include "print/store/unit_store.h"
+
+namespace qorda {
+
+struct PrintJob {
+  PrintJob(Console& out, Console& err, KeySource& keys)
+      : console(out), errors(err), keyboard(keys), store(out) {}
+
+  Console& console;         // standard output
+  Console& errors;          // standard error: the unit dump
+  Keyboard keyboard;
+  RunSettings settings;
+  RunState run;
+  PlotterState plotter;
+  PlotFileReader reader;
+  ParamScanner scanner{reader};
+  UnitStore store;
+  std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
+  std::unique_ptr<CommandTable> commands = std::make_unique<EmptyCommandTable>();
+
+  // Where printer strings and bands go for the current file: the numbered
+  // output file, the printer, or nowhere (the screen, or no printer yet).
+  OutputChannel* channel = nullptr;
+  std::unique_ptr<OutputFile> outputFile;
+
+  std::string programDir;   // where the settings file is looked for
+  bool somethingMissing = false;  // a specification matched nothing or a file did not open
+};
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_DRIVER_PRINT_JOB_H_

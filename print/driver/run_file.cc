@@ -1,0 +1,281 @@
+#include "print/driver/run_file.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "common/exit_codes.h"
+#include "common/text.h"
+#include "common/version.h"
+#include "print/driver/input_list.h"
+#include "print/driver/settings.h"
+#include "print/interp/plot_transform.h"
+#include "print/output/printer_table.h"
+#include "print/output/status_line.h"
+
+namespace qorda {
+namespace {
+
+constexpr int16_t kMaxCounter = 32767;
+
+int32_t secondsOfDay() {
+  time_t now = ::time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+// Whole seconds of a clock that never goes back, so an elapsed time across
+// midnight stays right.
+int64_t monotonicSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec;
+}
+
+// A real number truncated into 16 bits without undefined behaviour for
+// values beyond the range (they are held at the range's ends).
+int16_t clampedTrunc16(double v) {
+  if (!(v == v)) return 0;
+  v = std::trunc(v);
+  if (v > 32767) return 32767;
+  if (v < -32768) return -32768;
+  return static_cast<int16_t>(v);
+}
+
+void sendString(PrintJob& job, const std::string& bytes) {
+  if (job.channel) job.channel->send(bytes);
+}
+
+}  // namespace
+
+std::string numberedName(const std::string& base, int32_t counter) {
+  size_t slash = base.rfind('/');
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = base.find('.', nameStart);
+  if (dot == std::string::npos) dot = base.size();
+  return base.substr(0, dot) + zeroPad(counter, 3) + base.substr(dot);
+}
+
+bool findFreeNumberedName(const std::string& base, int16_t& counter, std::string& name) {
+  for (;;) {
+    name = numberedName(base, counter);
+    if (!fileExists(name)) return true;
+    if (counter >= kMaxCounter) return false;
+    ++counter;
+  }
+}
+
+int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow) {
+  double extent = std::round((plotter.windowX2 - plotter.windowX1) * settings.dotsPerUnit);
+  // Taken as a 16-bit number, as the page length always was.
+  int64_t wide = 0;
+  if (extent == extent) wide = static_cast<int64_t>(std::clamp(extent, -2147483648.0, 2147483647.0));
+  int16_t t = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(wide) & 0xFFFF));
+  int L = maxUnitRow;
+  int height = settings.bandHeight;
+  return t > L + 8 ? (L + 8) / height : (t + 8) / height;
+}
+
+void dumpUnits(UnitStore& store, Console& out) {
+  for (int band = 0; band < kBandCount; ++band) {
+    int32_t n = store.bandHeads[static_cast<size_t>(band)];
+    while (n != -1 && n >= 1 && n <= store.unitCount) {
+      readUnit(store, n);
+      const PlotUnit& u = store.currentUnit;
+      char line[96];
+      std::snprintf(line, sizeof line, "%d %d %04X %d %d %d %d %d\n", band, n, u.attr, u.row1,
+                    u.row2, u.col1, u.col2, u.next);
+      out.write(line);
+      n = u.next;
+    }
+  }
+}
+
+void runFile(PrintJob& job) {
+  RunState& run = job.run;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  Console& console = job.console;
+  std::string path = run.pathPrefix + run.fileName;
+
+  // A file that cannot be opened is skipped with a message: an empty page
+  // sent in its place would hide the failure.
+  job.reader.setBuffer(job.band->bytes.data(), kReaderBufferSize);
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+
+  std::string outputPath;
+  if (!settings.outputName.empty()) {
+    if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
+      job.reader.close();
+      console.write("\r" + settings.outputName + ": no free output file name up to " +
+                    numberedName(settings.outputName, kMaxCounter) + ".\n");
+      job.somethingMissing = true;
+      return;
+    }
+    job.outputFile = std::make_unique<OutputFile>(outputPath);
+    job.channel = job.outputFile.get();
+  }
+
+  run.startSeconds = secondsOfDay();
+  int64_t startMonotonic = monotonicSeconds();
+  resetBandHeads(store);
+  int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
+  console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
+
+  CommandLoop loop{job.reader, job.scanner, *job.commands, store, console, job.keyboard};
+  interpretPlotFile(loop);
+  job.reader.close();
+  console.write("\r");
+
+  if (settings.dumpUnits) dumpUnits(store, job.errors);
+
+  // Quarter turns swap the window's axes.
+  PlotterState& p = job.plotter;
+  int q = std::abs(p.rotationQuadrant);
+  if (q == 2 || q == 4) {
+    std::swap(p.windowX1, p.windowY1);
+    std::swap(p.windowX2, p.windowY2);
+  }
+
+  // The column limits: the window's y range, 8 dots of margin for the pen.
+  int high = clampedTrunc16(p.windowY2 * settings.dotsPerUnit + settings.offsetY) + 8;
+  if (high > settings.maxDot) high = settings.maxDot;
+  run.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
+  int low = clampedTrunc16(p.windowY1 * settings.dotsPerUnit + settings.offsetY) - 8;
+  if (low < 0) low = 0;
+  run.ColumnLow = static_cast<int16_t>(low);
+
+  run.pendingUnits = store.unitCount;
+  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits);
+
+  const bool toPrinter = settings.printerNo > 0;
+  PrinterDef def;
+  if (toPrinter) {
+    def = printerDef(settings.printerNo);
+    sendString(job, def.bit);
+  }
+
+  int last = lastBandIndex(settings, p, run.maxUnitRow);
+  bool cut = false;
+  if (last >= kBandCount) {
+    // The band lists end at band 220; what lies beyond was not stored.
+    last = kBandCount - 1;
+    cut = true;
+  }
+  for (int band = 0; band <= last; ++band) {
+    run.currentBand = static_cast<int16_t>(band);
+    run.FirstRow = static_cast<int16_t>(band * settings.bandHeight);
+    run.LastRow = static_cast<int16_t>(run.FirstRow + settings.bandHeight - 1);
+    // STAGE: clear the band buffer and render the band
+    if (stopRequested(job.keyboard)) {
+      // The band just rendered is not sent; what was sent stays in the file.
+      if (job.outputFile) job.outputFile->close();
+      job.outputFile.reset();
+      if (job.channel && !toPrinter) job.channel = nullptr;
+      return;
+    }
+    for (int i = 0; i < 4; ++i) {
+      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits);
+    }
+    // STAGE: page image of the band
+    if (settings.printerNo == 0) {
+      // STAGE: show the band on the screen
+    } else {
+      // STAGE: send the band to the printer encoder
+    }
+  }
+
+  if (toPrinter) {
+    if (settings.lineFeed) sendString(job, def.ffeed);
+    sendString(job, def.normal);
+  }
+  console.write(unitUseLine(run.fileName, store.unitCount));
+  int64_t elapsed = monotonicSeconds() - startMonotonic;
+  std::string clock = clockText(static_cast<int32_t>(elapsed));
+  console.write(std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
+                clock + "\n");
+  if (store.droppedUnits > 0) {
+    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
+                  std::to_string(store.unitCapacity) + " units.\n");
+  }
+  if (cut) {
+    console.write("The page was cut after band " + std::to_string(kBandCount) +
+                  ": the drawing reaches further.\n");
+  }
+  if (job.outputFile) {
+    job.outputFile->close();
+    job.outputFile.reset();
+    job.channel = nullptr;
+  }
+}
+
+int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
+  Console& console = job.console;
+  console.write(std::string("HP-GL plotter file print out program ") + kVersionText + "\n");
+  if (args.empty()) {
+    for (const std::string& line : usageLines()) console.writeSystemText(line + "\n");
+    return kExitOk;
+  }
+  job.run.outputCounter = 0;
+  readSettings(job.settings, args, job.programDir, console);
+  updateQuadrant(job.settings, job.plotter);
+  job.keyboard.stopFlag = false;
+
+  // The band buffer and the store are reserved once for the whole run.
+  // STAGE: start-up of the stage
+  setUpMainStore(job.store);
+  if (job.store.unitCapacity == 0) {
+    console.write("Not enough memory.\n");
+    return kExitFailure;
+  }
+
+  RunSettings& s = job.settings;
+  if (s.printerNo == 0) {
+    console.write("CRT output\n");
+  } else if (!s.outputName.empty()) {
+    console.write(s.outputName + " output\n");
+  } else {
+    console.write(printerDef(s.printerNo).name + "\n");
+    // STAGE: open the printer channel
+  }
+
+  for (const std::string& spec : s.fileSpecs) {
+    if (job.keyboard.stopFlag) break;
+    InputList list = buildInputList(spec);
+    if (list.names.empty()) {
+      console.write(spec + " not found.\n");
+      job.somethingMissing = true;
+      continue;
+    }
+    if (list.droppedNames > 0) {
+      console.write(spec + ": only the first " + std::to_string(kMaxInputNames) + " of " +
+                    std::to_string(list.names.size() + list.droppedNames) + " files are run.\n");
+    }
+    job.run.pathPrefix = list.pathPrefix;
+    for (;;) {
+      job.run.fileName = nextInputName(list);
+      if (job.run.fileName.empty() || job.keyboard.stopFlag) break;
+      if (job.run.fileName == "." || job.run.fileName == "..") continue;
+      job.run.maxUnitRow = 0;
+      runFile(job);
+    }
+  }
+
+  if (!stopRequested(job.keyboard) && s.printerNo == 0) {
+    console.write("\rPush any key.\n");
+    waitForAnyKey(job.keyboard);
+  }
+  // STAGE: end of program
+  releaseStore(job.store);
+  return job.somethingMissing ? kExitFailure : kExitOk;
+}
+
+}  // namespace qorda

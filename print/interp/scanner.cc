@@ -1,0 +1,67 @@
+#include "print/interp/scanner.h"
+
+#include <charconv>
+#include <string>
+
+namespace qorda {
+namespace {
+
+bool isNumberByte(int16_t b) {
+  return (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '+';
+}
+
+constexpr size_t kMaxNumberText = 255;
+
+}  // namespace
+
+double convertNumberText(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::string_view body = text.substr(i);
+  if (body.empty()) return 0;
+  int points = 0;
+  int digits = 0;
+  for (char c : body) {
+    if (c == '.') ++points;
+    else if (c >= '0' && c <= '9') ++digits;
+    else return 0;  // a second sign
+  }
+  if (points > 1 || digits == 0) return 0;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
+                                   std::chars_format::fixed);
+  if (ec != std::errc() || ptr != body.data() + body.size()) return 0;
+  return negative ? -value : value;
+}
+
+bool scanNumber(ParamScanner& s) {
+  if (s.lookahead == kNoByteHeld) s.lookahead = s.reader.nextByte();
+  if (s.lookahead == ',') s.lookahead = s.reader.nextByte();
+  while (s.lookahead == ' ') s.lookahead = s.reader.nextByte();
+  char text[kMaxNumberText];
+  size_t length = 0;
+  while (isNumberByte(s.lookahead)) {
+    if (length < kMaxNumberText) text[length++] = static_cast<char>(s.lookahead);
+    s.lookahead = s.reader.nextByte();
+  }
+  if (length == 0) return false;
+  s.lastNumber = convertNumberText(std::string_view(text, length));
+  return true;
+}
+
+double nextNumber(ParamScanner& s) {
+  scanNumber(s);
+  return s.lastNumber;
+}
+
+void skipParameters(ParamScanner& s) {
+  while (isNumberByte(s.lookahead) || s.lookahead == ';' || s.lookahead == kNoByteHeld) {
+    s.lookahead = s.reader.nextByte();
+  }
+}
+
+}  // namespace qorda

@@ -1,0 +1,78 @@
+// The encoding of one drawn band into the selected printer's commands.
+//
+// A band is sent as passes of VSIZE rows, each pass as runs of column
+// groups (8 columns each): non-blank runs as SEND, data, AFTER; blank runs
+// as one SKIP; then LFEED.  Everything printer-specific comes from the
+// PrinterDef.  The encoder owns nothing: the definition, the band and the
+// channel belong to the caller, and bytes go out as they are made.
+#ifndef QORDA_PRINT_OUTPUT_BAND_ENCODER_H_
+#define QORDA_PRINT_OUTPUT_BAND_ENCODER_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/output_channel.h"
+#include "print/driver/run_settings.h"
+#include "print/driver/run_state.h"
+#include "print/output/printer_def.h"
+#include "print/raster/band_buffer.h"
+
+namespace qorda {
+
+// Bits of the format byte behind NUMCODE in a command string.
+constexpr uint8_t kFormatTwoBytes = 0x80;   // else decimal digits
+constexpr uint8_t kFormatHighFirst = 0x10;  // with kFormatTwoBytes
+constexpr uint8_t kFormatWidthMask = 0x70;  // decimal field width << 4
+constexpr uint8_t kFormatDataBytes = 0x04;  // times VSIZE div 8 first
+constexpr uint8_t kFormatShiftMask = 0x03;  // then shifted right so far
+
+// Column groups a pass can use; the band buffer's 641st group never
+// receives dots.
+constexpr int kPassGroups = 640;
+
+// The pass being encoded: band rows r0 to r1 and the groups sent of it.
+struct EncoderPass {
+  int r0 = 0;
+  int r1 = 0;
+  int PassWidth = 0;
+};
+
+// Sends n in the format f: optionally turned from dots into data bytes
+// (x VSIZE div 8) and shifted, then as two bytes or as zero-filled decimal
+// digits.
+void SendNumber(OutputChannel& out, const PrinterDef& def, uint32_t n, uint8_t format);
+
+// Sends a command string (at most its 80 bytes), each NUMCODE byte and the
+// format byte behind it replaced by `number` in that format.  A NUMCODE
+// that is the string's last byte has no format byte: it is dropped and
+// nothing is sent for the number.
+void SendCommand(OutputChannel& out, const PrinterDef& def, std::string_view command,
+                 uint32_t number);
+
+// SKIP for `width` dots; nothing for a width of 0.
+void SendSkip(OutputChannel& out, const PrinterDef& def, uint32_t width);
+
+// Group g is blank in band rows r0 to r1.
+bool GroupBlank(const BandBuffer& band, int g, int r0, int r1);
+
+// One more than the rightmost group of 0 to 639 with a dot in rows r0 to
+// r1; 0 when there is none.
+int LastUsedGroup(const BandBuffer& band, int r0, int r1);
+
+// SEND, the data of `count` groups from `start` in the printer's direction,
+// AFTER, and under NONMOVE a SKIP back over the run.  Nothing when count is
+// 0, unless the FIX flag is set.
+void EmitRun(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
+             const EncoderPass& pass, int start, int count);
+
+// The runs of one pass, then LFEED.
+void EncodePass(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
+                const EncoderPass& pass);
+
+// Every pass of run.currentBand that starts above maxUnitRow + 4.
+void EncodeBand(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
+                const RunState& run, const RunSettings& settings);
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_OUTPUT_BAND_ENCODER_H_

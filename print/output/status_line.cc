@@ -1,0 +1,25 @@
+#include "print/output/status_line.h"
+
+#include "common/text.h"
+
+namespace qorda {
+
+std::string unitUseLine(const std::string& fileName, int32_t unitCount) {
+  int blanks = 12 - static_cast<int>(fileName.size());
+  if (blanks < 1) blanks = 1;
+  return "\r" + fileName + std::string(static_cast<size_t>(blanks), ' ') +
+         rightAligned(unitCount, 5) + " unit use.";
+}
+
+std::string statusTail(int bandNumber, int bandCount, int32_t pendingUnits) {
+  return "  [" + rightAligned(bandNumber, 3) + "/" + rightAligned(bandCount, 3) + "]" +
+         rightAligned(pendingUnits, 6);
+}
+
+void showStatus(Console& console, const std::string& fileName, int32_t unitCount,
+                int bandNumber, int bandCount, int32_t pendingUnits) {
+  console.write(unitUseLine(fileName, unitCount) + statusTail(bandNumber, bandCount, pendingUnits));
+  console.flush();
+}
+
+}  // namespace qorda

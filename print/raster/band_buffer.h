@@ -1,0 +1,30 @@
+// The bitmap of one band: 641 column groups of 96 rows, one byte per group
+// and row.  Column group g holds columns 8g to 8g + 7, leftmost in bit 7;
+// the dot at (row, column) is bit 80h >> (column mod 8) of byte
+// (column div 8) x 96 + (row - FirstRow).  In pass one its first 9120 bytes
+// are the input reader's buffer.
+#ifndef QORDA_PRINT_RASTER_BAND_BUFFER_H_
+#define QORDA_PRINT_RASTER_BAND_BUFFER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace qorda {
+
+constexpr size_t kBandGroups = 641;
+constexpr size_t kBandRows = 96;
+constexpr size_t kBandBufferSize = kBandGroups * kBandRows;
+static_assert(kBandBufferSize == 61536);
+constexpr size_t kReaderBufferSize = 9120;  // the part lent to the input reader
+
+struct BandBuffer {
+  std::array<uint8_t, kBandBufferSize> bytes{};
+
+  uint8_t& at(size_t group, size_t row) { return bytes[group * kBandRows + row]; }
+  uint8_t at(size_t group, size_t row) const { return bytes[group * kBandRows + row]; }
+};
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_RASTER_BAND_BUFFER_H_

@@ -1,0 +1,46 @@
+// One stored drawing element: 14 bytes, little-endian, fields in this order.
+//
+//   offset 0   2  attr   bit 15 arc head; 6-14 pattern step - 1; 3-5 pen; 0-2 pattern
+//   offset 2   2  row1   line: first end row    arc head: centre row   angles: A0 low
+//   offset 4   2  row2   line: second end row   arc head: radius       angles: A1 low
+//   offset 6   2  col1   line: first end column arc head: centre column angles: A0 high
+//   offset 8   2  col2   line: second end column                       angles: A1 high
+//   offset 10  4  next   number of the next unit of its band list; -1 ends it
+#ifndef QORDA_PRINT_STORE_PLOT_UNIT_H_
+#define QORDA_PRINT_STORE_PLOT_UNIT_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace qorda {
+
+struct PlotUnit {
+  uint16_t attr = 0;
+  int16_t row1 = 0;
+  int16_t row2 = 0;
+  int16_t col1 = 0;
+  int16_t col2 = 0;
+  int32_t next = -1;
+  bool operator==(const PlotUnit&) const = default;
+};
+
+constexpr uint16_t kArcFlag = 0x8000;
+
+constexpr size_t kAttrOffset = 0;
+constexpr size_t kRow1Offset = kAttrOffset + 2;
+constexpr size_t kRow2Offset = kRow1Offset + 2;
+constexpr size_t kCol1Offset = kRow2Offset + 2;
+constexpr size_t kCol2Offset = kCol1Offset + 2;
+constexpr size_t kNextOffset = kCol2Offset + 2;
+constexpr size_t kPlotUnitSize = kNextOffset + 4;
+static_assert(kPlotUnitSize == 14);
+
+using PlotUnitBytes = std::array<uint8_t, kPlotUnitSize>;
+
+PlotUnitBytes encodePlotUnit(const PlotUnit& unit);
+PlotUnit decodePlotUnit(const PlotUnitBytes& bytes);
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_STORE_PLOT_UNIT_H_

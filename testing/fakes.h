@@ -1,0 +1,58 @@
+// Fakes of the devices the core touches, shared by every test.
+#ifndef QORDA_TESTING_FAKES_H_
+#define QORDA_TESTING_FAKES_H_
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "common/console.h"
+#include "common/keys.h"
+
+namespace qorda::testing {
+
+// A keyboard that replays scripted keys.  `after` polls may pass with no key
+// before each scripted one, so a test can place an ESC at a given poll.
+class ScriptedKeys : public KeySource {
+ public:
+  ScriptedKeys() = default;
+  explicit ScriptedKeys(std::string keys) { for (char c : keys) push(static_cast<unsigned char>(c)); }
+  void push(int key, int emptyPollsBefore = 0) { script.push_back({key, emptyPollsBefore}); }
+  int poll() override {
+    ++polls;
+    if (script.empty()) return -1;
+    if (script.front().wait > 0) {
+      --script.front().wait;
+      return -1;
+    }
+    int key = script.front().key;
+    script.pop_front();
+    return key;
+  }
+  int wait() override {
+    if (script.empty()) return -1;
+    int key = script.front().key;
+    script.pop_front();
+    return key;
+  }
+  bool atEnd() const override { return script.empty() && endsWhenEmpty; }
+
+  struct Entry {
+    int key;
+    int wait;
+  };
+  std::deque<Entry> script;
+  int polls = 0;
+  bool endsWhenEmpty = true;
+};
+
+// A console that keeps everything written to it.
+class RecordingConsole : public Console {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+}  // namespace qorda::testing
+
+#endif  // QORDA_TESTING_FAKES_H_
