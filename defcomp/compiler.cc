@@ -1,0 +1,55 @@
+#include "defcomp/compiler.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "common/exit_codes.h"
+#include "common/text.h"
+#include "defcomp/definition_parser.h"
+#include "defcomp/table_patch.h"
+#include "platform/files.h"
+
+namespace qorda {
+
+std::string findDefinitionFile(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(fs::path(dir) / kDefinitionFileName, ec)) return kDefinitionFileName;
+  std::vector<std::string> matches;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (upperAscii(name) == kDefinitionFileName) matches.push_back(name);
+  }
+  if (matches.empty()) return "";
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+int runCompiler(const std::vector<std::string>& args, Console& console) {
+  std::string executable = args.empty() ? kDefaultExecutable : args[0];
+  if (!fileExists(executable)) {
+    console.write(notFoundMessage(executable) + "\n");
+    return kExitFailure;
+  }
+  std::string definitionFile = findDefinitionFile(".");
+  std::vector<std::string> lines;
+  if (definitionFile.empty() || !readTextLines(definitionFile, lines)) {
+    console.write(notFoundMessage(definitionFile.empty() ? kDefinitionFileName : definitionFile) +
+                  "\n");
+    return kExitFailure;
+  }
+
+  PrinterDefinitions defs;
+  std::string message;
+  if (!parseDefinitions(lines, defs, message)) {
+    console.writeSystemText(message + "\n");
+    return kExitFailure;
+  }
+  if (!listPrinters(defs, console)) return kExitFailure;
+  if (!patchExecutable(executable, defs, console)) return kExitFailure;
+  return kExitOk;
+}
+
+std::string notFoundMessage(const std::string& name) { return name + " not found"; }
+
+}  // namespace qorda

@@ -1,0 +1,95 @@
+#include "defcomp/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/fatal.h"
+#include "platform/terminal.h"
+
+namespace qorda {
+namespace {
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename reaches the disk only with its directory.  A directory that
+// cannot be synced still holds the new file, so this never fails the update.
+void syncDirectory(const std::string& path) {
+  int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void reportLine(Console& console, std::string_view operation, int error) {
+  console.write(fatalMessage(operation, error) + "\n");
+}
+
+}  // namespace
+
+int readWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char block[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes, Console& console) {
+  struct stat old;
+  if (::stat(path.c_str(), &old) != 0) {
+    reportLine(console, "stat " + path, errno);
+    return false;
+  }
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    reportLine(console, "create " + temp, errno);
+    return false;
+  }
+  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+    reportLine(console, "chmod " + temp, errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Once an error has happened it stays recorded: a failed write or sync
+  // reports "flush error", and the close after it "close error".
+  bool failed = writeAll(fd, bytes) != 0;
+  if (!failed) failed = ::fsync(fd) != 0;
+  if (failed) console.write("flush error\n");
+  if (::close(fd) != 0) failed = true;
+  if (failed) {
+    console.write("close error\n");
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    reportLine(console, "rename " + temp + " to " + path, errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  syncDirectory(path);
+  return true;
+}
+
+}  // namespace qorda

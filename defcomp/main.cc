@@ -1,0 +1,15 @@
+// qordac: compiles a printer definition file into the printer table of the
+// print program's executable.
+#include <string>
+#include <vector>
+
+#include "defcomp/compiler.h"
+#include "platform/fatal.h"
+#include "platform/terminal.h"
+
+int main(int argc, char** argv) {
+  qorda::setProgramName("qordac");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  qorda::StdoutConsole console;
+  return qorda::runCompiler(args, console);
+}
