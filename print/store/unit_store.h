@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/console.h"
@@ -40,8 +41,15 @@ struct UnitStore {
   ExpandedMemory* ems = nullptr;    // the manager when emsMode
 };
 
-// Tries expanded memory (when wanted and present), writing its capacity
-// line on success.  Returns whether the store now lives there.
+// The store's console lines.
+std::string emsCapacityLine(int32_t capacity);   // "2396745 units acquired on EMS memory."
+std::string emsErrorLine(int status);            // "EMS error No.131"
+std::string unitWriteErrorLine(int32_t unitCount);
+
+// Tries expanded memory (when wanted and present): every byte the manager
+// has free, as many 14-byte units as fit, in one handle; writes the
+// capacity line on success.  Returns whether the store now lives there;
+// when not, nothing is written and the manager keeps all its pages.
 bool setUpExpandedStore(UnitStore& store, ExpandedMemory* ems, bool useEms);
 
 // Reserves up to `capacity` units (at most 16000) in main memory and writes
@@ -62,7 +70,8 @@ void writeUnit(UnitStore& store, int32_t n);
 void appendUnit(UnitStore& store, int16_t band);
 
 // End of the program: releases the expanded-memory handle, writing
-// "EMS error No." and the status on failure.
+// "EMS error No." and the status on failure.  The store holds no unit
+// afterwards.  Main memory is left to the process's end.
 void releaseStore(UnitStore& store);
 
 }  // namespace qorda

@@ -1,0 +1,296 @@
+#include "print/store/unit_store.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/expanded_memory.h"
+#include "testing/fakes.h"
+
+namespace qorda {
+namespace {
+
+enum class StoreKind { kMain, kExpanded };
+
+PlotUnit line(int16_t row1, int16_t col1, int16_t row2, int16_t col2, uint16_t attr = 0) {
+  PlotUnit u;
+  u.attr = attr;
+  u.row1 = row1;
+  u.row2 = row2;
+  u.col1 = col1;
+  u.col2 = col2;
+  return u;
+}
+
+// One store of either kind holding about `units` units.
+struct StoreFixture {
+  StoreFixture(StoreKind kind, int32_t units) {
+    if (kind == StoreKind::kExpanded) {
+      uint32_t pages = (static_cast<uint32_t>(units) * 14 + kEmsPageSize - 1) / kEmsPageSize;
+      ems = std::make_unique<ExpandedMemory>(pages);
+      EXPECT_TRUE(setUpExpandedStore(store, ems.get(), true));
+    } else {
+      setUpMainStore(store, units);
+    }
+    console.text.clear();
+  }
+
+  // The unit numbers of band list b, newest first.
+  std::vector<int32_t> list(int16_t band) {
+    std::vector<int32_t> numbers;
+    for (int32_t n = store.bandHeads[static_cast<size_t>(band)]; n != -1 && numbers.size() < 100;) {
+      numbers.push_back(n);
+      readUnit(store, n);
+      n = store.currentUnit.next;
+    }
+    return numbers;
+  }
+
+  void append(const PlotUnit& u, int16_t band) {
+    store.currentUnit = u;
+    appendUnit(store, band);
+  }
+
+  testing::RecordingConsole console;
+  std::unique_ptr<ExpandedMemory> ems;
+  UnitStore store{console};
+};
+
+class EitherStore : public ::testing::TestWithParam<StoreKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, EitherStore,
+                         ::testing::Values(StoreKind::kMain, StoreKind::kExpanded),
+                         [](const auto& info) {
+                           return info.param == StoreKind::kMain ? "Main" : "Expanded";
+                         });
+
+TEST_P(EitherStore, BandListsAreStacksNewestFirst) {
+  StoreFixture f(GetParam(), 1000);
+  f.append(line(10, 20, 30, 40), 2);
+  f.append(line(-1, -2, -3, -4), 5);
+  f.append(line(11, 21, 31, 41), 2);
+  EXPECT_EQ(3, f.store.unitCount);
+  EXPECT_EQ((std::vector<int32_t>{3, 1}), f.list(2));
+  EXPECT_EQ((std::vector<int32_t>{2}), f.list(5));
+  EXPECT_EQ(std::vector<int32_t>{}, f.list(0));
+
+  readUnit(f.store, 1);
+  PlotUnit expected = line(10, 20, 30, 40);
+  expected.next = -1;
+  EXPECT_EQ(expected, f.store.currentUnit);
+  readUnit(f.store, 3);
+  expected = line(11, 21, 31, 41);
+  expected.next = 1;
+  EXPECT_EQ(expected, f.store.currentUnit);
+  EXPECT_EQ("", f.console.text);
+}
+
+TEST_P(EitherStore, EveryFieldKeepsItsFullRange) {
+  StoreFixture f(GetParam(), 100);
+  PlotUnit u = line(-32768, 32767, 32767, -32768, 0xFFFF);
+  u.next = 0x7FFFFFFF;
+  f.store.currentUnit = u;
+  writeUnit(f.store, 7);
+  EXPECT_FALSE(f.store.writeFailed);
+  f.store.currentUnit = PlotUnit{};
+  readUnit(f.store, 7);
+  EXPECT_EQ(u, f.store.currentUnit);
+}
+
+TEST_P(EitherStore, AnArcReadsHeadFirstThenItsAngles) {
+  StoreFixture f(GetParam(), 100);
+  PlotUnit angles = line(0x5678, 0x1234, static_cast<int16_t>(0xCDEF), static_cast<int16_t>(0x89AB));
+  f.append(angles, 4);
+  f.append(line(500, 300, 40, 0, kArcFlag | 0x0009), 4);
+  ASSERT_EQ((std::vector<int32_t>{2, 1}), f.list(4));
+  readUnit(f.store, 2);
+  EXPECT_EQ(kArcFlag | 0x0009, f.store.currentUnit.attr);
+  EXPECT_EQ(1, f.store.currentUnit.next);
+  readUnit(f.store, 1);
+  EXPECT_EQ(0x5678, f.store.currentUnit.row1);
+  EXPECT_EQ(static_cast<int16_t>(0x89AB), f.store.currentUnit.col2);
+}
+
+TEST_P(EitherStore, NumbersOutsideTheStoreAreIgnored) {
+  StoreFixture f(GetParam(), 100);
+  int32_t capacity = f.store.unitCapacity;
+  f.store.currentUnit = line(1, 2, 3, 4);
+  writeUnit(f.store, capacity);
+  for (int32_t n : {capacity + 1, 0, -1}) {
+    f.store.currentUnit = line(9, 9, 9, 9);
+    writeUnit(f.store, n);
+    EXPECT_FALSE(f.store.writeFailed) << n;
+    readUnit(f.store, n);
+    EXPECT_EQ(line(9, 9, 9, 9), f.store.currentUnit) << n;  // the register keeps its contents
+  }
+  readUnit(f.store, capacity);
+  EXPECT_EQ(line(1, 2, 3, 4), f.store.currentUnit);
+  EXPECT_EQ("", f.console.text);
+}
+
+TEST_P(EitherStore, AFullStoreNeitherCountsNorLinksFurtherUnits) {
+  StoreFixture f(GetParam(), 1170);  // one page of expanded memory
+  int32_t capacity = f.store.unitCapacity;
+  for (int32_t i = 0; i < capacity; ++i) f.append(line(1, 1, 1, 1), 0);
+  f.append(line(2, 2, 2, 2), 1);
+  f.append(line(2, 2, 2, 2), 0);
+  EXPECT_EQ(capacity, f.store.unitCount);
+  EXPECT_EQ(2, f.store.droppedUnits);
+  EXPECT_EQ(-1, f.store.bandHeads[1]);
+  EXPECT_EQ(capacity, f.store.bandHeads[0]);
+  EXPECT_EQ("", f.console.text);
+}
+
+TEST_P(EitherStore, BandsOutsideTheTableAreNotFiled) {
+  StoreFixture f(GetParam(), 100);
+  f.append(line(1, 1, 1, 1), kBandCount);
+  f.append(line(1, 1, 1, 1), -1);
+  f.append(line(1, 1, 1, 1), kBandCount - 1);
+  EXPECT_EQ(1, f.store.unitCount);
+  EXPECT_EQ(1, f.store.bandHeads[kBandCount - 1]);
+}
+
+TEST_P(EitherStore, ANewFileStartsWithEmptyListsAndNumberOne) {
+  StoreFixture f(GetParam(), 100);
+  for (int16_t b = 0; b < 10; ++b) f.append(line(b, b, b, b), b);
+  resetBandHeads(f.store);
+  EXPECT_EQ(0, f.store.unitCount);
+  for (int32_t head : f.store.bandHeads) EXPECT_EQ(-1, head);
+  f.append(line(5, 5, 5, 5), 7);
+  EXPECT_EQ((std::vector<int32_t>{1}), f.list(7));
+  readUnit(f.store, 1);
+  EXPECT_EQ(5, f.store.currentUnit.row1);
+  EXPECT_EQ(-1, f.store.currentUnit.next);
+}
+
+TEST(ExpandedStore, CapacityLineIsEveryFreeByteDiv14InFiveColumns) {
+  struct Case {
+    uint32_t pages;
+    std::string line;
+  };
+  const Case cases[] = {
+      {1, " 1170 units acquired on EMS memory.\n"},
+      {kEmsDefaultPages, "2396745 units acquired on EMS memory.\n"},
+      {kEmsMaxPages, "76694674 units acquired on EMS memory.\n"},
+  };
+  for (const Case& c : cases) {
+    testing::RecordingConsole console;
+    UnitStore store(console);
+    ExpandedMemory ems(c.pages);
+    ASSERT_TRUE(setUpExpandedStore(store, &ems, true));
+    EXPECT_EQ(c.line, console.text);
+    EXPECT_TRUE(store.emsMode);
+    EXPECT_EQ(0u, ems.emsFreeBytes()) << "one handle takes every page";
+    releaseStore(store);
+    EXPECT_EQ(c.pages * kEmsPageSize, ems.emsFreeBytes());
+  }
+  EXPECT_EQ("    7 units acquired on EMS memory.\n", emsCapacityLine(7));
+}
+
+TEST(ExpandedStore, UnitsAreConsecutive14ByteRecordsAcrossPageEnds) {
+  StoreFixture f(StoreKind::kExpanded, 2340);
+  // Unit 1171 starts at 1170 x 14 = 16380, four bytes before the end of page 0.
+  for (int32_t n : {1, 2, 1171, 2340}) {
+    PlotUnit u = line(static_cast<int16_t>(n), -2, 3, -4, 0x8123);
+    u.next = -n;
+    f.store.currentUnit = u;
+    writeUnit(f.store, n);
+    PlotUnitBytes raw{};
+    ASSERT_EQ(kEmsOk, f.ems->emsRead(f.store.emsHandle, static_cast<uint32_t>(n - 1) * 14,
+                                     raw.data(), 14));
+    EXPECT_EQ(encodePlotUnit(u), raw) << n;
+    f.store.currentUnit = PlotUnit{};
+    readUnit(f.store, n);
+    EXPECT_EQ(u, f.store.currentUnit) << n;
+  }
+}
+
+TEST(ExpandedStore, FallsBackSilentlyWhenNotWantedAbsentOrRefused) {
+  // Not wanted, or no manager: the manager is never called.
+  for (auto [pages, useEms] : {std::pair<uint32_t, bool>{16, false}, {0, true}, {0, false}}) {
+    testing::RecordingConsole console;
+    UnitStore store(console);
+    ExpandedMemory ems(pages);
+    EXPECT_FALSE(setUpExpandedStore(store, &ems, useEms));
+    EXPECT_FALSE(store.emsMode);
+    EXPECT_EQ(0, ems.calls());
+    setUpMainStore(store);
+    EXPECT_EQ("16000 units acquired on main memory.\n", console.text);
+  }
+
+  testing::RecordingConsole console;
+  UnitStore store(console);
+  EXPECT_FALSE(setUpExpandedStore(store, nullptr, true));
+
+  // Every page taken already: nothing free.
+  ExpandedMemory full(2);
+  ASSERT_NE(0, full.emsAllocate(2 * kEmsPageSize));
+  EXPECT_FALSE(setUpExpandedStore(store, &full, true));
+
+  // Free pages but no handle left to hold them.
+  ExpandedMemory noHandle(256);
+  for (int i = 0; i < 255; ++i) ASSERT_NE(0, noHandle.emsAllocate(1));
+  EXPECT_EQ(kEmsPageSize, noHandle.emsFreeBytes());
+  EXPECT_FALSE(setUpExpandedStore(store, &noHandle, true));
+  EXPECT_FALSE(store.emsMode);
+  EXPECT_EQ("", console.text);
+}
+
+TEST(ExpandedStore, AFailedWriteLosesTheUnitAndKeepsTheList) {
+  StoreFixture f(StoreKind::kExpanded, 100);
+  f.append(line(1, 1, 1, 1), 3);
+  f.ems->failMoves(0x80);
+  f.append(line(2, 2, 2, 2), 3);
+  EXPECT_EQ("EMS error No.128\nunit write error1\n", f.console.text);
+  EXPECT_TRUE(f.store.writeFailed);
+  EXPECT_EQ(1, f.store.unitCount);
+  EXPECT_EQ(1, f.store.bandHeads[3]);
+
+  // The next unit takes the number the lost one would have had.
+  f.console.text.clear();
+  f.append(line(3, 3, 3, 3), 3);
+  EXPECT_EQ("", f.console.text);
+  EXPECT_EQ(2, f.store.unitCount);
+  EXPECT_EQ((std::vector<int32_t>{2, 1}), f.list(3));
+  readUnit(f.store, 2);
+  EXPECT_EQ(3, f.store.currentUnit.row1);
+}
+
+TEST(ExpandedStore, AFailedReadIsNotReportedAndLeavesTheRegister) {
+  StoreFixture f(StoreKind::kExpanded, 100);
+  f.append(line(1, 1, 1, 1), 0);
+  f.store.currentUnit = line(8, 8, 8, 8);
+  f.ems->failMoves(kEmsMovePastHandle);
+  readUnit(f.store, 1);
+  EXPECT_EQ(line(8, 8, 8, 8), f.store.currentUnit);
+  EXPECT_FALSE(f.store.writeFailed);
+  EXPECT_EQ("", f.console.text);
+}
+
+TEST(ExpandedStore, ReleaseGivesThePagesBackAndReportsAFailure) {
+  StoreFixture f(StoreKind::kExpanded, 100);
+  uint16_t handle = f.store.emsHandle;
+  releaseStore(f.store);
+  EXPECT_EQ("", f.console.text);
+  EXPECT_FALSE(f.store.emsMode);
+  EXPECT_EQ(0, f.store.unitCapacity);
+  EXPECT_EQ(kEmsPageSize, f.ems->emsFreeBytes());
+
+  // A handle the manager does not know (here: already released).
+  f.store.emsMode = true;
+  f.store.emsHandle = handle;
+  f.store.ems = f.ems.get();
+  releaseStore(f.store);
+  EXPECT_EQ("EMS error No.131\n", f.console.text);
+
+  // Main memory has nothing to release.
+  StoreFixture main(StoreKind::kMain, 100);
+  releaseStore(main.store);
+  EXPECT_EQ("", main.console.text);
+  EXPECT_EQ(100, main.store.unitCapacity);
+}
+
+}  // namespace
+}  // namespace qorda
