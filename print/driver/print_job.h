@@ -10,6 +10,7 @@
 #include "common/console.h"
 #include "common/keys.h"
 #include "common/output_channel.h"
+#include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
@@ -35,6 +36,7 @@ struct PrintJob {
   PlotFileReader reader;
   ParamScanner scanner{reader};
   UnitStore store;
+  ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<CommandTable> commands = std::make_unique<EmptyCommandTable>();
 

@@ -231,7 +231,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
 
   // The band buffer and the store are reserved once for the whole run.
   // STAGE: start-up of the stage
-  setUpMainStore(job.store);
+  if (!setUpExpandedStore(job.store, &job.ems, job.settings.useEms)) setUpMainStore(job.store);
   if (job.store.unitCapacity == 0) {
     console.write("Not enough memory.\n");
     return kExitFailure;

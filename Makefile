@@ -1,0 +1,23 @@
+# Thin wrapper over the CMake presets.
+#   make sample   builds qorda and prints the bundled sample to out/
+#   make test     builds everything and runs every test
+.PHONY: sample test sanitize deps clean
+
+deps:
+	@tools/install-deps.sh
+
+sample: deps
+	cmake --preset default
+	cmake --build --preset default --target qorda
+	mkdir -p out
+	build/bin/qorda samples/sample.plt -OUTPUT=out/sample.prn -IMAGE=out/sample.png
+	@echo "printer file: out/sample000.prn (ESC/P24 bytes); page image: out/sample000.png"
+
+test: deps
+	cmake --workflow --preset default
+
+sanitize: deps
+	cmake --workflow --preset sanitize
+
+clean:
+	rm -rf build build-sanitize out

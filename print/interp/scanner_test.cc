@@ -1,0 +1,171 @@
+#include "print/interp/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "print/interp/command_loop.h"
+#include "testing/fakes.h"
+#include "testing/temp_dir.h"
+
+namespace qorda {
+namespace {
+
+// A reader over a file holding `bytes`, with its own buffer of `size`.
+class ReaderFixture {
+ public:
+  explicit ReaderFixture(const std::string& bytes, size_t size = 9120) : buffer(size) {
+    dir.write("plot", bytes);
+    reader.setBuffer(buffer.data(), buffer.size());
+    EXPECT_TRUE(reader.open(dir.file("plot")));
+  }
+  testing::TempDir dir;
+  std::vector<uint8_t> buffer;
+  PlotFileReader reader;
+};
+
+TEST(PlotFileReader, HandsOutBytesAcrossBlocksThenEndOfFileForever) {
+  ReaderFixture f("abcde", 2);
+  std::string got;
+  for (int i = 0; i < 5; ++i) got.push_back(static_cast<char>(f.reader.nextByte()));
+  EXPECT_EQ("abcde", got);
+  EXPECT_EQ(kEndOfFile, f.reader.nextByte());
+  EXPECT_EQ(kEndOfFile, f.reader.nextByte());
+  EXPECT_FALSE(f.reader.open(f.dir.file("plot")));  // already open
+  f.reader.close();
+  EXPECT_TRUE(f.reader.open(f.dir.file("plot")));
+  EXPECT_EQ('a', f.reader.nextByte());
+}
+
+TEST(PlotFileReader, SkipPastFindsTheByteInLaterBlocks) {
+  ReaderFixture f("xxxxxxx:yz", 3);
+  f.reader.skipPast(':');
+  EXPECT_EQ('y', f.reader.nextByte());
+  f.reader.skipPast('!');
+  EXPECT_EQ(kEndOfFile, f.reader.nextByte());
+}
+
+// Numbers found by scanNumber over `text`, with a skipParameters after the
+// list, the way a command reads them.
+std::vector<double> scanAll(const std::string& text) {
+  ReaderFixture f(text);
+  ParamScanner s(f.reader);
+  std::vector<double> numbers;
+  while (scanNumber(s)) numbers.push_back(s.lastNumber);
+  return numbers;
+}
+
+TEST(ParamScanner, ReadsParameterListsTheWayCommandsSeeThem) {
+  struct Case {
+    const char* text;
+    std::vector<double> numbers;
+  } cases[] = {
+      {"10,20;", {10, 20}},
+      {" 10,20;", {10, 20}},          // blanks before a number are skipped
+      {"10 ,20;", {10}},              // ... but a blank before the comma ends the list
+      {"10,,20;", {10}},              // one comma per scan
+      {"1-2,5;", {0, 5}},             // "1-2" is no number
+      {".5,5.;", {0.5, 5}},
+      {"-,3;", {0, 3}},
+      {"+7,-.25;", {7, -0.25}},
+      {"1e3;", {1}},                  // no exponent
+      {"10,20,\r\n30,40;", {10, 20}}, // the line end ends the list
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.numbers, scanAll(c.text)) << c.text;
+}
+
+TEST(ParamScanner, NextNumberRepeatsTheLastNumber) {
+  ReaderFixture f("5;");
+  ParamScanner s(f.reader);
+  s.lastNumber = 9;
+  EXPECT_EQ(5, nextNumber(s));
+  EXPECT_EQ(5, nextNumber(s));
+}
+
+TEST(ConvertNumberText, AcceptsOnlySignDigitsAndOnePoint) {
+  EXPECT_EQ(0, convertNumberText("."));
+  EXPECT_EQ(0, convertNumberText("+-1"));
+  EXPECT_EQ(0, convertNumberText("1.2.3"));
+  EXPECT_EQ(0, convertNumberText("1+"));
+  EXPECT_EQ(-3.5, convertNumberText("-3.5"));
+}
+
+// A table that records each mnemonic with the numbers it reads.
+class RecordingTable : public CommandTable {
+ public:
+  explicit RecordingTable(ParamScanner& s) : scanner(s) {}
+  void startOfFile() override { ++starts; }
+  bool execute(uint8_t a, uint8_t b) override {
+    std::string m{static_cast<char>(a), static_cast<char>(b)};
+    if (m != "PA" && m != "PD") return false;
+    log += m;
+    while (scanNumber(scanner)) log += " " + std::to_string(static_cast<int>(scanner.lastNumber));
+    log += ";";
+    skipParameters(scanner);
+    return true;
+  }
+  ParamScanner& scanner;
+  std::string log;
+  int starts = 0;
+};
+
+struct LoopResult {
+  std::string log;
+  std::string console;
+  int polls;
+};
+
+LoopResult runLoop(const std::string& text, testing::ScriptedKeys keys = {}) {
+  ReaderFixture f(text);
+  ParamScanner s(f.reader);
+  RecordingTable table(s);
+  testing::RecordingConsole console;
+  UnitStore store(console);
+  Keyboard keyboard(keys);
+  CommandLoop loop{f.reader, s, table, store, console, keyboard};
+  interpretPlotFile(loop);
+  EXPECT_EQ(1, table.starts);
+  return {table.log, console.text, keys.polls};
+}
+
+TEST(CommandLoop, FindsMnemonicsAndSkipsWhatItDoesNotKnow) {
+  struct Case {
+    const char* text;
+    const char* log;
+  } cases[] = {
+      {"PA10,20;PD30,40;", "PA 10 20;PD 30 40;"},
+      {"pa10,20;PD1;", "PD 1;"},                      // lower case is unrecognised
+      {"XX1;PA5,5;", "PA 5 5;"},
+      {"XX1,PA5,5;", ""},                             // the comma pairs with the P
+      {"\r\n PA1;\x01;PD2", "PA 1;PD 2;"},            // separators between commands
+      {"## comment PA1;\nPD2;", "PD 2;"},             // a comment ends at the line feed
+      {"## comment\rPD2;", "PD 2;"},
+      {"\x1b.I81;;17:PA1;", "PA 1;"},                 // device control up to the colon
+      {"\x1b.(PA1;", "PA 1;"},                        // three bytes and no more
+      {"P", ""},                                      // a lone letter executes nothing
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.log, runLoop(c.text).log) << c.text;
+  // A NUL as the second letter drops the pair.
+  EXPECT_EQ("PD 3;", runLoop(std::string("P\0A1;PD3;", 9)).log);
+}
+
+TEST(CommandLoop, ShowsProgressEvery200PairsAndStopsOnEsc) {
+  std::string file;
+  for (int i = 0; i < 1000; ++i) file += "PA1;";
+  LoopResult all = runLoop(file);
+  std::string figure = std::string(9, ' ') + "0" + std::string(10, '\b');
+  std::string five;
+  for (int i = 0; i < 5; ++i) five += figure;
+  EXPECT_EQ(five, all.console);
+
+  testing::ScriptedKeys keys;
+  keys.push(0x1b, 1);  // ESC arrives at the second look at the keyboard
+  LoopResult stopped = runLoop(file, keys);
+  EXPECT_EQ(figure + figure, stopped.console);
+  std::string first400;
+  for (int i = 0; i < 400; ++i) first400 += "PA 1;";
+  EXPECT_EQ(first400, stopped.log);
+}
+
+}  // namespace
+}  // namespace qorda

@@ -1,0 +1,164 @@
+// The print program run as a user runs it, in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
+
+namespace qorda {
+namespace {
+
+using testing::RunOptions;
+using testing::runProgram;
+using testing::TempDir;
+
+const std::string kBanner = "HP-GL plotter file print out program ver 0.21(94/ 8/25)\n";
+
+// Runs qorda in `dir` with the settings file looked for there too.
+testing::RunResult qorda(const TempDir& dir, const std::vector<std::string>& args,
+                         std::string input = "") {
+  RunOptions options;
+  options.cwd = dir.path;
+  options.env = {{"QORDA_DIR", dir.path}, {"QORDA_PRINTER", dir.file("printer")}};
+  options.input = std::move(input);
+  return runProgram(QORDA_BIN, args, options);
+}
+
+TEST(Driver, NoArgumentShowsBannerAndUsageByteForByte) {
+  TempDir dir;
+  testing::RunResult r = qorda(dir, {});
+  EXPECT_EQ(0, r.status);
+  const std::string w = "\x81\x60";
+  EXPECT_EQ(kBanner +
+                "usage:\n"
+                "  qorda filename [option]\n"
+                "    option:\n"
+                "      -PRINTER=n  0:CRT,1:ESC/P24(15),2:NM24(15),3:PR24(15),4:ESC/P48(15)\n"
+                "      -PENi=n     i=1" + w + "8,n=1" + w + "16\n"
+                "      -LINEi=n    i=1" + w + "8,n=$0000" + w + "$FFFF\n"
+                "      -EMS=n      n=0:not use,1:use\n"
+                "      -MAG=n      n=1.0" + w + "1000.0[%]\n"
+                "      -OFFSETX=n  n=-1000.0" + w + "1000.0[mm]\n"
+                "      -OFFSETY=n\n"
+                "      -ADJUSTX=n  n=0.5" + w + "1.5\n"
+                "      -ADJUSTY=n\n"
+                "      -OUTPUT=file\n"
+                "      =fname      qorda.cfg file name\n",
+            r.out);
+  EXPECT_FALSE(dir.exists("printer"));
+}
+
+TEST(Driver, UsageWaveDashIsConvertedOnUtf8Terminals) {
+  TempDir dir;
+  RunOptions options;
+  options.env = {{"LC_ALL", "C.UTF-8"}};
+  testing::RunResult r = runProgram(QORDA_BIN, {}, options);
+  EXPECT_NE(std::string::npos, r.out.find("i=1\xe3\x80\x9c" "8")) << r.out;
+}
+
+TEST(Driver, MissingSettingsFileIsReportedAndTheRunGoesOn) {
+  TempDir dir;
+  dir.write("a.plt", "IN;");
+  testing::RunResult r = qorda(dir, {"a.plt", "=my.cfg", "-OUTPUT=x.prn"});
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_EQ(kBanner + dir.path + "/my.cfg not found.\n", r.out.substr(0, kBanner.size() + dir.path.size() + 19));
+  EXPECT_TRUE(dir.exists("x000.prn"));
+}
+
+TEST(Driver, EachInputFileGetsTheNextFreeNumberedOutputFile) {
+  TempDir dir;
+  dir.write("qorda.cfg", "PRINTER=1\r\n");
+  dir.write("a.plt", "IN;");
+  dir.write("b.plt", "IN;");
+  dir.write("OUT000.PRN", "old");
+  testing::RunResult r = qorda(dir, {"-OUTPUT=OUT.PRN", "*.plt"});
+  ASSERT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("\nOUT.PRN output\n"));
+  EXPECT_EQ("old", dir.read("OUT000.PRN"));
+  // Printer 1's start and end strings around the (empty) page.
+  EXPECT_EQ(std::string("\x1b\x33\x18") + "\x0d\x1b\x32", dir.read("OUT001.PRN").substr(0, 3) +
+                                                            dir.read("OUT001.PRN").substr(dir.read("OUT001.PRN").size() - 3));
+  EXPECT_TRUE(dir.exists("OUT002.PRN"));
+  EXPECT_FALSE(dir.exists("OUT003.PRN"));
+
+  testing::RunResult lf = qorda(dir, {"-OUTPUT=LF.PRN", "-LFEED=1", "a.plt"});
+  std::string bytes = dir.read("LF000.PRN");
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ("\x0d\x0c\x0d\x1b\x32", bytes.substr(bytes.size() - 5));  // FFEED, then NORMAL
+}
+
+TEST(Driver, TheFileLineShowsNameCountAndTime) {
+  TempDir dir;
+  dir.write("a.plt", "IN;");
+  dir.write("averylongname.plt", "IN;");
+  testing::RunResult r = qorda(dir, {"-OUTPUT=o", "a.plt", "averylongname.plt"});
+  EXPECT_NE(std::string::npos, r.out.find("\ra.plt         reading.")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\ra.plt           0 unit use.  [  0/  0]     0"));
+  EXPECT_NE(std::string::npos, r.out.find("\ra.plt           0 unit use.  [  1/  1]     0"));
+  EXPECT_NE(std::string::npos, r.out.find("\ra.plt           0 unit use.         00:00:0"));
+  EXPECT_NE(std::string::npos, r.out.find("\raverylongname.plt  reading."));
+  EXPECT_NE(std::string::npos, r.out.find("\raverylongname.plt     0 unit use."));
+}
+
+TEST(Driver, MissingFilesAreReportedAndMakeTheStatusNonzero) {
+  TempDir dir;
+  dir.write("a.plt", "IN;");
+  testing::RunResult r = qorda(dir, {"-OUTPUT=o", "none*.plt", "a.plt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_NE(std::string::npos, r.out.find("none*.plt not found.\n"));
+  EXPECT_TRUE(dir.exists("o000"));
+  EXPECT_FALSE(dir.exists("o001"));
+}
+
+TEST(Driver, AnAbsolutePathIsAFileNotAnOption) {
+  TempDir dir;
+  dir.write("a.plt", "IN;");
+  testing::RunResult r = qorda(dir, {"-OUTPUT=o", dir.file("a.plt")});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(dir.exists("o000"));
+}
+
+TEST(Driver, EscStopsReadingAtTheNextMultipleOf200) {
+  TempDir dir;
+  std::string file;
+  for (int i = 0; i < 1000; ++i) file += "PA1,1;";
+  dir.write("big.plt", file);
+  testing::RunResult r = qorda(dir, {"-OUTPUT=o", "big.plt", "big.plt"}, "\x1b");
+  EXPECT_EQ(0, r.status);
+  // One progress figure, then the stop: no band sent, no second file.
+  std::string figure = std::string(9, ' ') + "0" + std::string(10, '\b');
+  EXPECT_NE(std::string::npos, r.out.find(figure));
+  EXPECT_EQ(std::string::npos, r.out.find(figure + figure));
+  EXPECT_EQ(std::string::npos, r.out.find("[  1/"));
+  EXPECT_EQ(std::string::npos, r.out.find("00:00:"));
+  EXPECT_EQ("\x1b\x33\x18", dir.read("o000"));  // BIT went out before the stop
+  EXPECT_FALSE(dir.exists("o001"));
+}
+
+TEST(Driver, ScreenOutputWaitsForAKeyButNotOnClosedInput) {
+  TempDir dir;
+  testing::RunResult r = qorda(dir, {"-PRINTER=0"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_NE(std::string::npos, r.out.find("CRT output\n"));
+  EXPECT_NE(std::string::npos, r.out.find("\rPush any key.\n"));
+}
+
+TEST(Driver, TheBuiltExecutableHoldsThePrinterTableMarkerOnce) {
+  TempDir dir;
+  std::string exe;
+  {
+    std::ifstream in(QORDA_BIN, std::ios::binary);
+    exe.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string marker = std::string("QORDA") + " PRIN";
+  size_t first = exe.find(marker);
+  ASSERT_NE(std::string::npos, first);
+  EXPECT_EQ(std::string::npos, exe.find(marker, first + 1));
+  EXPECT_EQ(10, exe[first - 1]);
+}
+
+}  // namespace
+}  // namespace qorda
