@@ -8,6 +8,7 @@
 
 #include "common/console.h"
 #include "common/keys.h"
+#include "print/output/printer_channel.h"
 
 namespace qorda::testing {
 
@@ -51,6 +52,24 @@ class RecordingConsole : public Console {
  public:
   void write(std::string_view bytes) override { text.append(bytes); }
   std::string text;
+};
+
+// A printer that keeps every byte sent to it and is off line for its first
+// `offLinePolls` readiness polls.
+class FakePrinter : public PrinterChannel {
+ public:
+  void send(std::string_view data) override { bytes.append(data); }
+  bool PrinterReady() override {
+    ++readyPolls;
+    if (offLinePolls > 0) {
+      --offLinePolls;
+      return false;
+    }
+    return true;
+  }
+  std::string bytes;
+  int offLinePolls = 0;
+  int readyPolls = 0;
 };
 
 }  // namespace qorda::testing

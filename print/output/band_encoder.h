@@ -4,11 +4,14 @@
 // groups (8 columns each): non-blank runs as SEND, data, AFTER; blank runs
 // as one SKIP; then LFEED.  Everything printer-specific comes from the
 // PrinterDef.  The encoder owns nothing: the definition, the band and the
-// channel belong to the caller, and bytes go out as they are made.
+// channel belong to the caller.  The operations below EncodeBand append
+// their bytes to a string; EncodeBand hands each pass to the channel in one
+// piece, in order.
 #ifndef QORDA_PRINT_OUTPUT_BAND_ENCODER_H_
 #define QORDA_PRINT_OUTPUT_BAND_ENCODER_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/output_channel.h"
@@ -40,17 +43,17 @@ struct EncoderPass {
 // Sends n in the format f: optionally turned from dots into data bytes
 // (x VSIZE div 8) and shifted, then as two bytes or as zero-filled decimal
 // digits.
-void SendNumber(OutputChannel& out, const PrinterDef& def, uint32_t n, uint8_t format);
+void SendNumber(std::string& bytes, const PrinterDef& def, uint32_t n, uint8_t format);
 
 // Sends a command string (at most its 80 bytes), each NUMCODE byte and the
 // format byte behind it replaced by `number` in that format.  A NUMCODE
 // that is the string's last byte has no format byte: it is dropped and
 // nothing is sent for the number.
-void SendCommand(OutputChannel& out, const PrinterDef& def, std::string_view command,
+void SendCommand(std::string& bytes, const PrinterDef& def, std::string_view command,
                  uint32_t number);
 
 // SKIP for `width` dots; nothing for a width of 0.
-void SendSkip(OutputChannel& out, const PrinterDef& def, uint32_t width);
+void SendSkip(std::string& bytes, const PrinterDef& def, uint32_t width);
 
 // Group g is blank in band rows r0 to r1.
 bool GroupBlank(const BandBuffer& band, int g, int r0, int r1);
@@ -62,11 +65,11 @@ int LastUsedGroup(const BandBuffer& band, int r0, int r1);
 // SEND, the data of `count` groups from `start` in the printer's direction,
 // AFTER, and under NONMOVE a SKIP back over the run.  Nothing when count is
 // 0, unless the FIX flag is set.
-void EmitRun(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
+void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
              const EncoderPass& pass, int start, int count);
 
 // The runs of one pass, then LFEED.
-void EncodePass(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
+void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
                 const EncoderPass& pass);
 
 // Every pass of run.currentBand that starts above maxUnitRow + 4.

@@ -1,0 +1,166 @@
+#include "print/output/band_encoder.h"
+
+namespace qorda {
+namespace {
+
+uint8_t reversedBits(uint8_t b) {
+  uint8_t r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (b & (1u << i)) r = static_cast<uint8_t>(r | (0x80u >> i));
+  }
+  return r;
+}
+
+// One column byte of a column-direction pass: column `bit` (7 = leftmost)
+// of group g in band rows first to first + 7, rows past the pass as 0.
+//
+// A column is sent as ceil(VSIZE / 8) such bytes, byte j holding pass rows
+// r0 + 8j to r0 + 8j + 7.  When VSIZE is a multiple of 8 these are exactly
+// the row groups 8q to 8q + 7 of the band; for any other VSIZE, counting
+// the groups from row 0 would mix the rows of two passes in one byte, so
+// the groups are counted from the pass's first row and the last byte is
+// filled up with zero rows.
+uint8_t columnByte(const BandBuffer& band, int g, int bit, int first, int r1, bool topInBit7) {
+  uint8_t out = 0;
+  for (int i = 0; i < 8; ++i) {
+    int row = first + i;
+    if (row > r1) break;
+    if ((band.at(static_cast<size_t>(g), static_cast<size_t>(row)) >> bit) & 1) {
+      out = static_cast<uint8_t>(out | (topInBit7 ? 0x80u >> i : 1u << i));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void SendNumber(std::string& bytes, const PrinterDef& def, uint32_t n, uint8_t format) {
+  if (format & kFormatDataBytes) n = n * def.vSize / 8;
+  uint16_t value = static_cast<uint16_t>(static_cast<uint16_t>(n) >> (format & kFormatShiftMask));
+  if (format & kFormatTwoBytes) {
+    char low = static_cast<char>(value & 0xFF);
+    char high = static_cast<char>(value >> 8);
+    if (format & kFormatHighFirst) {
+      bytes.push_back(high);
+      bytes.push_back(low);
+    } else {
+      bytes.push_back(low);
+      bytes.push_back(high);
+    }
+    return;
+  }
+  std::string digits = std::to_string(value);
+  size_t width = (format & kFormatWidthMask) >> 4;
+  if (digits.size() < width) bytes.append(width - digits.size(), '0');
+  bytes.append(digits);
+}
+
+void SendCommand(std::string& bytes, const PrinterDef& def, std::string_view command,
+                 uint32_t number) {
+  if (command.size() > kCommandCapacity) command = command.substr(0, kCommandCapacity);
+  for (size_t i = 0; i < command.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(command[i]);
+    if (b != def.numCode) {
+      bytes.push_back(command[i]);
+      continue;
+    }
+    // With no format byte behind it the number has no form to take.
+    if (i + 1 >= command.size()) break;
+    ++i;
+    SendNumber(bytes, def, number, static_cast<uint8_t>(command[i]));
+  }
+}
+
+void SendSkip(std::string& bytes, const PrinterDef& def, uint32_t width) {
+  if (width > 0) SendCommand(bytes, def, def.skip, width);
+}
+
+bool GroupBlank(const BandBuffer& band, int g, int r0, int r1) {
+  for (int r = r0; r <= r1; ++r) {
+    if (band.at(static_cast<size_t>(g), static_cast<size_t>(r)) != 0) return false;
+  }
+  return true;
+}
+
+int LastUsedGroup(const BandBuffer& band, int r0, int r1) {
+  for (int g = kPassGroups - 1; g >= 0; --g) {
+    if (!GroupBlank(band, g, r0, r1)) return g + 1;
+  }
+  return 0;
+}
+
+void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
+             const EncoderPass& pass, int start, int count) {
+  if (count <= 0 && !def.fix()) return;
+  uint32_t width = count > 0 ? static_cast<uint32_t>(count) * 8 : 0;
+  SendCommand(bytes, def, def.send, width);
+  int direction = def.direction();
+  if (direction <= 1) {
+    for (int g = start; g < start + count; ++g) {
+      for (int bit = 7; bit >= 0; --bit) {
+        for (int first = pass.r0; first <= pass.r1; first += 8) {
+          bytes.push_back(static_cast<char>(columnByte(band, g, bit, first, pass.r1, direction == 1)));
+        }
+      }
+    }
+  } else {
+    for (int r = pass.r0; r <= pass.r1; ++r) {
+      SendCommand(bytes, def, def.bitRow, width);
+      for (int g = start; g < start + count; ++g) {
+        uint8_t b = band.at(static_cast<size_t>(g), static_cast<size_t>(r));
+        bytes.push_back(static_cast<char>(direction == 2 ? b : reversedBits(b)));
+      }
+    }
+  }
+  SendCommand(bytes, def, def.after, width);
+  if (def.nonMove()) SendSkip(bytes, def, width);
+}
+
+void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
+                const EncoderPass& pass) {
+  bool previousBlank = GroupBlank(band, 0, pass.r0, pass.r1);
+  int run = 0;
+  int g = 0;
+  while (g < pass.PassWidth) {
+    bool current = GroupBlank(band, g, pass.r0, pass.r1);
+    if (def.skip.empty() || current == previousBlank || def.fix()) {
+      ++run;
+      ++g;
+      if (!previousBlank && run >= def.maxData) {
+        EmitRun(bytes, def, band, pass, g - run, run);
+        run = 0;
+      }
+      if (!current) previousBlank = false;
+    } else {
+      if (previousBlank) {
+        SendSkip(bytes, def, static_cast<uint32_t>(run) * 8);
+      } else {
+        EmitRun(bytes, def, band, pass, g - run, run);
+      }
+      previousBlank = current;
+      run = 0;
+    }
+  }
+  if (!previousBlank || def.fix()) EmitRun(bytes, def, band, pass, g - run, run);
+  bytes.append(def.lfeed);
+}
+
+void EncodeBand(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
+                const RunState& run, const RunSettings& settings) {
+  const int32_t bandStart = int32_t{run.currentBand} * settings.bandHeight;
+  const int32_t end = int32_t{run.maxUnitRow} + 4;
+  std::string bytes;
+  for (int r0 = 0; r0 < settings.bandHeight; r0 += def.vSize) {
+    // The rest of the band lies below the drawing: not even its LFEED.
+    if (bandStart + r0 >= end) break;
+    EncoderPass pass;
+    pass.r0 = r0;
+    pass.r1 = r0 + def.vSize - 1;
+    pass.PassWidth = def.fix() ? def.maxDot / 8 : LastUsedGroup(band, pass.r0, pass.r1);
+    bytes.clear();
+    EncodePass(bytes, def, band, pass);
+    out.send(bytes);
+  }
+}
+
+}  // namespace qorda

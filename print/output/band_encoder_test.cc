@@ -1,0 +1,218 @@
+#include "print/output/band_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "print/output/printer_table.h"
+#include "testing/fakes.h"
+
+namespace qorda {
+namespace {
+
+std::string rep(int n, const std::string& s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string zeros(int n) { return std::string(static_cast<size_t>(n), '\0'); }
+
+const std::string kLfeed = "\x0D\x0A";
+
+// A small printer whose commands show every number: SEND "S", AFTER "A",
+// BITROW "R" and SKIP "K", each with the width as two bytes, low first.
+PrinterDef tinyPrinter(uint8_t flags, uint16_t vSize, uint16_t maxData, uint16_t maxDot) {
+  PrinterDef def;
+  def.name = "TINY";
+  def.maxDot = maxDot;
+  def.maxData = maxData;
+  def.vSize = vSize;
+  def.send = "S\xFF\x80";
+  def.after = "A\xFF\x80";
+  def.bitRow = "R\xFF\x80";
+  def.skip = "K\xFF\x80";
+  def.lfeed = "\n";
+  def.flags = flags;
+  return def;
+}
+
+struct Dot {
+  int row;
+  int column;
+};
+
+struct EncodeCase {
+  const char* what;
+  PrinterDef def;
+  std::vector<Dot> dots;
+  uint16_t maxUnitRow;
+  int16_t currentBand;
+  std::string expected;
+};
+
+// Dots in row 0, one at the left edge of each group from `first` on.
+std::vector<Dot> leftDots(int first, int groups) {
+  std::vector<Dot> dots;
+  for (int g = first; g < first + groups; ++g) dots.push_back({0, 8 * g});
+  return dots;
+}
+
+// Printer 1's data for a group whose leftmost column has only the top row
+// set (DIRECTION 1: top row in bit 7).
+const std::string kP1LeftTop = std::string("\x80\x00\x00", 3) + zeros(21);
+// Printer 2's (DIRECTION 0: top row in bit 0).
+const std::string kP2LeftTop = std::string("\x01\x00\x00", 3) + zeros(21);
+
+std::vector<EncodeCase> encodeCases() {
+  auto printers = builtInPrinters();
+  const PrinterDef& p1 = printers[0];
+  const PrinterDef& p2 = printers[1];
+  std::vector<EncodeCase> cases;
+
+  // No dots: each of the band's four passes is only LFEED.
+  cases.push_back({"empty band", p1, {}, 500, 0, rep(4, kLfeed)});
+
+  // Printer 1, one dot at column 0 in row 0: SEND with the width 8 as two
+  // bytes, 8 columns of 3 bytes (top third first), LFEED.
+  cases.push_back({"printer 1 one dot", p1, {{0, 0}}, 0, 0,
+                   std::string("\x1B\x2A\x27\x08\x00", 5) + kP1LeftTop + kLfeed});
+
+  // Printer 2, 10 groups = MAXDATA / 8: one command, the width 80 as four
+  // decimal digits.
+  cases.push_back({"printer 2 run of MAXDATA", p2, leftDots(0, 10), 0, 0,
+                   "\x1B\x4A" "0080" + rep(10, kP2LeftTop) + kLfeed});
+
+  // Printer 2, 12 groups: cut after 10, the rest a command of 2 (16 dots).
+  cases.push_back({"printer 2 run cut at MAXDATA", p2, leftDots(0, 12), 0, 0,
+                   "\x1B\x4A" "0080" + rep(10, kP2LeftTop) + "\x1B\x4A" "0016" +
+                       rep(2, kP2LeftTop) + kLfeed});
+
+  // Blank at the left edge and between runs: one SKIP each of its whole
+  // width; the blank right of the last run is not sent.
+  cases.push_back({"printer 1 skips", p1, {{0, 16}, {0, 40}}, 0, 0,
+                   std::string("\x1B\x5C\x10\x00", 4) + std::string("\x1B\x2A\x27\x08\x00", 5) +
+                       kP1LeftTop + std::string("\x1B\x5C\x10\x00", 4) +
+                       std::string("\x1B\x2A\x27\x08\x00", 5) + kP1LeftTop + kLfeed});
+
+  // maxUnitRow 20: the pass from row 24 lies at maxUnitRow + 4 and is not
+  // sent, not even its LFEED.
+  cases.push_back({"stop at maxUnitRow + 4", p1, {}, 20, 0, kLfeed});
+  // One row further down and the second pass goes out as well.
+  cases.push_back({"second pass below maxUnitRow + 4", p1, {}, 21, 0, rep(2, kLfeed)});
+  // Band 1 starts at row 96: only its first pass is above row 104.
+  cases.push_back({"stop in a later band", p1, {}, 100, 1, kLfeed});
+
+  // FIX on an empty pass: one command over MAXDOT / 8 groups of zeros (the
+  // MAXDATA cut waits for a dot), BITROW before each row.
+  cases.push_back({"FIX empty pass", tinyPrinter(0x08 | 2, 4, 2, 32), {}, 0, 0,
+                   std::string("S\x20\x00", 3) + rep(4, std::string("R\x20\x00", 3) + zeros(4)) +
+                       std::string("A\x20\x00", 3) + "\n"});
+
+  // FIX with a cut ending at the right edge: a final SEND, BITROW for each
+  // row and AFTER, all of width 0.
+  cases.push_back({"FIX cut at the right edge", tinyPrinter(0x08 | 2, 4, 2, 32), {{0, 0}}, 0, 0,
+                   std::string("S\x10\x00", 3) + std::string("R\x10\x00\x80\x00", 5) +
+                       rep(3, std::string("R\x10\x00\x00\x00", 5)) + std::string("A\x10\x00", 3) +
+                       std::string("S\x10\x00", 3) + rep(4, std::string("R\x10\x00\x00\x00", 5)) +
+                       std::string("A\x10\x00", 3) + std::string("S\x00\x00", 3) +
+                       rep(4, std::string("R\x00\x00", 3)) + std::string("A\x00\x00", 3) + "\n"});
+
+  // With VSIZE 1, maxUnitRow 0 still lets rows 0 to 3 out: the pass with
+  // the dot and three empty ones, each ended by LFEED.
+  const std::string kFourLfeeds = "\n\n\n\n";
+
+  // DIRECTION 3: the stored 80h (leftmost dot) goes out as 01h.
+  cases.push_back({"DIRECTION 3 reverses", tinyPrinter(3, 1, 10, 5120), {{0, 0}}, 0, 0,
+                   std::string("S\x08\x00R\x08\x00\x01", 7) + std::string("A\x08\x00", 3) + kFourLfeeds});
+
+  // DIRECTION 2: the stored byte as it is, the run as wide as the last used
+  // group.
+  cases.push_back({"DIRECTION 2 as stored", tinyPrinter(2, 1, 10, 5120), {{0, 1}, {0, 15}}, 0, 0,
+                   std::string("S\x10\x00R\x10\x00\x40\x01", 8) + std::string("A\x10\x00", 3) + kFourLfeeds});
+
+  // NONMOVE: each run is followed by SKIP over its width.
+  cases.push_back({"NONMOVE skips back", tinyPrinter(0x04 | 2, 1, 10, 5120), {{0, 0}}, 0, 0,
+                   std::string("S\x08\x00R\x08\x00\x80", 7) + std::string("A\x08\x00", 3) +
+                       std::string("K\x08\x00", 3) + kFourLfeeds});
+
+  // SKIP empty: blank groups are data, and the leading blank stretch rides
+  // in the first command beyond MAXDATA (2 groups) because no dot had been
+  // seen when it would have been cut.
+  {
+    PrinterDef def = tinyPrinter(2, 1, 2, 5120);
+    def.skip.clear();
+    cases.push_back({"no SKIP sends blanks", def, {{0, 24}}, 0, 0,
+                     std::string("S\x20\x00R\x20\x00", 6) + zeros(3) + "\x80" +
+                         std::string("A\x20\x00", 3) + kFourLfeeds});
+  }
+
+  // VSIZE 12 in column direction: two bytes per column, the second holding
+  // pass rows 8 to 11 and zeros; row 24 belongs to the third pass and must
+  // not leak into the second.
+  cases.push_back({"VSIZE 12 columns", tinyPrinter(0, 12, 10, 5120), {{12, 0}, {23, 0}, {24, 0}},
+                   20, 0,
+                   "\n" + std::string("S\x08\x00\x01\x08", 5) + zeros(14) +
+                       std::string("A\x08\x00", 3) + "\n"});
+  return cases;
+}
+
+TEST(EncodeBandTest, GoldenBytes) {
+  for (const EncodeCase& c : encodeCases()) {
+    SCOPED_TRACE(c.what);
+    auto band = std::make_unique<BandBuffer>();
+    for (const Dot& d : c.dots) {
+      band->at(static_cast<size_t>(d.column / 8), static_cast<size_t>(d.row)) |=
+          static_cast<uint8_t>(0x80 >> (d.column % 8));
+    }
+    RunState run;
+    run.currentBand = c.currentBand;
+    run.maxUnitRow = c.maxUnitRow;
+    RunSettings settings;
+    settings.bandHeight = static_cast<int16_t>((96 / c.def.vSize) * c.def.vSize);
+    testing::FakePrinter out;
+    EncodeBand(out, c.def, *band, run, settings);
+    EXPECT_EQ(c.expected, out.bytes);
+  }
+}
+
+std::string number(uint32_t n, uint8_t format, uint16_t vSize = 24) {
+  PrinterDef def;
+  def.vSize = vSize;
+  std::string bytes;
+  SendNumber(bytes, def, n, format);
+  return bytes;
+}
+
+TEST(SendNumberTest, FormatBits) {
+  EXPECT_EQ(std::string("\x08\x00", 2), number(8, 0x80));           // two bytes, low first
+  EXPECT_EQ(std::string("\x12\x34", 2), number(0x1234, 0x90));      // high first
+  EXPECT_EQ("0096", number(96, 0x40));                              // four digits
+  EXPECT_EQ("96", number(96, 0x00));                                // no fill
+  EXPECT_EQ("12345", number(12345, 0x30));                          // longer than its field
+  EXPECT_EQ(std::string("\xC8\x04", 2), number(2448, 0x81));        // halved: 1224
+  EXPECT_EQ("306", number(2448, 0x03));                             // divided by 8
+  EXPECT_EQ(std::string("\xB0\x1C", 2), number(2448, 0x84));        // 2448 x 24 / 8 = 7344
+  EXPECT_EQ("61440", number(5120, 0x04, 96));                       // no 16-bit overflow
+}
+
+std::string command(std::string_view s, uint32_t n) {
+  PrinterDef def;
+  std::string bytes;
+  SendCommand(bytes, def, s, n);
+  return bytes;
+}
+
+TEST(SendCommandTest, NumberPlaces) {
+  // Every NUMCODE takes the number in its own format.
+  EXPECT_EQ(std::string("a\x10\x00" "b0016", 8), command("a\xFF\x80" "b\xFF\x40", 16));
+  // A NUMCODE as the last byte has no format: nothing for the number.
+  EXPECT_EQ("AB", command("AB\xFF", 16));
+  // Only the first 80 bytes of a string count.
+  EXPECT_EQ(std::string(80, 'x'), command(std::string(81, 'x'), 0));
+}
+
+}  // namespace
+}  // namespace qorda
