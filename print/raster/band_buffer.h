@@ -25,6 +25,10 @@ struct BandBuffer {
   uint8_t at(size_t group, size_t row) const { return bytes[group * kBandRows + row]; }
 };
 
+// Clears all 61536 bytes: nothing of the reader's use in pass one, nor of
+// the band before, survives.
+void ClearBand(BandBuffer& band);
+
 }  // namespace qorda
 
 #endif  // QORDA_PRINT_RASTER_BAND_BUFFER_H_

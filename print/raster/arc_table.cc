@@ -1,0 +1,125 @@
+#include "print/raster/arc_table.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace qorda {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The direction of (x, y) in [0, 2 pi); the zero vector has 3 pi / 2.  The
+// same formula as the interpreter's arc commands use.
+double directionAngle(int32_t x, int32_t y) {
+  if (x > 0) {
+    double a = std::atan(static_cast<double>(y) / x);
+    return y < 0 ? a + 2 * kPi : a;
+  }
+  if (x < 0) return std::atan(static_cast<double>(y) / x) + kPi;
+  return y > 0 ? kPi / 2 : 3 * kPi / 2;
+}
+
+// Rounded to the nearest integer, halves away from zero.
+int32_t rnd(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+}  // namespace
+
+void BuildArcTable(ArcTable& table, int32_t R) {
+  if (R == table.cachedRadius) return;
+  table.cachedRadius = R;
+  // x, y and d are 32 bits wide: a 16-bit d overflows from a radius of
+  // about 16500 on and leaves the circle by hundreds of dots.
+  int32_t y = R;
+  int32_t x = 0;
+  int32_t d = R;
+  int32_t N = 0;
+  int32_t S = -1;
+  table.T[0] = -1;
+  while (x <= y && N < kArcLoweringLimit) {
+    d -= 2 * x + 1;
+    ++x;
+    ++S;
+    if (d <= 0) {
+      table.T[static_cast<size_t>(N + 1)] = static_cast<int16_t>(S);
+      d += 2 * y - 2;
+      --y;
+      if (x <= y) ++N;
+    }
+  }
+  table.N = N;
+  table.S = S;
+  // The walk's last lowering always writes T[N + 1].  With 2S the two
+  // octants of a quarter share their diagonal dot; with 2S + 1 they meet
+  // between two neighbouring dots.
+  table.L = (R - N == table.T[static_cast<size_t>(N + 1)]) ? 2 * S : 2 * S + 1;
+}
+
+int32_t Count(const ArcTable& table, int32_t v) {
+  // The k of 0..N with T[k] < v <= T[k + 1]; T[0] = -1 is below every v.
+  int32_t low = 0;
+  int32_t high = table.N;
+  while (low < high) {
+    int32_t mid = low + (high - low + 1) / 2;
+    if (table.T[static_cast<size_t>(mid)] < v) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return low;
+}
+
+ArcOffset ArcPoint(const ArcTable& table, int32_t p) {
+  const int32_t R = table.cachedRadius;
+  const int32_t L = table.L;
+  const int32_t r = p % L;
+  const int32_t q = (p / L) % 4;
+  int32_t a, b;
+  if (r <= table.S) {
+    a = R - Count(table, r);
+    b = r;
+  } else {  // the second octant, mirrored
+    a = L - r;
+    b = R - Count(table, L - r);
+  }
+  switch (q) {
+    case 0: return {a, b};
+    case 1: return {-b, a};
+    case 2: return {-a, -b};
+    default: return {b, -a};
+  }
+}
+
+double ArcAngle(const ArcTable& table, int32_t p) {
+  const ArcOffset dot = ArcPoint(table, p);
+  double angle = directionAngle(dot.row, dot.column);
+  while (4 * table.L < p) {
+    angle += 2 * kPi;
+    p -= 4 * table.L;
+  }
+  return angle;
+}
+
+int32_t ArcPosition(const ArcTable& table, double theta) {
+  int32_t base = 0;
+  double turns = 0;
+  while (theta >= 2 * kPi) {
+    theta -= 2 * kPi;
+    turns += 2 * kPi;
+    base += 4 * table.L;
+  }
+  int32_t p = base + rnd(table.L * theta / (kPi / 2));
+  // A few steps of local search from the estimate toward the nearest angle.
+  const double target = theta + turns;
+  double e = target - ArcAngle(table, p);
+  while (e != 0) {
+    const int32_t next = e > 0 ? p + 1 : p - 1;
+    const double e2 = target - ArcAngle(table, next);
+    if (std::fabs(e2) >= std::fabs(e)) break;
+    p = next;
+    e = e2;
+  }
+  return p;
+}
+
+}  // namespace qorda

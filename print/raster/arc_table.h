@@ -1,0 +1,59 @@
+// The midpoint-circle walk of one radius R, kept until a different radius
+// is drawn, and the positions along it.
+//
+// A position is a signed 32-bit number; a full circle is 4L consecutive
+// positions and p, p + 4L give the same dot.  Position 0 is the dot at row
+// offset +R, column offset 0 (angle 0); growing positions turn toward
+// growing columns.  T[k] (k >= 1) is the step index at which the walk's
+// second coordinate is lowered for the k-th time; T[0] = -1.  N counts the
+// lowerings that stay inside the first octant, S is the octant walk's last
+// step index.
+#ifndef QORDA_PRINT_RASTER_ARC_TABLE_H_
+#define QORDA_PRINT_RASTER_ARC_TABLE_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace qorda {
+
+constexpr int32_t kArcLoweringLimit = 20000;  // N never exceeds this
+constexpr size_t kArcTableEntries = kArcLoweringLimit + 2;
+constexpr size_t kArcTableBytes = kArcTableEntries * 2;
+
+struct ArcTable {
+  int32_t cachedRadius = -1;  // -1: the table holds no radius yet
+  std::array<int16_t, kArcTableEntries> T{};
+  int32_t N = 0;
+  int32_t S = 0;
+  int32_t L = 0;  // positions per quarter circle
+};
+static_assert(sizeof(ArcTable::T) == 40004);
+static_assert(kArcTableBytes == 40004);
+
+struct ArcOffset {
+  int32_t row;
+  int32_t column;
+  bool operator==(const ArcOffset&) const = default;
+};
+
+// Walks the circle of radius R (1 to 32767) unless the table holds it.
+void BuildArcTable(ArcTable& table, int32_t R);
+
+// The number of entries T[1..N] below v, for 0 <= v <= S.
+int32_t Count(const ArcTable& table, int32_t v);
+
+// The dot of position p >= 0, as offsets from the centre.
+ArcOffset ArcPoint(const ArcTable& table, int32_t p);
+
+// The angle of position p: the direction of its dot, plus a turn for each
+// whole 4L that p lies above 4L (not at it).
+double ArcAngle(const ArcTable& table, int32_t p);
+
+// The position whose angle comes nearest to theta >= 0.  Exactly 2 pi maps
+// to 4L + 1, so a full circle from 0 to 2 pi stamps its first two dots twice.
+int32_t ArcPosition(const ArcTable& table, double theta);
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_RASTER_ARC_TABLE_H_
