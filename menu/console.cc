@@ -1,0 +1,100 @@
+#include "menu/console.h"
+
+#include <cstdlib>
+
+#include "platform/keyboard.h"
+#include "platform/menu_console.h"
+
+namespace qorda {
+namespace {
+
+constexpr const char* kColourCodes[16] = {"",   "34", "32", "36", "31", "35", "33", "37",
+                                          "40", "44", "42", "46", "41", "45", "43", "47"};
+
+}  // namespace
+
+void write(MenuScreen& screen, std::string_view text) { screen.console.write(text); }
+
+void clearScreen(MenuScreen& screen) { write(screen, "\x1b[2J\x1b[H"); }
+
+void clearToEndOfLine(MenuScreen& screen) { write(screen, "\x1b[0K"); }
+
+void gotoXY(MenuScreen& screen, int column, int row) {
+  write(screen, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+std::string attributeSequence(uint16_t a) {
+  std::string s = "\x1b[";
+  if (a & 0x100) {
+    s += "m";
+    if (a == kAttrReset) return s;
+    s += "\x1b[";
+  }
+  static constexpr struct {
+    uint16_t bit;
+    const char* code;
+  } kBits[] = {{0x10, "7"}, {0x20, "5"}, {0x40, "4"}, {0x80, "1"}};
+  bool wrote = false;
+  for (const auto& b : kBits) {
+    if (a & b.bit) {
+      if (wrote) s += ";";
+      s += b.code;
+      wrote = true;
+    }
+  }
+  if ((a & 0x0F) != 0) {
+    if (wrote) s += ";";
+    s += kColourCodes[a & 0x0F];
+  }
+  s += "m";
+  return s;
+}
+
+void setAttribute(MenuScreen& screen, uint16_t attribute) {
+  write(screen, attributeSequence(attribute));
+}
+
+void showTitle(MenuScreen& screen) {
+  clearScreen(screen);
+  write(screen, kMenuTitle);
+}
+
+uint8_t extendedCommand(int e) {
+  switch (e) {
+    case 0x48: case 0x3A: return kKeyUp;
+    case 0x50: case 0x3D: return kKeyDown;
+    case 0x4B: case 0x3B: return kKeyLeft;
+    case 0x4D: case 0x3C: return kKeyRight;
+    case 0x73: return kKeyWordLeft;
+    case 0x74: return kKeyWordRight;
+    case 0x0F: return kKeyBackTab;
+    case 0x52: case 0x38: return kKeyInsert;
+    case 0x53: case 0x39: return kKeyDelete;
+    case 0x49: case 0x36: return kKeyPageUp;
+    case 0x51: case 0x37: return kKeyPageDown;
+    case 0x4F: case 0x3F: return kKeyHelp;
+    case 0x47: case 0x3E: return kKeyRecall;
+    default: return 0;
+  }
+}
+
+void readCommandKey(MenuScreen& screen) {
+  int c = readKey(screen.keyboard);
+  if (c != 0) {
+    screen.key = static_cast<uint8_t>(c);
+    screen.key2 = isSjisLead(static_cast<unsigned char>(c))
+                      ? static_cast<uint8_t>(readKey(screen.keyboard))
+                      : 0;
+    return;
+  }
+  int e = readKey(screen.keyboard);
+  screen.key2 = 0;
+  screen.key = extendedCommand(e);
+}
+
+void endProgram(int status) {
+  restoreTerminal();
+  std::exit(status);
+}
+
+}  // namespace qorda

@@ -1,0 +1,74 @@
+// The menu's settings sets: 21 numbered settings files of the print
+// program ("qorda.000" to "qorda.020") in the menu's own directory, with
+// "qorda.cfg" as the base for a set that has no file of its own.
+#ifndef QORDA_MENU_SET_FILES_H_
+#define QORDA_MENU_SET_FILES_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qorda {
+
+constexpr int kSetCount = 21;
+constexpr const char kNoBaseFileMessage[] = "QORDA.CFG file not found.";
+
+// One set as the menu holds it, with the menu's own start values (not the
+// print program's for PRINTER, LFEED and CRT).
+struct MenuSettings {
+  int16_t printerNo = 0;
+  double magnification = 1.0;     // the MAG value / 100
+  bool lineFeed = true;
+  double offsetX = 0;             // millimetres
+  double offsetY = 0;
+  double adjustX = 1.0;
+  double adjustY = 1.0;
+  uint16_t startColumn = 0;       // in steps of 8 dots
+  double crtDotsPerInch = 77.0;
+  double unitsPerMm = 40.0;
+  bool useEms = true;
+  bool rotateFlag = false;
+  uint16_t colorPlanes = 7;
+  std::array<uint8_t, 8> PenWidthTable{0, 1, 2, 3, 4, 5, 6, 7};  // pen number - 1
+  std::array<uint32_t, 8> LinePatternTable{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                           0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+};
+
+// The one set the menu works on, and where the set files live.
+struct SetFiles {
+  explicit SetFiles(std::string dir) : programDir(std::move(dir)) {}
+  std::string programDir;         // with its final "/"
+  MenuSettings settings;
+  // The set came from the base file, or the form changed it: whoever
+  // loaded it saves it.
+  bool setChanged = false;
+};
+
+// programDir + "qorda." + the set number in three digits.
+std::string setFileName(const std::string& programDir, int n);
+std::string baseFileName(const std::string& programDir);
+
+bool setExists(const SetFiles& sets, int n);
+
+// Start values, then the set's file, or the base file (setChanged set).
+// False when neither exists: the caller ends the program with
+// kNoBaseFileMessage.  A read error ends the program with its report.
+bool loadSet(SetFiles& sets, int n);
+
+// Applies one line of a set file with the menu's keyword table: no
+// MAXDOT, nothing kept of OUTPUT, and ROTATE as a yes/no value.
+void applyMenuKeywordLine(MenuSettings& settings, std::string_view line);
+
+// The 29 lines a set file holds, each ended by CR LF.
+std::string setFileText(const MenuSettings& settings);
+
+// Writes the settings as set n, replacing any file of that name.
+void saveSet(const SetFiles& sets, int n);
+
+// Erases the file of set n if there is one.
+void deleteSet(const SetFiles& sets, int n);
+
+}  // namespace qorda
+
+#endif  // QORDA_MENU_SET_FILES_H_

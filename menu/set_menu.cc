@@ -1,0 +1,209 @@
+#include "menu/set_menu.h"
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "common/text.h"
+#include "menu/input_field.h"
+#include "menu/settings_form.h"
+#include "platform/fatal.h"
+#include "platform/files.h"
+
+namespace qorda {
+namespace {
+
+constexpr size_t kMaxTitle = 255;
+constexpr int kPromptRow = 24;
+
+enum class Transfer { kMove, kCopy };
+
+uint8_t upperKey(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 'a' + 'A') : k; }
+
+template <typename Field>
+std::unique_ptr<Field> menuField(MenuScreen& screen, int column, int row, int width) {
+  auto field = std::make_unique<Field>(screen);
+  field->attribute = kAttrWhite;
+  field->normalAttr = kAttrWhite;
+  field->editAttr = kAttrYellow;
+  field->setPos(column, row);
+  field->setWidth(width);
+  return field;
+}
+
+class SetMenu {
+ public:
+  SetMenu(MenuScreen& screen, SetFiles& sets, MenuState& state)
+      : screen_(screen), sets_(sets), state_(state) {}
+  void run(int start);
+
+ private:
+  void prompt(const char* text) {
+    gotoXY(screen_, 1, kPromptRow);
+    write(screen_, text);
+    clearToEndOfLine(screen_);
+  }
+  IntegerField& number(int k) { return *numbers_[static_cast<size_t>(k)]; }
+  TextField& title(int k) { return *titles_[static_cast<size_t>(k)]; }
+  void step(int by) {
+    number(state_.currentSet).unhighlight();
+    state_.currentSet = (state_.currentSet + by) % kSetCount;
+    number(state_.currentSet).highlight();
+  }
+  void editTitle();
+  void moveOrCopySet(Transfer mode);
+  void writeTitles();
+
+  MenuScreen& screen_;
+  SetFiles& sets_;
+  MenuState& state_;
+  std::vector<std::unique_ptr<TextField>> titles_;
+  std::vector<std::unique_ptr<IntegerField>> numbers_;
+};
+
+void SetMenu::run(int start) {
+  showTitle(screen_);
+  state_.titlesChanged = false;
+  std::string path = titleFileName(sets_.programDir);
+  if (!fileExists(path)) OutputFile(path).close();
+  std::vector<std::string> lines;
+  if (!readTextLines(path, lines)) fatal("open " + path, errno);
+  for (int k = 0; k < kSetCount; ++k) {
+    titles_.push_back(menuField<TextField>(screen_, 6, k + 2, 70));
+    std::string line = static_cast<size_t>(k) < lines.size() ? lines[static_cast<size_t>(k)] : "";
+    if (line.size() > kMaxTitle) line.resize(kMaxTitle);
+    title(k).setText(line);
+    title(k).draw();
+    numbers_.push_back(menuField<IntegerField>(screen_, 2, k + 2, 3));
+    number(k).setValue(k);
+    number(k).draw();
+  }
+  state_.currentSet = start;
+  number(start).highlight();
+  prompt(kCommandPrompt);
+
+  for (;;) {
+    readCommandKey(screen_);
+    screen_.key = upperKey(screen_.key);
+    uint8_t k = screen_.key;
+    if (k == kKeyTab || k == kKeyRight) {
+      editTitle();
+    } else if (k == kKeyUp) {
+      step(kSetCount - 1);
+    } else if (k == kKeyDown) {
+      step(1);
+    } else if (k == 'M') {
+      moveOrCopySet(Transfer::kMove);
+    } else if (k == 'C') {
+      moveOrCopySet(Transfer::kCopy);
+    }
+    k = screen_.key;
+    if (k == kKeyEnter || k == kKeyEscape || k == ' ' || k == 'E' || k == 'Q' || k == 'R') break;
+  }
+
+  state_.chosenTitle = title(state_.currentSet).getText();
+  if (state_.titlesChanged) writeTitles();
+  for (int k = 0; k < kSetCount; ++k) {
+    title(k).done();
+    number(k).done();
+  }
+  titles_.clear();
+  numbers_.clear();
+}
+
+void SetMenu::editTitle() {
+  screen_.key = 0;
+  number(state_.currentSet).unhighlight();
+  title(state_.currentSet).edit();
+  number(state_.currentSet).highlight();
+  if (title(state_.currentSet).hasChanged()) state_.titlesChanged = true;
+  screen_.key = 0;
+}
+
+void SetMenu::moveOrCopySet(Transfer mode) {
+  prompt(mode == Transfer::kMove ? "move to " : "copy to ");
+  int source = state_.currentSet;
+  do {
+    readCommandKey(screen_);
+    screen_.key = upperKey(screen_.key);
+    if (screen_.key == kKeyUp || screen_.key == kKeyDown) {
+      step(screen_.key == kKeyUp ? kSetCount - 1 : 1);
+      // The source stays marked while the cursor moves.
+      number(source).highlight();
+    }
+  } while (screen_.key != kKeyEnter && screen_.key != kKeyEscape);
+  int target = state_.currentSet;
+  bool confirmed = screen_.key == kKeyEnter;
+  number(source).unhighlight();
+  number(target).highlight();
+  screen_.key = 0;
+  // Onto itself, a move would end by erasing the set it moved.
+  if (confirmed && target != source) {
+    loadSetOrEnd(screen_, sets_, source);
+    saveSet(sets_, target);
+    title(target).setText(title(source).getText());
+    title(target).draw();
+    if (mode == Transfer::kMove) {
+      title(source).setText("");
+      title(source).draw();
+      deleteSet(sets_, source);
+    }
+    state_.titlesChanged = true;
+  }
+  prompt(kCommandPrompt);
+}
+
+void SetMenu::writeTitles() {
+  std::string text;
+  for (int k = 0; k < kSetCount; ++k) text += title(k).getText() + "\r\n";
+  OutputFile file(titleFileName(sets_.programDir));
+  file.send(text);
+  file.close();
+}
+
+}  // namespace
+
+std::string titleFileName(const std::string& programDir) { return programDir + "qordam.cfg"; }
+
+std::string plotFileList(int argc, char** argv) {
+  std::string list;
+  for (int i = 1; i < argc; ++i) list += std::string(" ") + argv[i];
+  if (list.size() > kMaxTitle) list.resize(kMaxTitle);
+  return list;
+}
+
+std::string askPlotFiles(MenuScreen& screen) {
+  showTitle(screen);
+  write(screen, "\r\n");
+  write(screen, "File : ");
+  auto field = menuField<TextField>(screen, 8, 2, 70);
+  field->setText("");
+  field->draw();
+  field->highlight();
+  field->edit();
+  std::string answer = " " + field->getText();
+  field->done();
+  return answer;
+}
+
+void showSetMenu(MenuScreen& screen, SetFiles& sets, MenuState& state, int start) {
+  SetMenu(screen, sets, state).run(start);
+}
+
+int runMenu(MenuScreen& screen, SetFiles& sets, MenuState& state) {
+  for (;;) {
+    showSetMenu(screen, sets, state, state.currentSet);
+    uint8_t k = screen.key;
+    if (k == ' ' || k == 'E') {
+      editSet(screen, sets, state.currentSet, state.chosenTitle);
+    } else if (k == kKeyEnter || k == 'R') {
+      if (setExists(sets, state.currentSet)) return state.currentSet;
+      editSet(screen, sets, state.currentSet, state.chosenTitle);
+    } else if (k == kKeyEscape || k == 'Q') {
+      clearScreen(screen);
+      endProgram(0);
+    }
+  }
+}
+
+}  // namespace qorda

@@ -1,0 +1,160 @@
+#include "menu/settings_form.h"
+
+#include <memory>
+#include <vector>
+
+#include "common/text.h"
+#include "menu/input_field.h"
+#include "menu/number_text.h"
+
+namespace qorda {
+namespace {
+
+constexpr const char* kLabelLines[8] = {
+    "PEN1 =       LINE1=             MAG      =",
+    "PEN2 =       LINE2=             OFFSET X =",
+    "PEN3 =       LINE3=             OFFSET Y =",
+    "PEN4 =       LINE4=             ADJUST X =",
+    "PEN5 =       LINE5=             ADJUST Y =",
+    "PEN6 =       LINE6=             UNIT     =",
+    "PEN7 =       LINE7=             PRINTER  =",
+    "PEN8 =       LINE8=             ROTATE   =",
+};
+
+// A key that opens the field under the cursor with itself as its text.
+bool startsEdit(uint8_t k) {
+  return (k >= '0' && k <= '9') || k == '+' || k == '-' || k == '.' || (k >= 'A' && k <= 'F') ||
+         (k >= 'a' && k <= 'f');
+}
+
+class Form {
+ public:
+  Form(MenuScreen& screen, SetFiles& sets) : screen_(screen), sets_(sets) {}
+  void run(int n, const std::string& chosenTitle);
+
+ private:
+  template <typename Field>
+  void add(int column, int row, int width, const std::string& text) {
+    auto field = std::make_unique<Field>(screen_);
+    field->attribute = kAttrWhite;
+    field->normalAttr = kAttrWhite;
+    field->editAttr = kAttrYellow;
+    field->setPos(column, row);
+    field->setWidth(width);
+    field->setText(text);
+    field->draw();
+    fields_.push_back(std::move(field));
+  }
+  void editField(int i, uint8_t initialCommand);
+  void moveTo(int i);
+  void writeBack();
+
+  MenuScreen& screen_;
+  SetFiles& sets_;
+  std::vector<std::unique_ptr<InputField>> fields_;
+  int current_ = 0;
+};
+
+void Form::run(int n, const std::string& chosenTitle) {
+  const MenuSettings& s = sets_.settings;
+  showTitle(screen_);
+  write(screen_, "    CFG file No." + std::to_string(n) + "\r\n");
+  write(screen_, chosenTitle + "\r\n");
+  write(screen_, "\r\n");
+  for (const char* line : kLabelLines) write(screen_, std::string(line) + "\r\n");
+
+  for (int i = 0; i < 8; ++i) {
+    add<IntegerField>(8, 4 + i, 3, std::to_string(s.PenWidthTable[static_cast<size_t>(i)] + 1));
+  }
+  for (int i = 0; i < 8; ++i) {
+    add<HexField>(21, 4 + i, 9, hexText(s.LinePatternTable[static_cast<size_t>(i)], 8));
+  }
+  add<RealField>(44, 4, 8, fixedText(s.magnification * 100, 2));
+  add<RealField>(44, 5, 8, fixedText(s.offsetX, 2));
+  add<RealField>(44, 6, 8, fixedText(s.offsetY, 2));
+  add<RealField>(44, 7, 8, fixedText(s.adjustX, 3));
+  add<RealField>(44, 8, 8, fixedText(s.adjustY, 3));
+  add<RealField>(44, 9, 8, fixedText(s.unitsPerMm, 3));
+  add<IntegerField>(44, 10, 3, rightAligned(s.printerNo, 3));
+  add<IntegerField>(44, 11, 3, s.rotateFlag ? "1" : "0");
+
+  current_ = 0;
+  fields_[0]->highlight();
+  do {
+    readCommandKey(screen_);
+    uint8_t k = screen_.key;
+    if (startsEdit(k)) {
+      sets_.setChanged = true;
+      fields_[static_cast<size_t>(current_)]->setText(std::string(1, static_cast<char>(k)));
+      editField(current_, kKeyRight);
+    } else if (k == kKeyTab || k == kKeyEnter) {
+      editField(current_, 0);
+    } else if (k == kKeyUp) {
+      moveTo((current_ + kFormFields - 1) % kFormFields);
+    } else if (k == kKeyDown) {
+      moveTo((current_ + 1) % kFormFields);
+    } else if (k == kKeyLeft) {
+      moveTo(current_ - 8 >= 0 ? current_ - 8 : current_);
+    } else if (k == kKeyRight) {
+      moveTo(current_ + 8 <= kFormFields - 1 ? current_ + 8 : current_);
+    }
+  } while (screen_.key != kKeyEscape);
+
+  if (sets_.setChanged) writeBack();
+  for (auto& field : fields_) field->done();
+  fields_.clear();
+}
+
+void Form::editField(int i, uint8_t initialCommand) {
+  InputField& field = *fields_[static_cast<size_t>(i)];
+  screen_.key = initialCommand;
+  field.unhighlight();
+  field.edit();
+  if (field.hasChanged()) sets_.setChanged = true;
+  field.highlight();
+  // The key that ended the edit is not acted on.
+  screen_.key = 0;
+}
+
+void Form::moveTo(int i) {
+  fields_[static_cast<size_t>(current_)]->unhighlight();
+  current_ = i;
+  fields_[static_cast<size_t>(current_)]->highlight();
+}
+
+void Form::writeBack() {
+  MenuSettings& s = sets_.settings;
+  auto text = [this](int i) { return fields_[static_cast<size_t>(i)]->getText(); };
+  for (int i = 0; i < 8; ++i) {
+    s.PenWidthTable[static_cast<size_t>(i)] = static_cast<uint8_t>(textToInt(text(i)) - 1);
+    s.LinePatternTable[static_cast<size_t>(i)] = static_cast<uint32_t>(textToInt("$" + text(8 + i)));
+  }
+  s.magnification = textToReal(text(16)) / 100;
+  s.offsetX = textToReal(text(17));
+  s.offsetY = textToReal(text(18));
+  s.adjustX = textToReal(text(19));
+  s.adjustY = textToReal(text(20));
+  s.unitsPerMm = textToReal(text(21));
+  s.printerNo = static_cast<int16_t>(textToInt(text(22)));
+  s.rotateFlag = textToInt(text(23)) > 0;
+}
+
+}  // namespace
+
+void loadSetOrEnd(MenuScreen& screen, SetFiles& sets, int n) {
+  if (loadSet(sets, n)) return;
+  write(screen, std::string(kNoBaseFileMessage) + "\r\n");
+  endProgram(0);
+}
+
+void settingsForm(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
+  Form(screen, sets).run(n, chosenTitle);
+}
+
+void editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
+  loadSetOrEnd(screen, sets, n);
+  settingsForm(screen, sets, n, chosenTitle);
+  if (sets.setChanged) saveSet(sets, n);
+}
+
+}  // namespace qorda

@@ -1,0 +1,30 @@
+// The settings form: the values of one set that the user may change, as 24
+// fields in three columns of eight, written back into the set when the
+// form is left.
+#ifndef QORDA_MENU_SETTINGS_FORM_H_
+#define QORDA_MENU_SETTINGS_FORM_H_
+
+#include <string>
+
+#include "menu/console.h"
+#include "menu/set_files.h"
+
+namespace qorda {
+
+constexpr int kFormFields = 24;
+
+// loadSet, or "QORDA.CFG file not found." and the end of the program.
+void loadSetOrEnd(MenuScreen& screen, SetFiles& sets, int n);
+
+// Shows the loaded set on the form and runs it until ESC; with setChanged
+// set, the values go back into sets.settings (without range tests).
+// `chosenTitle` is the set's title as the set menu showed it.
+void settingsForm(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle);
+
+// Loads set n, runs the form, and saves the set if anything changed or it
+// came from the base file.
+void editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle);
+
+}  // namespace qorda
+
+#endif  // QORDA_MENU_SETTINGS_FORM_H_

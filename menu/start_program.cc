@@ -1,0 +1,162 @@
+#include "menu/start_program.h"
+
+#include <cstdlib>
+
+#include "common/exit_codes.h"
+#include "platform/fatal.h"
+#include "platform/keyboard.h"
+#include "platform/menu_console.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+
+namespace qorda {
+namespace {
+
+constexpr char kListSeparator = ':';
+constexpr int kStandardError = 2;
+
+bool isBlankOrControl(unsigned char b) { return b >= 0x01 && b <= 0x20; }
+
+// The position of the last "/" (or npos), double-byte characters skipped.
+size_t lastSeparator(std::string_view name) {
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(name[i]);
+    if (isSjisLead(b)) {
+      ++i;
+    } else if (b == '/') {
+      last = i;
+    }
+  }
+  return last;
+}
+
+std::vector<std::string> splitAtBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+void writeError(const std::string& line) {
+  std::string text = line + "\n";
+  writeAll(kStandardError, text);
+}
+
+}  // namespace
+
+std::string forceExtension(std::string_view name, std::string_view extension) {
+  size_t slash = lastSeparator(name);
+  size_t from = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = std::string_view::npos;
+  for (size_t i = from; i < name.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(name[i]);
+    if (isSjisLead(b)) {
+      ++i;
+    } else if (b == '.') {
+      dot = i;
+    }
+  }
+  std::string base(dot == std::string_view::npos ? name : name.substr(0, dot));
+  return base + "." + std::string(extension);
+}
+
+std::string joinPath(std::string_view d, std::string_view name) {
+  if (d.empty()) return std::string(name);
+  std::string path(d);
+  if (path.back() != '/') path.push_back('/');
+  return path + std::string(name);
+}
+
+std::string nextPathElement(std::string_view list, size_t& position) {
+  auto at = [&](size_t p) { return p < list.size() ? static_cast<unsigned char>(list[p]) : 0; };
+  while (isBlankOrControl(at(position))) ++position;
+  std::string element;
+  while (at(position) > 0x20 && at(position) != kListSeparator) {
+    element.push_back(static_cast<char>(at(position)));
+    ++position;
+  }
+  while (isBlankOrControl(at(position))) ++position;
+  if (at(position) == kListSeparator) ++position;
+  return element;
+}
+
+FoundProgram findWithExtension(const std::string& name) {
+  if (isExecutableFile(name)) return {name, ProgramKind::kDirect};
+  std::string script = forceExtension(name, "sh");
+  if (isRegularFile(script)) return {script, ProgramKind::kScript};
+  return {};
+}
+
+FoundProgram findProgram(const std::string& name, std::string_view pathList) {
+  FoundProgram found = findWithExtension(name);
+  if (found.kind != ProgramKind::kNotFound) return found;
+  if (lastSeparator(name) != std::string_view::npos) return found;
+  size_t position = 0;
+  for (;;) {
+    std::string d = nextPathElement(pathList, position);
+    // An empty element ends the search.
+    if (d.empty()) break;
+    found = findWithExtension(joinPath(d, name));
+    if (found.kind != ProgramKind::kNotFound) break;
+  }
+  return found;
+}
+
+StartPlan planStart(const std::string& name, std::string_view arguments,
+                    std::string_view pathList, const std::string& interpreter) {
+  StartPlan plan;
+  plan.found = findProgram(name, pathList);
+  std::string_view tail = arguments.substr(0, kMaxTail);
+  if (arguments.size() > kMaxTail) plan.dropped = std::string(arguments.substr(kMaxTail));
+  std::vector<std::string> words = splitAtBlanks(tail);
+  switch (plan.found.kind) {
+    case ProgramKind::kDirect:
+      plan.program = plan.found.path;
+      plan.args.push_back(plan.found.path);
+      break;
+    case ProgramKind::kScript:
+      // The script's path is an argument of the interpreter, never a text
+      // for it to read as a command, so no file name meets a shell.
+      plan.program = interpreter;
+      plan.args.push_back(interpreter);
+      plan.args.push_back(plan.found.path);
+      break;
+    case ProgramKind::kNotFound:
+      return plan;
+  }
+  plan.args.insert(plan.args.end(), words.begin(), words.end());
+  return plan;
+}
+
+std::string cutWarning(std::string_view dropped) {
+  return programName() + ": the command line is cut to " + std::to_string(kMaxTail) +
+         " characters, left out: " + std::string(dropped);
+}
+
+std::string notFoundMessage(std::string_view name) { return std::string(name) + ": not found"; }
+
+void startPrintProgram(const std::string& name, const std::string& arguments) {
+  const char* path = std::getenv("PATH");
+  const char* comspec = std::getenv("COMSPEC");
+  std::string interpreter = comspec && *comspec ? comspec : "/bin/sh";
+  StartPlan plan = planStart(name, arguments, path ? path : "", interpreter);
+  restoreTerminal();
+  if (plan.found.kind == ProgramKind::kNotFound) {
+    writeError(notFoundMessage(name));
+    std::exit(kExitNotFound);
+  }
+  if (!plan.dropped.empty()) writeError(cutWarning(plan.dropped));
+  int error = replaceProcess(plan.program, plan.args);
+  fatal("start " + plan.program, error);
+}
+
+}  // namespace qorda
