@@ -1,0 +1,103 @@
+#include "print/interp/labels.h"
+
+#include <cmath>
+
+#include "print/interp/arcs.h"
+#include "print/interp/stroke_font.h"
+
+namespace qorda {
+namespace {
+
+// rnd into 32 bits (halves away from zero); false beyond the range.
+bool rounded32(double v, int32_t& out) {
+  double r = std::round(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return false;
+  out = static_cast<int32_t>(r);
+  return true;
+}
+
+}  // namespace
+
+void drawLabel(ParamScanner& scanner, PlotterState& state, UnitEmitter& emitter) {
+  uint8_t text[kMaxLabelBytes];
+  size_t length = 0;
+  for (;;) {
+    int16_t b = scanner.reader.nextByte();
+    if (b == kEndOfFile || b == kLabelTerminator) break;
+    if (length < kMaxLabelBytes) text[length++] = static_cast<uint8_t>(b);
+  }
+  for (size_t i = 0; i < length; ++i) drawGlyph(state, emitter, text[i]);
+}
+
+void drawGlyph(PlotterState& state, UnitEmitter& emitter, uint8_t code) {
+  const double c = state.dirCos;
+  const double s = state.dirSin;
+  const double w = state.charWidth;
+  const double h = state.charHeight;
+  state.penX = state.penX - kGlyphPenRow * s * h;
+  state.penY = state.penY + kGlyphPenRow * c * h;
+  double prevX = state.penX + kGlyphStartRow * s * h;
+  double prevY = state.penY - kGlyphStartRow * c * h;
+  int k = glyphIndex(code);
+  if (k >= 0) {
+    GlyphRecord record = glyphRecord(k);
+    for (uint8_t b : record) {
+      if (b == 0) break;
+      double gx = ((b >> 4) & 7) * w;
+      double gy = -(b & 0x0F) * h;
+      double px = gx * c + state.penX - gy * s;
+      double py = gy * c + gx * s + state.penY;
+      if (b & kStrokeDraw) emitLine(emitter, prevX, prevY, px, py);
+      prevX = px;
+      prevY = py;
+    }
+  }
+  state.penX = state.penX + kGlyphPenRow * s * h + kGlyphAdvance * w * c;
+  state.penY = state.penY - kGlyphPenRow * c * h + kGlyphAdvance * w * s;
+}
+
+void sizeCommand(ParamScanner& scanner, PlotterState& state) {
+  state.charWidth = 0.19;
+  state.charHeight = 0.135;
+  if (scanNumber(scanner)) {
+    state.charWidth = scanner.lastNumber;
+    state.charHeight = nextNumber(scanner) / 2;
+  }
+  state.charWidth *= 63.0;
+  state.charHeight *= 63.0;
+  skipParameters(scanner);
+}
+
+void relativeSizeCommand(ParamScanner& scanner, PlotterState& state) {
+  const double width = nextNumber(scanner);
+  const double height = nextNumber(scanner);
+  // -1 would divide by zero.
+  if (width != -1.0 && height != -1.0) {
+    state.charWidth = 1.2 / (width + 1.0);
+    state.charHeight = 0.75 / (height + 1.0);
+  }
+  skipParameters(scanner);
+}
+
+void directionCommand(ParamScanner& scanner, PlotterState& state) {
+  const double oldCos = state.dirCos;
+  const double oldSin = state.dirSin;
+  state.dirCos = 1.0;
+  state.dirSin = 0.0;
+  if (scanNumber(scanner)) {
+    const double run = scanner.lastNumber;
+    const double rise = nextNumber(scanner);
+    int32_t x, y;
+    if (rounded32(run * 100, x) && rounded32(rise * 100, y)) {
+      double angle = directionAngle(x, y);
+      state.dirCos = std::cos(angle);
+      state.dirSin = std::sin(angle);
+    } else {
+      state.dirCos = oldCos;
+      state.dirSin = oldSin;
+    }
+  }
+  skipParameters(scanner);
+}
+
+}  // namespace qorda
