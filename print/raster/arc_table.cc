@@ -3,21 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "print/interp/arcs.h"
+
 namespace qorda {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// The direction of (x, y) in [0, 2 pi); the zero vector has 3 pi / 2.  The
-// same formula as the interpreter's arc commands use.
-double directionAngle(int32_t x, int32_t y) {
-  if (x > 0) {
-    double a = std::atan(static_cast<double>(y) / x);
-    return y < 0 ? a + 2 * kPi : a;
-  }
-  if (x < 0) return std::atan(static_cast<double>(y) / x) + kPi;
-  return y > 0 ? kPi / 2 : 3 * kPi / 2;
-}
 
 // Rounded to the nearest integer, halves away from zero.
 int32_t rnd(double v) { return static_cast<int32_t>(std::lround(v)); }

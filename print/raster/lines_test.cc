@@ -67,6 +67,7 @@ TEST(DrawLineTest, SteppingPlacesTheMinorStepLate) {
   };
   const std::vector<Case> cases = {
       {0, 0, 1, 2, {{0, 0}, {0, 1}, {1, 2}}},
+      {0, 0, 1, 1, {{0, 0}, {0, 1}}},  // a one-step diagonal never takes its minor step
       {1, 2, 0, 0, {{1, 2}, {1, 1}, {0, 0}}},
       {0, 0, 1, 3, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
       {0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},

@@ -1,0 +1,41 @@
+// The band rendering pass: for the current band, walks every band list up
+// to it, draws each stored element that can reach the band and takes out
+// of its list each element that lies wholly before it.  Elements never move
+// between lists; each stays under the band it was filed in until finished.
+#ifndef QORDA_PRINT_RASTER_RENDER_H_
+#define QORDA_PRINT_RASTER_RENDER_H_
+
+#include <cstdint>
+
+#include "print/raster/raster.h"
+
+namespace qorda {
+
+// Draws band currentBand into the band buffer, which the band loop has
+// cleared, with FirstRow and LastRow set.  Counts pendingUnits down for each
+// element taken out.  Returns early when the stop key is pressed between
+// two lists.
+void RenderBand(Raster& r);
+
+// Where one walk of a band list stands: list k, its current element, the
+// unit that follows the element, and the unit before it (-1 while the
+// element is the list's first).
+struct BandWalk {
+  int k = 0;
+  int32_t current = -1;
+  int32_t following = -1;
+  int32_t previous = -1;
+};
+
+// Inner steps of the walk, with the element's first unit in currentUnit.
+void DrawLineUnit(Raster& r, BandWalk& walk);
+void DrawArcUnit(Raster& r, BandWalk& walk);
+void UnlinkUnit(Raster& r, BandWalk& walk);
+
+// The angle stored in an arc's angle unit: a signed 32-bit value of radians
+// x 10000000, split into a low and a high word.
+double storedAngle(int16_t lowWord, int16_t highWord);
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_RASTER_RENDER_H_
