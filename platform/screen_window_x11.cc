@@ -1,0 +1,241 @@
+#include "platform/screen_window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qorda {
+
+int GraphicsPlanes::colourBits(int x, int y) const {
+  size_t n = static_cast<size_t>(y) * kPlaneLineBytes + static_cast<size_t>(x / 8);
+  uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+  int bits = 0;
+  if (planes[kPlaneBlue][n] & bit) bits |= 1;
+  if (planes[kPlaneRed][n] & bit) bits |= 2;
+  if (planes[kPlaneGreen][n] & bit) bits |= 4;
+  return bits;
+}
+
+void GraphicsPlanes::rgbLine(int y, uint8_t* out) const {
+  for (int x = 0; x < kScreenWidth; ++x) {
+    int bits = colourBits(x, y);
+    out[3 * x] = (bits & 2) ? 255 : 0;
+    out[3 * x + 1] = (bits & 4) ? 255 : 0;
+    out[3 * x + 2] = (bits & 1) ? 255 : 0;
+  }
+}
+
+struct ScreenWindow::Impl {
+  explicit Impl(const GraphicsPlanes& p) : planes(p) {}
+
+  const GraphicsPlanes& planes;
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  Atom deleteWindow = 0;
+  unsigned long pixels[8] = {};  // display pixel of each colour-bit value
+  bool keyOrClose = false;
+  bool closed = false;
+
+  bool create();
+  void paint();
+  void destroyWindow();
+};
+
+ScreenWindow::ScreenWindow(const GraphicsPlanes& planes) : impl_(std::make_unique<Impl>(planes)) {}
+
+ScreenWindow::~ScreenWindow() {
+  impl_->destroyWindow();
+  if (impl_->display) XCloseDisplay(impl_->display);
+}
+
+bool ScreenWindow::connect(std::string& why) {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    why = "DISPLAY is not set: the screen preview runs without a window.";
+    return false;
+  }
+  impl_->display = XOpenDisplay(name);
+  if (!impl_->display) {
+    why = std::string("Cannot open display ") + name + ": the screen preview runs without a window.";
+    return false;
+  }
+  return true;
+}
+
+bool ScreenWindow::Impl::create() {
+  int screen = DefaultScreen(display);
+  Visual* visual = DefaultVisual(display, screen);
+  int depth = DefaultDepth(display, screen);
+  Colormap colormap = DefaultColormap(display, screen);
+  for (int bits = 0; bits < 8; ++bits) {
+    XColor colour{};
+    colour.red = (bits & 2) ? 0xFFFF : 0;
+    colour.green = (bits & 4) ? 0xFFFF : 0;
+    colour.blue = (bits & 1) ? 0xFFFF : 0;
+    colour.flags = DoRed | DoGreen | DoBlue;
+    pixels[bits] = XAllocColor(display, colormap, &colour)
+                       ? colour.pixel
+                       : ((bits == 7) ? WhitePixel(display, screen) : BlackPixel(display, screen));
+  }
+
+  window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kScreenWidth,
+                               kScreenHeight, 0, pixels[0], pixels[0]);
+  if (!window) return false;
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints) {
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = kScreenWidth;
+    hints->min_height = hints->max_height = kScreenHeight;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+  }
+  deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display, window, &deleteWindow, 1);
+  XSelectInput(display, window, ExposureMask | KeyPressMask | StructureNotifyMask);
+  gc = XCreateGC(display, window, 0, nullptr);
+
+  // The image is sized for the display's own pixel format, so XPutPixel
+  // fills it whatever the depth.
+  int pad = BitmapPad(display);
+  image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                       kScreenWidth, kScreenHeight, pad, 0);
+  if (!image) return false;
+  image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line),
+                                               kScreenHeight));
+  if (!image->data) return false;
+  XMapWindow(display, window);
+  return true;
+}
+
+void ScreenWindow::Impl::paint() {
+  if (!window || closed || !image) return;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) XPutPixel(image, x, y, pixels[planes.colourBits(x, y)]);
+  }
+  XPutImage(display, window, gc, image, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
+  XSync(display, False);
+}
+
+void ScreenWindow::Impl::destroyWindow() {
+  if (image) {
+    XDestroyImage(image);  // frees the pixel data too
+    image = nullptr;
+  }
+  if (gc) {
+    XFreeGC(display, gc);
+    gc = nullptr;
+  }
+  if (window && !closed) XDestroyWindow(display, window);
+  window = 0;
+  if (display) XSync(display, False);
+}
+
+bool ScreenWindow::show(const std::string& title) {
+  if (!impl_->display || impl_->closed) return false;
+  if (!impl_->window && !impl_->create()) {
+    impl_->destroyWindow();
+    impl_->closed = true;
+    return false;
+  }
+  XStoreName(impl_->display, impl_->window, title.c_str());
+  impl_->paint();
+  return true;
+}
+
+void ScreenWindow::repaint() {
+  if (impl_->display) impl_->paint();
+}
+
+void ScreenWindow::handleEvents() {
+  Display* display = impl_->display;
+  if (!display || !impl_->window || impl_->closed) return;
+  bool exposed = false;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    switch (event.type) {
+      case Expose:
+        exposed = true;
+        break;
+      case KeyPress:
+        impl_->keyOrClose = true;
+        break;
+      case ClientMessage:
+        if (static_cast<Atom>(event.xclient.data.l[0]) == impl_->deleteWindow) {
+          impl_->keyOrClose = true;
+          XDestroyWindow(display, impl_->window);
+          impl_->closed = true;
+        }
+        break;
+      case DestroyNotify:
+        if (event.xdestroywindow.window == impl_->window) {
+          impl_->keyOrClose = true;
+          impl_->closed = true;
+        }
+        break;
+      default:
+        break;
+    }
+    if (impl_->closed) break;
+  }
+  if (exposed) impl_->paint();
+}
+
+bool ScreenWindow::takeKeyOrClose() {
+  bool was = impl_->keyOrClose;
+  impl_->keyOrClose = false;
+  return was;
+}
+
+bool ScreenWindow::isOpen() const { return impl_->window && !impl_->closed; }
+
+namespace {
+
+Window findTitled(Display* display, Window parent, const std::string& title) {
+  Window root, up;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+    // Under a window manager the window sits inside its frame.
+    if (!found) found = findTitled(display, children[i], title);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+bool sendKeyToWindow(const std::string& displayName, const std::string& title, char key) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) return false;
+  Window window = findTitled(display, DefaultRootWindow(display), title);
+  bool sent = false;
+  if (window) {
+    char text[2] = {key, 0};
+    XKeyEvent event{};
+    event.type = KeyPress;
+    event.display = display;
+    event.window = window;
+    event.root = DefaultRootWindow(display);
+    event.time = CurrentTime;
+    event.same_screen = True;
+    event.keycode = XKeysymToKeycode(display, XStringToKeysym(text));
+    sent = XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event)) != 0;
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return sent;
+}
+
+}  // namespace qorda

@@ -1,0 +1,78 @@
+#include "print/output/page_image.h"
+
+#include <vector>
+
+#include "print/output/printer_table.h"
+
+namespace qorda {
+
+int imageRowsOfBand(int band, int bandHeight, int vSize, uint16_t maxUnitRow) {
+  if (vSize <= 0) return bandHeight;
+  // The encoder's own walk over the passes, and its stop.
+  int64_t stop = static_cast<int64_t>(maxUnitRow) + 4;
+  int r0 = 0;
+  while (r0 < bandHeight) {
+    if (static_cast<int64_t>(band) * bandHeight + r0 >= stop) break;
+    r0 += vSize;
+  }
+  return r0 < bandHeight ? r0 : bandHeight;
+}
+
+int64_t imageHeight(int lastBand, int bandHeight, int vSize, uint16_t maxUnitRow) {
+  int64_t rows = 0;
+  for (int band = 0; band <= lastBand; ++band) {
+    rows += imageRowsOfBand(band, bandHeight, vSize, maxUnitRow);
+  }
+  return rows;
+}
+
+std::string PageImage::noRowsLine(const std::string& fileName) {
+  return "No page image of " + fileName + ": the page has no rows.\n";
+}
+
+void PageImage::beginPage(const RunSettings& settings, const RunState& run,
+                          const std::string& path, int lastBand) {
+  file_.reset();
+  noRows_ = false;
+  if (settings.imageName.empty()) return;
+  bandHeight_ = settings.bandHeight;
+  vSize_ = settings.printerNo > 0 ? printerDef(settings.printerNo).vSize : 0;
+  width_ = settings.maxDot;
+  int64_t height = imageHeight(lastBand, bandHeight_, vSize_, run.maxUnitRow);
+  // A PNG cannot be empty.
+  if (height <= 0 || width_ == 0) {
+    noRows_ = true;
+    return;
+  }
+  if (path.empty()) return;
+  file_ = std::make_unique<PngFile>(path, PngKind::kBilevel, width_,
+                                    static_cast<uint32_t>(height), settings.dotsPerInch);
+}
+
+void PageImage::addBand(const BandBuffer& band, const RunState& run) {
+  if (!file_) return;
+  int rows = imageRowsOfBand(run.currentBand, bandHeight_, vSize_, run.maxUnitRow);
+  size_t rowBytes = (width_ + 7) / 8;
+  std::vector<uint8_t> line(rowBytes);
+  for (int r = 0; r < rows; ++r) {
+    for (size_t g = 0; g < rowBytes; ++g) {
+      // A dot is black, that is 0 in the image.
+      uint8_t dots = g < kBandGroups ? band.at(g, static_cast<size_t>(r)) : 0;
+      line[g] = static_cast<uint8_t>(~dots);
+    }
+    file_->writeRow(line.data());
+  }
+}
+
+void PageImage::endPage(Console& console, const std::string& fileName) {
+  if (file_) {
+    file_->finish(0xFF);
+    file_.reset();
+  }
+  if (noRows_) {
+    console.write(noRowsLine(fileName));
+    noRows_ = false;
+  }
+}
+
+}  // namespace qorda

@@ -1,0 +1,158 @@
+#include "print/output/page_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "testing/fakes.h"
+#include "testing/png_read.h"
+#include "testing/temp_dir.h"
+
+namespace qorda {
+namespace {
+
+TEST(ImageRowsTest, PrinterBandsStopWhereTheEncoderStops) {
+  struct Case {
+    int band, bandHeight, vSize;
+    uint16_t maxUnitRow;
+    int rows;
+  };
+  // The encoder sends a pass while its first row lies before maxUnitRow + 4.
+  for (Case c : {Case{0, 96, 24, 0, 24},     // stop at row 4: the first pass only
+                 Case{0, 96, 24, 20, 24},    // stop at row 24: the second pass starts there
+                 Case{0, 96, 24, 21, 48},    // stop at row 25
+                 Case{0, 96, 24, 500, 96},   // the whole band
+                 Case{1, 96, 24, 100, 24},   // rows 96 to 119; the stop is row 104
+                 Case{1, 96, 24, 91, 0},     // the band starts at the stop
+                 Case{2, 96, 48, 240, 96},   // 48-pin passes
+                 Case{2, 96, 48, 200, 48},
+                 Case{3, 96, 0, 0, 96}}) {   // the screen: every row of every band
+    EXPECT_EQ(c.rows, imageRowsOfBand(c.band, c.bandHeight, c.vSize, c.maxUnitRow))
+        << "band " << c.band << " vsize " << c.vSize << " maxUnitRow " << c.maxUnitRow;
+  }
+  EXPECT_EQ(0, imageHeight(-1, 96, 24, 1000));
+  EXPECT_EQ(96 + 96 + 24, imageHeight(2, 96, 24, 200));
+  EXPECT_EQ(3 * 96, imageHeight(2, 96, 0, 0));
+}
+
+class PageImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings.printerNo = 1;  // ESC/P24(15): 24 rows a pass
+    settings.maxDot = 2448;
+    settings.bandHeight = 96;
+    settings.dotsPerInch = 180;
+    settings.imageName = dir.file("page.png");
+  }
+  void sendBand(int k) {
+    run.currentBand = static_cast<int16_t>(k);
+    image.addBand(*band, run);
+  }
+
+  ::qorda::testing::TempDir dir;
+  ::qorda::testing::RecordingConsole console;
+  std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
+  RunSettings settings;
+  RunState run;
+  PageImage image;
+};
+
+TEST_F(PageImageTest, RowsAreTheBandsDotsBlackOnWhite) {
+  run.maxUnitRow = 130;  // stop at 134: band 1 sends its passes at 96 and 120
+  std::string path = dir.file("page000.png");
+  image.beginPage(settings, run, path, 1);
+  EXPECT_EQ(path, image.currentPath());
+
+  band->at(0, 0) = 0x80;     // row 0, column 0
+  band->at(305, 23) = 0x01;  // row 23, column 2447, the last
+  sendBand(0);
+  band->bytes.fill(0);
+  band->at(1, 47) = 0x40;    // row 96 + 47 = 143, column 9
+  band->at(2, 48) = 0xFF;    // row 144: beyond the stop, not in the image
+  sendBand(1);
+  image.endPage(console, "A.PLT");
+  EXPECT_EQ("", console.text);
+  EXPECT_EQ("", image.currentPath());
+
+  auto pic = ::qorda::testing::readPng(path);
+  ASSERT_TRUE(pic.ok) << pic.error;
+  EXPECT_EQ(2448u, pic.width);
+  EXPECT_EQ(96u + 48u, pic.height);
+  EXPECT_EQ(1, pic.bitDepth);
+  EXPECT_EQ(0, pic.colourType);  // grey
+  ASSERT_TRUE(pic.hasPhys);
+  EXPECT_EQ(1, pic.physUnit);
+  EXPECT_EQ(static_cast<uint32_t>(std::lround(180 / 0.0254)), pic.physX);
+  EXPECT_EQ(pic.physX, pic.physY);
+
+  EXPECT_TRUE(pic.black(0, 0));
+  EXPECT_FALSE(pic.black(1, 0));
+  EXPECT_TRUE(pic.black(2447, 23));
+  EXPECT_TRUE(pic.black(9, 143));
+  int blackDots = 0;
+  for (uint32_t y = 0; y < pic.height; ++y) {
+    for (uint32_t x = 0; x < pic.width; ++x) blackDots += pic.black(x, y);
+  }
+  EXPECT_EQ(3, blackDots);
+}
+
+TEST_F(PageImageTest, TheScreenTakesEveryRowAtFullWidth) {
+  settings.printerNo = 0;
+  settings.maxDot = 5120;
+  settings.dotsPerInch = 77.4;
+  run.maxUnitRow = 0;  // no stop for the screen
+  std::string path = dir.file("crt000.png");
+  image.beginPage(settings, run, path, 1);
+  band->at(639, 95) = 0x01;  // column 5119
+  sendBand(0);
+  sendBand(1);
+  image.endPage(console, "A.PLT");
+  auto pic = ::qorda::testing::readPng(path);
+  ASSERT_TRUE(pic.ok) << pic.error;
+  EXPECT_EQ(5120u, pic.width);
+  EXPECT_EQ(192u, pic.height);
+  EXPECT_EQ(static_cast<uint32_t>(std::lround(77.4 / 0.0254)), pic.physX);
+  EXPECT_TRUE(pic.black(5119, 95));
+  EXPECT_TRUE(pic.black(5119, 191));
+}
+
+TEST_F(PageImageTest, AStoppedPageIsClosedValidWithTheRowsSoFar) {
+  run.maxUnitRow = 1000;
+  std::string path = dir.file("stop000.png");
+  image.beginPage(settings, run, path, 3);
+  band->at(10, 5) = 0xFF;
+  sendBand(0);
+  image.endPage(console, "A.PLT");  // stopped before band 1 was sent
+  auto pic = ::qorda::testing::readPng(path);
+  ASSERT_TRUE(pic.ok) << pic.error;
+  EXPECT_EQ(4u * 96, pic.height);
+  EXPECT_TRUE(pic.black(80, 5));
+  EXPECT_TRUE(pic.black(87, 5));
+  EXPECT_FALSE(pic.black(80, 101));  // band 1 was never sent: white
+}
+
+TEST_F(PageImageTest, APageWithoutRowsWritesNoImageAndSaysSo) {
+  std::string path = dir.file("none000.png");
+  image.beginPage(settings, run, path, -1);
+  sendBand(0);
+  image.endPage(console, "EMPTY.PLT");
+  EXPECT_FALSE(dir.exists("none000.png"));
+  EXPECT_EQ("No page image of EMPTY.PLT: the page has no rows.\n", console.text);
+  // Said once, for that page only.
+  console.text.clear();
+  image.endPage(console, "EMPTY.PLT");
+  EXPECT_EQ("", console.text);
+}
+
+TEST_F(PageImageTest, WithoutImageNothingIsWritten) {
+  settings.imageName.clear();
+  image.beginPage(settings, run, "", -1);
+  sendBand(0);
+  image.endPage(console, "A.PLT");
+  EXPECT_EQ("", console.text);
+  EXPECT_EQ("", image.currentPath());
+}
+
+}  // namespace
+}  // namespace qorda

@@ -1,0 +1,82 @@
+// The screen preview of printer 0: each band of 96 rows is copied, one dot
+// per pixel, into one of the four 96-line slots of the 640 x 400 graphics
+// screen; from the fifth band on the picture scrolls up one slot per band.
+// START chooses the first of the 80 column groups shown, COLOR the planes
+// written.  The planes are shown in a window when there is a display, and
+// can be saved as a PNG at the end (QORDA_SCREENSHOT=file).
+#ifndef QORDA_PRINT_OUTPUT_SCREEN_PREVIEW_H_
+#define QORDA_PRINT_OUTPUT_SCREEN_PREVIEW_H_
+
+#include <memory>
+#include <string>
+
+#include "common/console.h"
+#include "common/keys.h"
+#include "platform/screen_window.h"
+#include "print/driver/run_settings.h"
+#include "print/driver/run_state.h"
+#include "print/raster/band_buffer.h"
+
+namespace qorda {
+
+// Band rows 0 to 95 land in screen lines 96s to 96s + 95 of slot s.
+constexpr int kSlotLines = 96;
+constexpr int kSlotCount = 4;
+// The scroll moves lines 96 to 399 up by one slot, then clears bytes 24240
+// to 31919 (lines 303 to 398) of each colour plane.
+constexpr size_t kScrollFrom = kSlotLines * kPlaneLineBytes;          // 7680
+constexpr size_t kScrollLength = kPlaneSize - kScrollFrom;            // 24320
+constexpr size_t kScrollClearFrom = 303 * kPlaneLineBytes;            // 24240
+constexpr size_t kScrollClearLength = kSlotLines * kPlaneLineBytes;   // 7680
+// Source groups above this one are never shown (the band buffer ends there).
+constexpr int kLastShownGroup = 640;
+
+// All four planes to 0.
+void ClearGraphics(GraphicsPlanes& planes);
+
+// Copies run.currentBand of `band` into its slot: at band 0 the display is
+// set up and cleared; from band 4 on the colour planes scroll first and the
+// band goes to slot 3.  A band without dots writes nothing.
+void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const RunState& run,
+              const RunSettings& settings);
+
+// Writes the planes as a 640 x 400 RGB PNG.
+void writeScreenshot(const GraphicsPlanes& planes, const std::string& path);
+
+// The preview of one print run: the planes, the window on them, and the
+// end of the program with the screen.  Owned by the print job.
+class ScreenPreview {
+ public:
+  ScreenPreview();
+  ~ScreenPreview();
+  ScreenPreview(const ScreenPreview&) = delete;
+  ScreenPreview& operator=(const ScreenPreview&) = delete;
+
+  // At start-up with printer 0: takes QORDA_SCREENSHOT, connects to the
+  // display, and says once on the console when there is no window.
+  void start(Console& console);
+
+  // ShowBand, then the window shows the planes (created at the first band
+  // of the first file, titled with the file's name).
+  void showBand(const BandBuffer& band, const RunState& run, const RunSettings& settings);
+
+  // The end of the program with the screen: the screenshot, then, unless
+  // the run was stopped, "Push any key." and the wait for a key from the
+  // console or the window (or the window's closing); then the planes are
+  // cleared.
+  void endOfProgram(Keyboard& keyboard, Console& console);
+
+  GraphicsPlanes planes;
+  std::string screenshotPath;  // empty: no screenshot
+
+ private:
+  void waitForKey(Keyboard& keyboard);
+
+  std::unique_ptr<ScreenWindow> window_;
+  Console* console_ = nullptr;
+  bool shown_ = false;  // the window has been asked to show a band
+};
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_OUTPUT_SCREEN_PREVIEW_H_
