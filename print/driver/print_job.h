@@ -18,6 +18,7 @@
 #include "print/interp/plot_file_reader.h"
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
+#include "print/output/printer_channel.h"
 #include "print/raster/band_buffer.h"
 #include "print/store/unit_store.h"
 
@@ -44,6 +45,9 @@ struct PrintJob {
   // output file, the printer, or nowhere (the screen, or no printer yet).
   OutputChannel* channel = nullptr;
   std::unique_ptr<OutputFile> outputFile;
+  // The printer itself, opened once at start-up when the program prints to
+  // it (no output file); null otherwise.
+  std::unique_ptr<PrinterChannel> printer;
 
   std::string programDir;   // where the settings file is looked for
   bool somethingMissing = false;  // a specification matched nothing or a file did not open

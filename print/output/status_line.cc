@@ -17,8 +17,17 @@ std::string statusTail(int bandNumber, int bandCount, int32_t pendingUnits) {
 }
 
 void showStatus(Console& console, const std::string& fileName, int32_t unitCount,
-                int bandNumber, int bandCount, int32_t pendingUnits) {
-  console.write(unitUseLine(fileName, unitCount) + statusTail(bandNumber, bandCount, pendingUnits));
+                int bandNumber, int bandCount, int32_t pendingUnits, PrinterChannel* printer) {
+  std::string head = unitUseLine(fileName, unitCount);
+  console.write(head);
+  if (printer && !printer->PrinterReady()) {
+    console.write(kPrinterOffLine);
+    console.flush();
+    while (!printer->PrinterReady()) {
+    }
+    console.write(head);
+  }
+  console.write(statusTail(bandNumber, bandCount, pendingUnits));
   console.flush();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "print/output/printer_channel.h"
 
 namespace qorda {
 
@@ -18,9 +19,17 @@ std::string unitUseLine(const std::string& fileName, int32_t unitCount);
 // "  [", band in 3 columns, "/", count in 3 columns, "]", pending in 6.
 std::string statusTail(int bandNumber, int bandCount, int32_t pendingUnits);
 
-// Writes the status line.
+// Off-line warning of the status line, written over its tail.
+constexpr char kPrinterOffLine[] = "Printer off line!\a";
+
+// Writes the status line.  With `printer` (the program prints to the
+// printer itself) the printer is checked first: while it is not ready the
+// line shows "Printer off line!" with the bell, the wait polls it with no
+// time-out, and the unit-use part is written again before the tail covers
+// the warning.
 void showStatus(Console& console, const std::string& fileName, int32_t unitCount,
-                int bandNumber, int bandCount, int32_t pendingUnits);
+                int bandNumber, int bandCount, int32_t pendingUnits,
+                PrinterChannel* printer = nullptr);
 
 }  // namespace qorda
 

@@ -1,0 +1,122 @@
+#include "platform/printer_device.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "testing/temp_dir.h"
+
+namespace qorda {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return s;
+}
+
+TEST(PrinterDeviceTest, FifoWithoutReaderIsOffLineAndAStalledReaderLosesNothing) {
+  testing::TempDir dir;
+  std::string fifo = dir.file("lp");
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  PrinterDevice device(fifo);
+  // Nobody reads: the FIFO cannot be opened yet, so the printer is off line.
+  EXPECT_FALSE(device.ready());
+
+  int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(device.ready());
+
+  // Far more than the pipe holds, while the reader stops for a while: the
+  // writer waits, and every byte arrives once, in order.
+  const std::string sent = pattern(300000);
+  std::string got;
+  std::thread reader([&] {
+    char buffer[4096];
+    bool stalled = false;
+    while (got.size() < sent.size()) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        got.append(buffer, static_cast<size_t>(n));
+        if (!stalled && got.size() > 10000) {
+          std::this_thread::sleep_for(300ms);
+          stalled = true;
+        }
+      } else {
+        std::this_thread::sleep_for(1ms);
+      }
+    }
+  });
+  device.send(sent.substr(0, 1000));
+  device.send(sent.substr(1000));
+  reader.join();
+  ::close(fd);
+  EXPECT_TRUE(got == sent) << got.size() << " bytes of " << sent.size();
+}
+
+TEST(PrinterDeviceTest, FilePathIsCreatedAndAppendedTo) {
+  testing::TempDir dir;
+  {
+    PrinterDevice device(dir.file("printer.prn"));
+    EXPECT_TRUE(device.ready());
+    device.send("first ");
+  }
+  {
+    PrinterDevice device(dir.file("printer.prn"));
+    device.send("second");
+  }
+  EXPECT_EQ("first second", dir.read("printer.prn"));
+}
+
+TEST(PrinterDeviceTest, CommandReceivesTheStreamAndIsWaitedFor) {
+  testing::TempDir dir;
+  const std::string sent = pattern(200000);
+  {
+    PrinterDevice device("|sleep 0.1; cat > '" + dir.file("out") + "'");
+    EXPECT_TRUE(device.ready());
+    device.send(sent);
+    device.close();
+    // close() returned only after the command had written everything.
+    EXPECT_TRUE(dir.read("out") == sent);
+  }
+}
+
+TEST(PrinterDeviceTest, FailedCommandEndsTheProgramWithAReport) {
+  EXPECT_EXIT(
+      {
+        PrinterDevice device("|cat > /dev/null; exit 3");
+        device.send("x");
+        device.close();
+      },
+      ::testing::ExitedWithCode(5), "printer command cat > /dev/null; exit 3 ended with status 3");
+  // A command that has gone away shows as a failed write, not a silent
+  // end by SIGPIPE.
+  EXPECT_EXIT(
+      {
+        PrinterDevice device("|exit 0");
+        std::this_thread::sleep_for(100ms);
+        device.send(std::string(100000, 'x'));
+      },
+      ::testing::ExitedWithCode(EPIPE), "write .exit 0: Broken pipe");
+}
+
+TEST(PrinterDeviceTest, TargetDefaultsToTheUsbPrinter) {
+  ::unsetenv("QORDA_PRINTER");
+  EXPECT_EQ("/dev/usb/lp0", printerTarget());
+  ::setenv("QORDA_PRINTER", "", 1);
+  EXPECT_EQ("/dev/usb/lp0", printerTarget());
+  ::setenv("QORDA_PRINTER", "|lp -o raw", 1);
+  EXPECT_EQ("|lp -o raw", printerTarget());
+  ::unsetenv("QORDA_PRINTER");
+}
+
+}  // namespace
+}  // namespace qorda
