@@ -13,8 +13,9 @@
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/interp/plot_transform.h"
-#include "print/output/band_encoder.h"
+#include "print/output/page_image.h"
 #include "print/output/printer_table.h"
+#include "print/output/screen_preview.h"
 #include "print/output/status_line.h"
 
 namespace qorda {
@@ -155,7 +156,7 @@ void runFile(PrintJob& job) {
   run.ColumnLow = static_cast<int16_t>(low);
 
   run.pendingUnits = store.unitCount;
-  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits, job.printer.get());
+  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits);
 
   const bool toPrinter = settings.printerNo > 0;
   PrinterDef def;
@@ -171,6 +172,14 @@ void runFile(PrintJob& job) {
     last = kBandCount - 1;
     cut = true;
   }
+  std::string imagePath;
+  if (!settings.imageName.empty() && last >= 0 &&
+      !findFreeNumberedName(settings.imageName, run.imageCounter, imagePath)) {
+    console.write("\r" + settings.imageName + ": no free image file name up to " +
+                  numberedName(settings.imageName, kMaxCounter) + ".\n");
+    imagePath.clear();
+  }
+  job.image.beginPage(settings, run, imagePath, last);
   for (int band = 0; band <= last; ++band) {
     run.currentBand = static_cast<int16_t>(band);
     run.FirstRow = static_cast<int16_t>(band * settings.bandHeight);
@@ -178,20 +187,20 @@ void runFile(PrintJob& job) {
     // STAGE: clear the band buffer and render the band
     if (stopRequested(job.keyboard)) {
       // The band just rendered is not sent; what was sent stays in the file.
+      job.image.endPage(console, run.fileName);
       if (job.outputFile) job.outputFile->close();
       job.outputFile.reset();
       if (job.channel && !toPrinter) job.channel = nullptr;
       return;
     }
     for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits,
-                 job.printer.get());
+      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits);
     }
-    // STAGE: page image of the band
+    job.image.addBand(*job.band, run);
     if (settings.printerNo == 0) {
-      // STAGE: show the band on the screen
+      job.preview.showBand(*job.band, run, settings);
     } else {
-      if (job.channel) EncodeBand(*job.channel, def, *job.band, run, settings);
+      // STAGE: send the band to the printer encoder
     }
   }
 
@@ -212,6 +221,7 @@ void runFile(PrintJob& job) {
     console.write("The page was cut after band " + std::to_string(kBandCount) +
                   ": the drawing reaches further.\n");
   }
+  job.image.endPage(console, run.fileName);
   if (job.outputFile) {
     job.outputFile->close();
     job.outputFile.reset();
@@ -242,12 +252,12 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   RunSettings& s = job.settings;
   if (s.printerNo == 0) {
     console.write("CRT output\n");
+    job.preview.start(console);
   } else if (!s.outputName.empty()) {
     console.write(s.outputName + " output\n");
   } else {
     console.write(printerDef(s.printerNo).name + "\n");
-    job.printer = OpenPrinter();
-    job.channel = job.printer.get();
+    // STAGE: open the printer channel
   }
 
   for (const std::string& spec : s.fileSpecs) {
@@ -272,11 +282,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     }
   }
 
-  if (!stopRequested(job.keyboard) && s.printerNo == 0) {
-    console.write("\rPush any key.\n");
-    waitForAnyKey(job.keyboard);
-  }
-  // STAGE: end of program
+  if (s.printerNo == 0) job.preview.endOfProgram(job.keyboard, console);
   releaseStore(job.store);
   return job.somethingMissing ? kExitFailure : kExitOk;
 }
