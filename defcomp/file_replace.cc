@@ -60,10 +60,11 @@ bool replaceFile(const std::string& path, std::string_view bytes, Console& conso
     reportLine(console, "stat " + path, errno);
     return false;
   }
-  std::string temp = path + ".XXXXXX";
+  const std::string pattern = path + ".XXXXXX";
+  std::string temp = pattern;
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    reportLine(console, "create " + temp, errno);
+    reportLine(console, "create " + pattern, errno);
     return false;
   }
   if (::fchmod(fd, old.st_mode & 07777) != 0) {
