@@ -19,8 +19,8 @@
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
 #include "print/output/page_image.h"
-#include "print/output/printer_channel.h"
 #include "print/output/screen_preview.h"
+#include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
 #include "print/store/unit_store.h"
 
@@ -41,15 +41,13 @@ struct PrintJob {
   UnitStore store;
   ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
+  std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
   std::unique_ptr<CommandTable> commands = std::make_unique<EmptyCommandTable>();
 
   // Where printer strings and bands go for the current file: the numbered
   // output file, the printer, or nowhere (the screen, or no printer yet).
   OutputChannel* channel = nullptr;
   std::unique_ptr<OutputFile> outputFile;
-  // The printer itself, opened once at start-up when the program prints to
-  // it (no output file); null otherwise.
-  std::unique_ptr<PrinterChannel> printer;
   ScreenPreview preview;    // the graphics screen, with printer 0
   PageImage image;          // the page image of the current file (IMAGE)
 

@@ -13,11 +13,11 @@
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/interp/plot_transform.h"
-#include "print/output/band_encoder.h"
 #include "print/output/page_image.h"
 #include "print/output/printer_table.h"
 #include "print/output/screen_preview.h"
 #include "print/output/status_line.h"
+#include "print/raster/render.h"
 
 namespace qorda {
 namespace {
@@ -157,7 +157,7 @@ void runFile(PrintJob& job) {
   run.ColumnLow = static_cast<int16_t>(low);
 
   run.pendingUnits = store.unitCount;
-  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits, job.printer.get());
+  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits);
 
   const bool toPrinter = settings.printerNo > 0;
   PrinterDef def;
@@ -181,11 +181,13 @@ void runFile(PrintJob& job) {
     imagePath.clear();
   }
   job.image.beginPage(settings, run, imagePath, last);
+  Raster raster{settings, run, store, *job.band, *job.arcTable, job.keyboard};
   for (int band = 0; band <= last; ++band) {
     run.currentBand = static_cast<int16_t>(band);
     run.FirstRow = static_cast<int16_t>(band * settings.bandHeight);
     run.LastRow = static_cast<int16_t>(run.FirstRow + settings.bandHeight - 1);
-    // STAGE: clear the band buffer and render the band
+    ClearBand(*job.band);
+    RenderBand(raster);
     if (stopRequested(job.keyboard)) {
       // The band just rendered is not sent; what was sent stays in the file.
       job.image.endPage(console, run.fileName);
@@ -195,14 +197,13 @@ void runFile(PrintJob& job) {
       return;
     }
     for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits,
-                 job.printer.get());
+      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits);
     }
     job.image.addBand(*job.band, run);
     if (settings.printerNo == 0) {
       job.preview.showBand(*job.band, run, settings);
     } else {
-      if (job.channel) EncodeBand(*job.channel, def, *job.band, run, settings);
+      // STAGE: send the band to the printer encoder
     }
   }
 
@@ -259,8 +260,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     console.write(s.outputName + " output\n");
   } else {
     console.write(printerDef(s.printerNo).name + "\n");
-    job.printer = OpenPrinter();
-    job.channel = job.printer.get();
+    // STAGE: open the printer channel
   }
 
   for (const std::string& spec : s.fileSpecs) {
