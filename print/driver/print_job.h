@@ -19,6 +19,7 @@
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
 #include "print/output/page_image.h"
+#include "print/output/printer_channel.h"
 #include "print/output/screen_preview.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
@@ -48,6 +49,9 @@ struct PrintJob {
   // output file, the printer, or nowhere (the screen, or no printer yet).
   OutputChannel* channel = nullptr;
   std::unique_ptr<OutputFile> outputFile;
+  // The printer itself, opened once at start-up when the program prints to
+  // it (no output file); null otherwise.
+  std::unique_ptr<PrinterChannel> printer;
   ScreenPreview preview;    // the graphics screen, with printer 0
   PageImage image;          // the page image of the current file (IMAGE)
 

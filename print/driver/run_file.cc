@@ -13,6 +13,7 @@
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/interp/plot_transform.h"
+#include "print/output/band_encoder.h"
 #include "print/output/page_image.h"
 #include "print/output/printer_table.h"
 #include "print/output/screen_preview.h"
@@ -157,7 +158,7 @@ void runFile(PrintJob& job) {
   run.ColumnLow = static_cast<int16_t>(low);
 
   run.pendingUnits = store.unitCount;
-  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits);
+  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits, job.printer.get());
 
   const bool toPrinter = settings.printerNo > 0;
   PrinterDef def;
@@ -197,13 +198,14 @@ void runFile(PrintJob& job) {
       return;
     }
     for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits);
+      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits,
+                 job.printer.get());
     }
     job.image.addBand(*job.band, run);
     if (settings.printerNo == 0) {
       job.preview.showBand(*job.band, run, settings);
     } else {
-      // STAGE: send the band to the printer encoder
+      if (job.channel) EncodeBand(*job.channel, def, *job.band, run, settings);
     }
   }
 
@@ -260,7 +262,8 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     console.write(s.outputName + " output\n");
   } else {
     console.write(printerDef(s.printerNo).name + "\n");
-    // STAGE: open the printer channel
+    job.printer = OpenPrinter();
+    job.channel = job.printer.get();
   }
 
   for (const std::string& spec : s.fileSpecs) {
