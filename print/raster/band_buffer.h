@@ -27,7 +27,7 @@ struct BandBuffer {
 
 // Clears all 61536 bytes: nothing of the reader's use in pass one, nor of
 // the band before, survives.
-void ClearBand(BandBuffer& band);
+inline void ClearBand(BandBuffer& band) { band.bytes.fill(0); }
 
 }  // namespace qorda
 
