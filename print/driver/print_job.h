@@ -15,6 +15,7 @@
 #include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
 #include "print/interp/command_loop.h"
+#include "print/interp/commands.h"
 #include "print/interp/plot_file_reader.h"
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
@@ -43,7 +44,8 @@ struct PrintJob {
   ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
-  std::unique_ptr<CommandTable> commands = std::make_unique<EmptyCommandTable>();
+  std::unique_ptr<CommandTable> commands =
+      std::make_unique<HpglCommands>(settings, plotter, scanner, store, run);
 
   // Where printer strings and bands go for the current file: the numbered
   // output file, the printer, or nowhere (the screen, or no printer yet).
