@@ -1,0 +1,124 @@
+#include "menu/start_program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/fatal.h"
+#include "testing/temp_dir.h"
+
+namespace qorda {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> pathElements(std::string_view list) {
+  std::vector<std::string> elements;
+  size_t position = 0;
+  for (;;) {
+    std::string d = nextPathElement(list, position);
+    if (d.empty()) return elements;
+    elements.push_back(d);
+  }
+}
+
+TEST(StartProgramTest, NameHelpers) {
+  EXPECT_EQ("qorda.sh", forceExtension("qorda", "sh"));
+  EXPECT_EQ("/opt/q-0.21/qorda.sh", forceExtension("/opt/q-0.21/qorda", "sh"));
+  EXPECT_EQ("run.sh", forceExtension("run.exe", "sh"));
+  EXPECT_EQ("a/x.tar.sh", forceExtension("a/x.tar.gz", "sh"));
+  EXPECT_EQ("x.sh", forceExtension("x.", "sh"));
+
+  EXPECT_EQ("qorda", joinPath("", "qorda"));
+  EXPECT_EQ("/bin/qorda", joinPath("/bin", "qorda"));
+  EXPECT_EQ("/bin/qorda", joinPath("/bin/", "qorda"));
+
+  EXPECT_EQ((std::vector<std::string>{"/a", "/b"}), pathElements(" /a : /b "));
+  // An empty element ends the list.
+  EXPECT_EQ((std::vector<std::string>{"/a"}), pathElements("/a::/b"));
+  EXPECT_EQ((std::vector<std::string>{}), pathElements(":/a"));
+  EXPECT_EQ((std::vector<std::string>{}), pathElements(""));
+}
+
+class ProgramSearchTest : public ::testing::Test {
+ protected:
+  void file(const std::string& name, bool executable) {
+    dir.write(name, "#!/bin/sh\n");
+    chmod(dir.file(name).c_str(), executable ? 0755 : 0644);
+  }
+  TempDir dir;
+};
+
+TEST_F(ProgramSearchTest, TheBareNameComesBeforeAScript) {
+  file("qorda", true);
+  file("qorda.sh", false);
+  FoundProgram found = findWithExtension(dir.file("qorda"));
+  EXPECT_EQ(ProgramKind::kDirect, found.kind);
+  EXPECT_EQ(dir.file("qorda"), found.path);
+}
+
+TEST_F(ProgramSearchTest, ABareNameWithoutExecutePermissionIsPassedOver) {
+  file("qorda", false);
+  file("qorda.sh", false);
+  FoundProgram found = findWithExtension(dir.file("qorda"));
+  EXPECT_EQ(ProgramKind::kScript, found.kind);
+  EXPECT_EQ(dir.file("qorda.sh"), found.path);
+  EXPECT_EQ(ProgramKind::kNotFound, findWithExtension(dir.file("other")).kind);
+}
+
+TEST_F(ProgramSearchTest, PathIsSearchedUpToAnEmptyElement) {
+  std::filesystem::create_directory(dir.file("d1"));
+  std::filesystem::create_directory(dir.file("d2"));
+  std::filesystem::create_directory(dir.file("d3"));
+  file("d2/qorda", true);
+  file("d3/qorda.sh", false);
+  std::string d1 = dir.file("d1"), d2 = dir.file("d2"), d3 = dir.file("d3");
+  EXPECT_EQ(dir.file("d2/qorda"), findProgram("qorda", d1 + ":" + d2).path);
+  EXPECT_EQ(dir.file("d3/qorda.sh"), findProgram("qorda", d1 + ":" + d3 + ":" + d2).path);
+  EXPECT_EQ(ProgramKind::kNotFound, findProgram("qorda", d1 + "::" + d2).kind);
+  // A name with a directory is looked for there only.
+  EXPECT_EQ(ProgramKind::kNotFound, findProgram(dir.file("d1/qorda"), d2).kind);
+}
+
+TEST_F(ProgramSearchTest, ArgumentsOfTheStart) {
+  file("qorda", true);
+  StartPlan plan = planStart(dir.file("qorda"), "=qorda.005 a.plt  b.plt", "", "/bin/sh");
+  EXPECT_EQ(dir.file("qorda"), plan.program);
+  EXPECT_EQ((std::vector<std::string>{dir.file("qorda"), "=qorda.005", "a.plt", "b.plt"}), plan.args);
+  EXPECT_EQ("", plan.dropped);
+  // An empty answer at the file prompt leaves the set argument alone.
+  plan = planStart(dir.file("qorda"), "=qorda.000 ", "", "/bin/sh");
+  EXPECT_EQ((std::vector<std::string>{dir.file("qorda"), "=qorda.000"}), plan.args);
+}
+
+TEST_F(ProgramSearchTest, AScriptGoesToTheInterpreterAsAFile) {
+  file("qorda.sh", false);
+  StartPlan plan = planStart(dir.file("qorda"), "=qorda.001 $(x);y", "", "/bin/dash");
+  EXPECT_EQ("/bin/dash", plan.program);
+  EXPECT_EQ((std::vector<std::string>{"/bin/dash", dir.file("qorda.sh"), "=qorda.001", "$(x);y"}),
+            plan.args);
+}
+
+TEST_F(ProgramSearchTest, TheTailIsCutTo126Characters) {
+  file("qorda", true);
+  std::string files;
+  while (files.size() < 200) files += " f" + std::to_string(files.size()) + ".plt";
+  std::string arguments = "=qorda.002" + files;
+  StartPlan plan = planStart(dir.file("qorda"), arguments, "", "/bin/sh");
+  std::string kept;
+  for (size_t i = 1; i < plan.args.size(); ++i) kept += (i > 1 ? " " : "") + plan.args[i];
+  EXPECT_EQ(arguments.substr(0, 126), kept);
+  EXPECT_EQ(arguments.substr(126), plan.dropped);
+  setProgramName("qordam");
+  EXPECT_EQ("qordam: the command line is cut to 126 characters, left out: f.plt",
+            cutWarning("f.plt"));
+  EXPECT_EQ("/x/qorda: not found", notFoundMessage("/x/qorda"));
+}
+
+TEST_F(ProgramSearchTest, NothingFound) {
+  StartPlan plan = planStart(dir.file("qorda"), "=qorda.002 a", "", "/bin/sh");
+  EXPECT_EQ(ProgramKind::kNotFound, plan.found.kind);
+  EXPECT_TRUE(plan.args.empty());
+}
+
+}  // namespace
+}  // namespace qorda
