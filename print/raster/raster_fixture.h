@@ -24,10 +24,10 @@ struct RasterFixture {
     setBand(0);
   }
 
-  void setBand(int k, int height = 96) {
+  void setBand(int k) {
     run.currentBand = static_cast<int16_t>(k);
-    run.FirstRow = static_cast<int16_t>(k * height);
-    run.LastRow = static_cast<int16_t>(run.FirstRow + height - 1);
+    run.FirstRow = static_cast<int16_t>(k * bandHeight);
+    run.LastRow = static_cast<int16_t>(run.FirstRow + bandHeight - 1);
   }
 
   // Every set dot of the band buffer, at its page row.
@@ -56,6 +56,7 @@ struct RasterFixture {
     return out;
   }
 
+  int bandHeight = 96;
   ScriptedKeys keys;
   RecordingConsole console;
   Keyboard keyboard{keys};

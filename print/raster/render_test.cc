@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -39,6 +41,11 @@ struct RenderFixture : testing::RasterFixture {
     appendUnit(store, band);
     ++run.pendingUnits;
     return store.unitCount;
+  }
+
+  // The band a unit is filed under: the one holding its lowest row - 9.
+  int16_t bandOf(int lowestRow) const {
+    return static_cast<int16_t>(std::max(0, lowestRow - 9) / bandHeight);
   }
 
   int32_t next(int32_t n) { return store.nexts[static_cast<size_t>(n - 1)]; }
@@ -210,6 +217,44 @@ TEST(RenderBandTest, BandBeyondTheListTableWalksEveryList) {
   f.render(230);  // rows 22080 to 22175
   EXPECT_EQ(221, f.keys.polls);
   EXPECT_EQ(11u, f.dots().size());
+}
+
+// Band joints lose and double nothing: the page comes out the same in
+// bands of 96, 24 and 8 rows.  (Dashed lines along the feed are left out:
+// their cut restarts the pattern at each band's reach.)
+TEST(RenderBandTest, PageIsTheSameWhateverTheBandHeight) {
+  auto drawPage = [](int height, bool stretched) {
+    RenderFixture f;
+    f.bandHeight = height;
+    f.settings.LinePatternTable[1] = 0x0F0F0F0F;
+    if (stretched) {
+      f.settings.adjustX = 1.5;
+      f.settings.adjustUsed = true;
+    }
+    auto line = [&](int r1, int c1, int r2, int c2, uint16_t attr) {
+      f.line(f.bandOf(std::min(r1, r2)), r1, c1, r2, c2, attr);
+    };
+    auto arc = [&](int cr, int cc, int radius, double a0, double a1, uint16_t attr) {
+      // Filed as the emitter files it: by the stretched radius when longer.
+      const int above = std::max(radius, static_cast<int>(std::lround(radius * f.settings.adjustX)));
+      f.arc(f.bandOf(cr - above), cr, cc, radius, a0, a1, attr);
+    };
+    line(0, 20, 300, 20, 7 << 3);            // along the feed, widest pen
+    line(5, 40, 290, 400, (2 << 6) | 1);     // dashed, slanted
+    line(250, 500, 3, 30, 4 << 3);
+    arc(150, 250, 100, 0, 2 * kPi, 6 << 3);  // crosses every joint
+    arc(60, 420, 40, 5 * kPi / 4, kPi / 3, (1 << 6) | (3 << 3) | 1);
+    arc(200, 100, 30, 3 * kPi, kPi / 2, 2 << 3);
+    Dots page = f.renderPage(0, 400 / height);
+    EXPECT_EQ(0, f.run.pendingUnits) << height;
+    return page;
+  };
+  for (bool stretched : {false, true}) {
+    const Dots tall = drawPage(96, stretched);
+    EXPECT_GT(tall.size(), 2000u);
+    EXPECT_EQ(tall, drawPage(24, stretched)) << stretched;
+    EXPECT_EQ(tall, drawPage(8, stretched)) << stretched;
+  }
 }
 
 TEST(RenderBandTest, StoredAnglesAreSignedRadiansTimesTenMillion) {
