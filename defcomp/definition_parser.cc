@@ -9,9 +9,9 @@ namespace {
 
 // Indexed by keyword number; entry 0 is never matched.
 constexpr std::string_view kKeywords[kKeywordCount + 1] = {
-    "",        "PRINTER", "NAME",    "DPI",     "MAXDOT",  "ADJUSTX",   "ADJUSTY", "NORMAL",
-    "BIT",     "SEND",    "AFTER",   "SKIP",    "LFEED",   "FFEED",     "NUMCODE", "NONMOVE",
-    "DIRECTION", "VSIZE", "FIX",     "FILE",    "BITROW",  "MAXDATA",
+    "",          "PRINTER", "NAME",  "DPI",  "MAXDOT", "ADJUSTX", "ADJUSTY", "NORMAL",
+    "BIT",       "SEND",    "AFTER", "SKIP", "LFEED",  "FFEED",   "NUMCODE", "NONMOVE",
+    "DIRECTION", "VSIZE",   "FIX",   "FILE", "BITROW", "MAXDATA",
 };
 
 // Printer names are at most this long, in the PRINTER list and NAME lines.
@@ -22,8 +22,8 @@ struct NumberRange {
 };
 
 bool isNumberKeyword(int k) {
-  return (k >= kDpiKeyword && k <= kAdjustYKeyword) || (k >= kNumCodeKeyword && k <= kFileKeyword) ||
-         k == kMaxDataKeyword;
+  return (k >= kDpiKeyword && k <= kAdjustYKeyword) ||
+         (k >= kNumCodeKeyword && k <= kFileKeyword) || k == kMaxDataKeyword;
 }
 
 NumberRange rangeOf(int k) {
@@ -106,15 +106,19 @@ std::string tokenBytes(std::string_view token, uint8_t numCode) {
   if (token[0] != '\\') return std::string(token);
   char escape = token.size() > 1 ? token[1] : '\0';
   switch (escape) {
-    case 'c': case 'C': return "\x0D";
-    case 'e': case 'E': return "\x1B";
-    case 'l': case 'L': return "\x0A";
-    case 's': case 'S': return " ";
-    case 'n': case 'N': return std::string(1, static_cast<char>(numCode));
+    case 'c':
+    case 'C': return "\x0D";
+    case 'e':
+    case 'E': return "\x1B";
+    case 'l':
+    case 'L': return "\x0A";
+    case 's':
+    case 'S': return " ";
+    case 'n':
+    case 'N': return std::string(1, static_cast<char>(numCode));
     case '\\': return "\\";
     case '#': return "#";
-    default:
-      return std::string(1, static_cast<char>(parseInt(token.substr(1)) & 0xFF));
+    default: return std::string(1, static_cast<char>(parseInt(token.substr(1)) & 0xFF));
   }
 }
 

@@ -41,7 +41,9 @@ TEST(DefinitionParser, CommandStringsGiveTheirBytes) {
   };
   const Case cases[] = {
       {{"SEND=\\e * \\39 \\n \\$80"}, &PrinterDef::send, "\x1B\x2A\x27\xFF\x80"},
-      {{"SKIP=\\e U \\n \\$40 \\0 \\0 \\0"}, &PrinterDef::skip, std::string("\x1B\x55\xFF\x40\0\0\0", 7)},
+      {{"SKIP=\\e U \\n \\$40 \\0 \\0 \\0"},
+       &PrinterDef::skip,
+       std::string("\x1B\x55\xFF\x40\0\0\0", 7)},
       // One token: only the character after the backslash counts.
       {{"LFEED=\\c\\l"}, &PrinterDef::lfeed, "\x0D"},
       {{"NORMAL=\\escape"}, &PrinterDef::normal, "\x1B"},

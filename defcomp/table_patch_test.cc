@@ -48,7 +48,8 @@ std::string imageWithTable(size_t before) {
 TEST(ListPrinters, ListsAllFourWhenEachWasDefined) {
   testing::RecordingConsole console;
   EXPECT_TRUE(listPrinters(fourPrinters(), console));
-  EXPECT_EQ("Printer No.1 = A\nPrinter No.2 = B\nPrinter No.3 = C\nPrinter No.4 = D\n", console.text);
+  EXPECT_EQ("Printer No.1 = A\nPrinter No.2 = B\nPrinter No.3 = C\nPrinter No.4 = D\n",
+            console.text);
 }
 
 TEST(ListPrinters, StopsAtTheFirstPrinterWithoutASection) {
@@ -74,7 +75,8 @@ TEST(PatchImage, ChangesOnlyTheRecordsBehindTheFirstMarker) {
   ASSERT_EQ(original.size(), image.size());
   EXPECT_EQ(original.substr(0, records), image.substr(0, records));
   EXPECT_EQ(recordBytes(defs), image.substr(records, 4 * kPrinterDefSize));
-  EXPECT_EQ(original.substr(records + 4 * kPrinterDefSize), image.substr(records + 4 * kPrinterDefSize));
+  const size_t after = records + 4 * kPrinterDefSize;
+  EXPECT_EQ(original.substr(after), image.substr(after));
 }
 
 TEST(PatchImage, ATableCutShortByTheEndKeepsTheImageSize) {
