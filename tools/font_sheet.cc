@@ -19,9 +19,9 @@
 namespace {
 
 constexpr int kPerLine = 16;
-constexpr int kCellColumns = 10;   // grid units across a cell
-constexpr int kCellRows = 17;      // grid units down a cell
-constexpr int kMargin = 1;         // grid units left and above each glyph
+constexpr int kCellColumns = 10;  // grid units across a cell
+constexpr int kCellRows = 17;     // grid units down a cell
+constexpr int kMargin = 1;        // grid units left and above each glyph
 constexpr uint8_t kWhite = 255, kGuide = 200, kInk = 0;
 
 struct Sheet {
@@ -43,8 +43,14 @@ struct Sheet {
       dot(x0, y0, pen, v);
       if (x0 == x1 && y0 == y1) break;
       int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x0 += sx; }
-      if (e2 <= dx) { err += dx; y0 += sy; }
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
     }
   }
 };
@@ -54,7 +60,8 @@ bool writePbm(const Sheet& s, const std::string& name) {
   if (!f) return false;
   std::fprintf(f, "P1\n%d %d\n", s.width, s.height);
   for (int y = 0; y < s.height; ++y) {
-    for (int x = 0; x < s.width; ++x) std::fputc(s.pixels[static_cast<size_t>(y) * s.width + x] < 128 ? '1' : '0', f);
+    for (int x = 0; x < s.width; ++x)
+      std::fputc(s.pixels[static_cast<size_t>(y) * s.width + x] < 128 ? '1' : '0', f);
     std::fputc('\n', f);
   }
   return std::fclose(f) == 0;
@@ -102,7 +109,8 @@ int main(int argc, char** argv) {
     int ox = (k % kPerLine) * kCellColumns * scale + kMargin * scale;
     int oy = (k / kPerLine) * kCellRows * scale + kMargin * scale;
     for (int guide : {2, 6, 12, qorda::kGlyphPenRow}) {
-      sheet.line(ox - scale / 2, oy + guide * scale, ox + 6 * scale + scale / 2, oy + guide * scale, 1, kGuide);
+      sheet.line(ox - scale / 2, oy + guide * scale, ox + 6 * scale + scale / 2, oy + guide * scale,
+                 1, kGuide);
     }
     qorda::GlyphRecord record = qorda::glyphRecord(k);
     int px = 0, py = qorda::kGlyphStartRow;

@@ -23,17 +23,12 @@ TEST(DirectionAngle, CoversTheFullTurn) {
     double angle;
   };
   const Case cases[] = {
-      {1, 0, 0},
-      {5, 5, kPi / 4},
-      {0, 3, kPi / 2},
-      {-2, 2, 3 * kPi / 4},
-      {-1, 0, kPi},
-      {-1, -1, 5 * kPi / 4},
-      {0, -1, 3 * kPi / 2},
-      {1, -1, 7 * kPi / 4},
+      {1, 0, 0},           {5, 5, kPi / 4},       {0, 3, kPi / 2},      {-2, 2, 3 * kPi / 4},
+      {-1, 0, kPi},        {-1, -1, 5 * kPi / 4}, {0, -1, 3 * kPi / 2}, {1, -1, 7 * kPi / 4},
       {0, 0, 3 * kPi / 2},  // the zero vector
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.angle, directionAngle(c.x, c.y)) << c.x << "," << c.y;
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(c.angle, directionAngle(c.x, c.y)) << c.x << "," << c.y;
 }
 
 // One stored arc: centre and radius in dots, the two angle values.
@@ -92,9 +87,7 @@ TEST(ArcCommands, StartAtThePenAndSweepFromThere) {
       {"PD;AA100,100;", {{100, 100, 141, 39269908, 56723200}}, {}},
       // With the pen up AA and AR draw nothing, EW draws the arc and both radii.
       {"PU;AA100,0,90;AR100,0,90;", {}, {}},
-      {"PU;EW100,0,90;",
-       {{100, 0, 100, 31415926, 47123889}},
-       {{100, 0, 0, 0}, {100, 0, 99, -100}}},
+      {"PU;EW100,0,90;", {{100, 0, 100, 31415926, 47123889}}, {{100, 0, 0, 0}, {100, 0, 99, -100}}},
       // CI needs a radius above 0; the chord tolerance is not read.
       {"CI;CI0;CI-5;", {}, {}},
       {"PA10,20;CI100,5;PD30,20;", {{10, 20, 100, 0, 62831853}}, {{10, 20, 30, 20}}},
@@ -108,8 +101,8 @@ TEST(ArcCommands, StartAtThePenAndSweepFromThere) {
 }
 
 TEST(ArcCommands, NeverMoveThePen) {
-  for (const char* hpgl : {"PA7,9;PD;AA100,0,90;", "PA7,9;PD;AR100,0,90;", "PA7,9;EW100,0,90;",
-                           "PA7,9;CI5;"}) {
+  for (const char* hpgl :
+       {"PA7,9;PD;AA100,0,90;", "PA7,9;PD;AR100,0,90;", "PA7,9;EW100,0,90;", "PA7,9;CI5;"}) {
     HpglFixture f;
     f.run(hpgl);
     EXPECT_EQ(7, f.state.penX) << hpgl;

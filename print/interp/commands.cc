@@ -21,12 +21,24 @@ int32_t truncated32(double v) {
 
 bool isIgnored(uint16_t m) {
   switch (m) {
-    case mnemonic('C', 'A'): case mnemonic('C', 'P'): case mnemonic('C', 'S'):
-    case mnemonic('D', 'R'): case mnemonic('D', 'T'): case mnemonic('F', 'T'):
-    case mnemonic('P', 'S'): case mnemonic('P', 'T'): case mnemonic('R', 'T'):
-    case mnemonic('R', 'R'): case mnemonic('S', 'A'): case mnemonic('S', 'C'):
-    case mnemonic('S', 'L'): case mnemonic('S', 'M'): case mnemonic('S', 'S'):
-    case mnemonic('T', 'L'): case mnemonic('U', 'C'): case mnemonic('V', 'S'):
+    case mnemonic('C', 'A'):
+    case mnemonic('C', 'P'):
+    case mnemonic('C', 'S'):
+    case mnemonic('D', 'R'):
+    case mnemonic('D', 'T'):
+    case mnemonic('F', 'T'):
+    case mnemonic('P', 'S'):
+    case mnemonic('P', 'T'):
+    case mnemonic('R', 'T'):
+    case mnemonic('R', 'R'):
+    case mnemonic('S', 'A'):
+    case mnemonic('S', 'C'):
+    case mnemonic('S', 'L'):
+    case mnemonic('S', 'M'):
+    case mnemonic('S', 'S'):
+    case mnemonic('T', 'L'):
+    case mnemonic('U', 'C'):
+    case mnemonic('V', 'S'):
     case mnemonic('W', 'G'):
       return true;
     default:
@@ -62,9 +74,12 @@ void resetRotation(const RunSettings& settings, PlotterState& state) {
   updateQuadrant(settings, state);
 }
 
-HpglCommands::HpglCommands(const RunSettings& settings, PlotterState& state,
-                           ParamScanner& scanner, UnitStore& store, RunState& run)
-    : settings_(settings), state_(state), scanner_(scanner), emitter_{settings, state, store, run} {}
+HpglCommands::HpglCommands(const RunSettings& settings, PlotterState& state, ParamScanner& scanner,
+                           UnitStore& store, RunState& run)
+    : settings_(settings),
+      state_(state),
+      scanner_(scanner),
+      emitter_{settings, state, store, run} {}
 
 void HpglCommands::startOfFile() {
   resetDrawingState(state_);
@@ -75,25 +90,63 @@ void HpglCommands::startOfFile() {
 bool HpglCommands::execute(uint8_t first, uint8_t second) {
   const uint16_t m = static_cast<uint16_t>(first << 8 | second);
   switch (m) {
-    case mnemonic('A', 'A'): arcCommand(scanner_, state_, emitter_, ArcCentre::kAbsolute, false); return true;
-    case mnemonic('A', 'R'): arcCommand(scanner_, state_, emitter_, ArcCentre::kRelative, false); return true;
-    case mnemonic('E', 'W'): arcCommand(scanner_, state_, emitter_, ArcCentre::kAbsolute, true); return true;
-    case mnemonic('C', 'I'): circleCommand(scanner_, state_, emitter_); return true;
-    case mnemonic('L', 'B'): drawLabel(scanner_, state_, emitter_); return true;
-    case mnemonic('S', 'I'): sizeCommand(scanner_, state_); return true;
-    case mnemonic('S', 'R'): relativeSizeCommand(scanner_, state_); return true;
-    case mnemonic('D', 'I'): directionCommand(scanner_, state_); return true;
-    case mnemonic('P', 'A'): moves(true); break;
-    case mnemonic('P', 'R'): moves(false); break;
-    case mnemonic('P', 'U'): penMoves(false); break;
-    case mnemonic('P', 'D'): penMoves(true); break;
-    case mnemonic('E', 'A'): rectangle(false); break;
-    case mnemonic('E', 'R'): rectangle(true); break;
-    case mnemonic('S', 'P'): selectPen(); break;
-    case mnemonic('L', 'T'): lineType(); break;
-    case mnemonic('I', 'W'): plotWindow(); break;
-    case mnemonic('I', 'P'): scalingPoints(); break;
-    case mnemonic('R', 'O'): rotation(); break;
+    case mnemonic('A', 'A'):
+      arcCommand(scanner_, state_, emitter_, ArcCentre::kAbsolute, false);
+      return true;
+    case mnemonic('A', 'R'):
+      arcCommand(scanner_, state_, emitter_, ArcCentre::kRelative, false);
+      return true;
+    case mnemonic('E', 'W'):
+      arcCommand(scanner_, state_, emitter_, ArcCentre::kAbsolute, true);
+      return true;
+    case mnemonic('C', 'I'):
+      circleCommand(scanner_, state_, emitter_);
+      return true;
+    case mnemonic('L', 'B'):
+      drawLabel(scanner_, state_, emitter_);
+      return true;
+    case mnemonic('S', 'I'):
+      sizeCommand(scanner_, state_);
+      return true;
+    case mnemonic('S', 'R'):
+      relativeSizeCommand(scanner_, state_);
+      return true;
+    case mnemonic('D', 'I'):
+      directionCommand(scanner_, state_);
+      return true;
+    case mnemonic('P', 'A'):
+      moves(true);
+      break;
+    case mnemonic('P', 'R'):
+      moves(false);
+      break;
+    case mnemonic('P', 'U'):
+      penMoves(false);
+      break;
+    case mnemonic('P', 'D'):
+      penMoves(true);
+      break;
+    case mnemonic('E', 'A'):
+      rectangle(false);
+      break;
+    case mnemonic('E', 'R'):
+      rectangle(true);
+      break;
+    case mnemonic('S', 'P'):
+      selectPen();
+      break;
+    case mnemonic('L', 'T'):
+      lineType();
+      break;
+    case mnemonic('I', 'W'):
+      plotWindow();
+      break;
+    case mnemonic('I', 'P'):
+      scalingPoints();
+      break;
+    case mnemonic('R', 'O'):
+      rotation();
+      break;
     case mnemonic('I', 'N'):
       resetDrawingState(state_);
       resetRotation(settings_, state_);
@@ -202,7 +255,8 @@ void HpglCommands::rotation() {
     return;
   }
   int32_t n = truncated32(scanner_.lastNumber);
-  state_.rotationAngle = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFF));
+  state_.rotationAngle =
+      static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFF));
   updateQuadrant(settings_, state_);
 }
 

@@ -85,8 +85,12 @@ TEST(Labels, CodesFindTheirRecords) {
   EXPECT_EQ(glyphLines("~"), glyphLines("\x9F"));
   EXPECT_FALSE(glyphLines("\x80").empty());
   // B1h, half-width katakana a: 02 E2 E3 C6 24 B5 B8 9C.
-  EXPECT_EQ((std::vector<LineDots>{{0, 12, 6, 12}, {6, 12, 6, 11}, {6, 11, 4, 8},
-                                   {2, 10, 3, 9}, {3, 9, 3, 6}, {3, 6, 1, 2}}),
+  EXPECT_EQ((std::vector<LineDots>{{0, 12, 6, 12},
+                                   {6, 12, 6, 11},
+                                   {6, 11, 4, 8},
+                                   {2, 10, 3, 9},
+                                   {3, 9, 3, 6},
+                                   {3, 6, 1, 2}}),
             glyphLines("\xB1"));
 }
 

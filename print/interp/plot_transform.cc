@@ -16,7 +16,9 @@ constexpr int32_t kMaxPatternStep = 127;
 constexpr int32_t kLargestRow = 32767;
 
 double rowDots(const RunSettings& s, double x) { return x * s.dotsPerUnit * s.adjustX + s.offsetX; }
-double columnDots(const RunSettings& s, double y) { return y * s.dotsPerUnit * s.adjustY + s.offsetY; }
+double columnDots(const RunSettings& s, double y) {
+  return y * s.dotsPerUnit * s.adjustY + s.offsetY;
+}
 
 // Truncation toward zero lands in -32768..32767.
 bool fitsRowWord(double v) { return v > -32769.0 && v < 32768.0; }
@@ -83,7 +85,8 @@ void updateQuadrant(const RunSettings& settings, PlotterState& state) {
   // In full integers: with 16-bit sums an RO angle near the ends of its
   // range wraps the sum negative and yields quadrant 0, which turns nothing
   // the same way twice.
-  int sum = std::abs(static_cast<int>(settings.rotate)) + std::abs(static_cast<int>(state.rotationAngle));
+  int sum =
+      std::abs(static_cast<int>(settings.rotate)) + std::abs(static_cast<int>(state.rotationAngle));
   int16_t q = static_cast<int16_t>((sum / 90) % 4 + 1);
   if ((settings.rotate < 0) != (state.rotationAngle < 0)) q = static_cast<int16_t>(-q);
   state.rotationQuadrant = q;
@@ -93,27 +96,43 @@ PlotPoint mapPoint(const PlotterState& state, double x, double y) {
   const double x2 = state.windowX2;
   const double y2 = state.windowY2;
   switch (state.rotationQuadrant) {
-    case 2: return {y2 - y, x};
-    case 3: return {x2 - x, y2 - y};
-    case 4: return {y, x2 - x};
-    case -1: return {x2 - x, y};
-    case -2: return {y, x};
-    case -3: return {x, y2 - y};
-    case -4: return {y2 - y, x2 - x};
-    default: return {x, y};
+    case 2:
+      return {y2 - y, x};
+    case 3:
+      return {x2 - x, y2 - y};
+    case 4:
+      return {y, x2 - x};
+    case -1:
+      return {x2 - x, y};
+    case -2:
+      return {y, x};
+    case -3:
+      return {x, y2 - y};
+    case -4:
+      return {y2 - y, x2 - x};
+    default:
+      return {x, y};
   }
 }
 
 double mapAngle(int16_t quadrant, double a) {
   switch (quadrant) {
-    case 2: return a + kPi / 2;
-    case 3: return a + kPi;
-    case 4: return a + 3 * kPi / 2;
-    case -1: return 5 * kPi - a;
-    case -2: return 9 * kPi / 2 - a;
-    case -3: return 4 * kPi - a;
-    case -4: return 7 * kPi / 2 - a;
-    default: return a;
+    case 2:
+      return a + kPi / 2;
+    case 3:
+      return a + kPi;
+    case 4:
+      return a + 3 * kPi / 2;
+    case -1:
+      return 5 * kPi - a;
+    case -2:
+      return 9 * kPi / 2 - a;
+    case -3:
+      return 4 * kPi - a;
+    case -4:
+      return 7 * kPi / 2 - a;
+    default:
+      return a;
   }
 }
 
@@ -179,7 +198,8 @@ void emitArc(UnitEmitter& e, double cx, double cy, double radius, double startAn
   // radius by adjustX, and an arc filed by the bare radius would start
   // below its own top rows when the factor is above 1.
   const double reachAbove = std::max<double>(r, std::round(r * s.adjustX));
-  const int16_t band = bandOfRow(static_cast<int32_t>(std::max(row0 - reachAbove, -32768.0)), s.bandHeight);
+  const int16_t band =
+      bandOfRow(static_cast<int32_t>(std::max(row0 - reachAbove, -32768.0)), s.bandHeight);
 
   PlotUnit& u = e.store.currentUnit;
   const int32_t A0 = static_cast<int32_t>(angle0);

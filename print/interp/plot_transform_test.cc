@@ -22,8 +22,15 @@ TEST(PlotTransform, QuadrantFromRotateAndRo) {
     int rotate, ro, quadrant;
   };
   const Case cases[] = {
-      {0, 0, 1},    {90, 0, 2},   {0, 270, 4},   {-90, 0, -2},   {-90, -90, 3},
-      {45, 0, 1},   {0, 360, 1},  {180, -90, -4}, {0, -32768, -1},
+      {0, 0, 1},
+      {90, 0, 2},
+      {0, 270, 4},
+      {-90, 0, -2},
+      {-90, -90, 3},
+      {45, 0, 1},
+      {0, 360, 1},
+      {180, -90, -4},
+      {0, -32768, -1},
       // 33037 degrees are 367 quarter turns: a 16-bit sum would wrap and
       // give quadrant 0.
       {270, 32767, 4},
@@ -85,7 +92,7 @@ TEST(PlotTransform, LineAt180DotsPerInch) {
   ASSERT_EQ(1u, units.size());
   EXPECT_EQ(0, units[0].band);
   EXPECT_EQ((LineDots{0, 0, 177, 70}), (LineDots{units[0].unit.row1, units[0].unit.col1,
-                                                  units[0].unit.row2, units[0].unit.col2}));
+                                                 units[0].unit.row2, units[0].unit.col2}));
   EXPECT_EQ(177, f.runState.maxUnitRow);
 }
 

@@ -13,10 +13,11 @@ TEST(StrokeFont, CodesToRecords) {
     int code, index;
   };
   const Case cases[] = {
-      {0x20, 0},   {0x41, 33},  {0x7E, 94},  {0x7F, 62},  {0x80, 63}, {0x9F, 94}, {0xA0, 95},
-      {0xB1, 112}, {0xDF, 158}, {0x00, -1},  {0x1F, -1},  {0xE0, -1}, {0xFF, -1},
+      {0x20, 0},   {0x41, 33},  {0x7E, 94}, {0x7F, 62}, {0x80, 63}, {0x9F, 94}, {0xA0, 95},
+      {0xB1, 112}, {0xDF, 158}, {0x00, -1}, {0x1F, -1}, {0xE0, -1}, {0xFF, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.index, glyphIndex(static_cast<uint8_t>(c.code))) << c.code;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.index, glyphIndex(static_cast<uint8_t>(c.code))) << c.code;
 }
 
 std::vector<uint8_t> strokes(int code) {
@@ -57,7 +58,8 @@ TEST(StrokeFont, EveryRecordKeepsToTheGridMetrics) {
     const bool blank = code == 0x20 || code == 0x60 || code == 0xA0;
     EXPECT_EQ(blank, end == 0) << code;
     const bool capital = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
-    const bool descends = std::string("gjpqy,;_$()[]{}|").find(static_cast<char>(code)) != std::string::npos;
+    const bool descends =
+        std::string("gjpqy,;_$()[]{}|").find(static_cast<char>(code)) != std::string::npos;
     for (size_t i = 0; i < end; ++i) {
       const int column = (r[i] >> 4) & 7;
       const int row = r[i] & 0x0F;
