@@ -1,0 +1,393 @@
+// qordam driven as a user drives it: under a pseudo-terminal, in a
+// temporary directory holding a copy of the menu, the default qorda.cfg and
+// a stand-in print program that records its arguments.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/screen_model.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using qorda::testing::ScreenModel;
+using qorda::testing::TempDir;
+
+const std::string kDown = "\x1b[B";
+const std::string kUp = "\x1b[A";
+const std::string kRight = "\x1b[C";
+const std::string kEsc = "\x1b";
+const std::string kPrompt = "Run, Edit, Move, Copy, Quit ";
+
+// Writes each argument on a line of args.txt beside itself.
+const char kStandIn[] =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n";
+
+// One run of the menu on the slave side of a pseudo-terminal.
+class MenuSession {
+ public:
+  MenuSession(const TempDir& dir, std::vector<std::string> args,
+              std::vector<std::string> env = {"LC_ALL=C"}) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    std::string slave = ptsname(master_);
+    env.push_back("PATH=/usr/bin:/bin");
+    env.push_back("TERM=xterm");
+    std::string program = dir.file("qordam");
+    args.insert(args.begin(), program);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      int fd = open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
+      dup2(fd, 0);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      if (fd > 2) close(fd);
+      if (chdir(dir.path.c_str()) != 0) _exit(126);
+      std::vector<char*> argv, envp;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      for (auto& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      execve(program.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+  ~MenuSession() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  void send(const std::string& keys) {
+    mark_ = output.size();
+    ssize_t n = write(master_, keys.data(), keys.size());
+    (void)n;
+  }
+  // Reads until `text` appears in what the menu wrote since the last send.
+  bool waitFor(const std::string& text, int millis = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (output.find(text, mark_) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end || !readSome(50)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+      }
+    }
+    return true;
+  }
+  // Sends the keys and waits for the command prompt that follows them.
+  bool sendAndWaitForPrompt(const std::string& keys) {
+    send(keys);
+    return waitFor(kPrompt);
+  }
+  // Waits for the end of the program: its exit status, or -1.
+  int exitStatus(int millis = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (std::chrono::steady_clock::now() < end) {
+      readSome(20);
+      int status;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        while (readSome(20)) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+    }
+    return -1;
+  }
+  ScreenModel screen() const {
+    ScreenModel model;
+    model.feed(output);
+    return model;
+  }
+  bool terminalIsCooked() const {
+    termios mode;
+    return tcgetattr(master_, &mode) == 0 && (mode.c_lflag & ECHO) && (mode.c_lflag & ICANON);
+  }
+
+  std::string output;
+
+ private:
+  bool readSome(int millis) {
+    pollfd fds{master_, POLLIN, 0};
+    if (poll(&fds, 1, millis) <= 0) return false;
+    char block[4096];
+    ssize_t n = read(master_, block, sizeof block);
+    if (n <= 0) return false;
+    output.append(block, static_cast<size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  size_t mark_ = 0;
+};
+
+class MenuTest : public ::testing::Test {
+ protected:
+  MenuTest() {
+    std::filesystem::copy_file(QORDAM_BIN, dir.file("qordam"));
+    chmod(dir.file("qordam").c_str(), 0755);
+    std::filesystem::copy_file(std::string(QORDA_SOURCE_DIR) + "/samples/qorda.cfg", dir.file("qorda.cfg"));
+    standIn("qorda", true);
+  }
+  void standIn(const std::string& name, bool executable) {
+    dir.write(name, kStandIn);
+    chmod(dir.file(name).c_str(), executable ? 0755 : 0644);
+  }
+  std::vector<std::string> lines(const std::string& name) {
+    std::string text = dir.read(name);
+    std::vector<std::string> result;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      result.push_back(line);
+      start = end + 1;
+    }
+    return result;
+  }
+  std::string titles(std::initializer_list<std::pair<int, std::string>> set) {
+    std::vector<std::string> t(21);
+    for (auto& [k, title] : set) t[static_cast<size_t>(k)] = title;
+    std::string text;
+    for (auto& line : t) text += line + "\r\n";
+    return text;
+  }
+  TempDir dir;
+};
+
+TEST_F(MenuTest, PromptsForPlotFilesAndRunsASetAfterItsForm) {
+  MenuSession menu(dir, {});
+  ASSERT_TRUE(menu.waitFor("File : "));
+  EXPECT_EQ("QORDA Menu system ver0.03", menu.screen().line(1));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt("a.plt b.plt\r"));
+  // Run on a set without a file opens the form, which saves the set.
+  menu.send("r");
+  ASSERT_TRUE(menu.waitFor("CFG file No.0"));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt(kEsc));
+  EXPECT_EQ(29u, lines("qorda.000").size());
+  EXPECT_FALSE(dir.exists("args.txt"));
+  menu.send("r");
+  EXPECT_EQ(0, menu.exitStatus());
+  EXPECT_EQ((std::vector<std::string>{"=qorda.000", "a.plt", "b.plt"}), lines("args.txt"));
+  EXPECT_TRUE(menu.terminalIsCooked());
+}
+
+TEST_F(MenuTest, ShowsTheSetsAndEditsATitle) {
+  dir.write("qordam.cfg", titles({{0, "Zero"}, {20, "Last"}}));
+  MenuSession menu(dir, {"a.plt"});
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  ScreenModel screen = menu.screen();
+  EXPECT_EQ("QORDA Menu system ver0.03", screen.line(1));
+  EXPECT_EQ("   0 Zero", screen.line(2));
+  EXPECT_EQ("  10", screen.line(12));
+  EXPECT_EQ("  20 Last", screen.line(22));
+  EXPECT_EQ(kPrompt, screen.text(24, 1, 28));
+  EXPECT_EQ("7;32", screen.attribute(2, 4));   // set 0 is marked
+  EXPECT_EQ("37", screen.attribute(3, 4));
+
+  menu.send(kUp);  // set 0 to set 20
+  ASSERT_TRUE(menu.waitFor("\x1b[22;2H\x1b[7;32m"));
+  menu.send(kDown);  // and back to 0
+  ASSERT_TRUE(menu.waitFor("\x1b[2;2H\x1b[7;32m"));
+  EXPECT_EQ("37", menu.screen().attribute(22, 4));
+
+  menu.send(kDown + "\tSecond\r");
+  ASSERT_TRUE(menu.waitFor("\x1b[3;2H\x1b[7;32m"));
+  // ESC ends a title edit without taking it.
+  menu.send(kDown + "\tThird" + kEsc);
+  ASSERT_TRUE(menu.waitFor("\x1b[4;2H\x1b[7;32m"));
+  menu.send("q");
+  EXPECT_EQ(0, menu.exitStatus());
+  std::vector<std::string> written = lines("qordam.cfg");
+  ASSERT_EQ(21u, written.size());
+  EXPECT_EQ("Zero", written[0]);
+  EXPECT_EQ("Second", written[1]);
+  EXPECT_EQ("", written[2]);
+  EXPECT_EQ("Last", written[20]);
+  EXPECT_TRUE(menu.terminalIsCooked());
+}
+
+TEST_F(MenuTest, EditWritesTheSetFile) {
+  MenuSession menu(dir, {"a.plt"});
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  menu.send(kDown + kDown + kDown + "e");
+  ASSERT_TRUE(menu.waitFor("CFG file No.3"));
+  // PEN1 to 5, then over to MAG and 150.
+  menu.send("5\r" + kRight + kRight + "150\r");
+  ASSERT_TRUE(menu.waitFor("150.000"));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt(kEsc));
+  std::vector<std::string> set = lines("qorda.003");
+  ASSERT_EQ(29u, set.size());
+  EXPECT_EQ("PRINTER=1", set[0]);   // from the base file
+  EXPECT_EQ("MAG=150.00", set[5]);
+  EXPECT_EQ("LFEED=0", set[7]);
+  EXPECT_EQ("CRT=77.4", set[9]);
+  EXPECT_EQ("PEN1=5", set[13]);
+  EXPECT_EQ("LINE8=$FFFFFFFF", set[28]);
+  menu.send(kEsc);
+  EXPECT_EQ(0, menu.exitStatus());
+}
+
+TEST_F(MenuTest, CopyAndMoveSets) {
+  dir.write("qordam.cfg", titles({{3, "Three"}}));
+  dir.write("qorda.003", "PEN2=9\r\n");
+  MenuSession menu(dir, {"a.plt"});
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  menu.send(kDown + kDown + kDown + "c");
+  ASSERT_TRUE(menu.waitFor("copy to "));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt(kDown + kDown + kDown + kDown + "\r"));
+  std::vector<std::string> copy = lines("qorda.007");
+  ASSERT_EQ(29u, copy.size());
+  EXPECT_EQ("PEN2=9", copy[14]);
+  EXPECT_EQ("PEN2=9\r\n", dir.read("qorda.003"));
+  EXPECT_EQ("   7 Three", menu.screen().line(9));
+
+  // ESC at "copy to " changes nothing.
+  menu.send("C");
+  ASSERT_TRUE(menu.waitFor("copy to "));
+  menu.send(kDown);
+  ASSERT_TRUE(menu.waitFor("\x1b[10;2H\x1b[7;32m"));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt(kEsc));
+  EXPECT_FALSE(dir.exists("qorda.008"));
+
+  // Move 7 (the cursor is on 8) onto 9; then a move onto itself.
+  menu.send(kUp + "m");
+  ASSERT_TRUE(menu.waitFor("move to "));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt(kDown + kDown + "\r"));
+  EXPECT_FALSE(dir.exists("qorda.007"));
+  EXPECT_EQ(copy, lines("qorda.009"));
+  menu.send("m");
+  ASSERT_TRUE(menu.waitFor("move to "));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt("\r"));
+  EXPECT_TRUE(dir.exists("qorda.009"));
+
+  menu.send("Q");
+  EXPECT_EQ(0, menu.exitStatus());
+  std::vector<std::string> written = lines("qordam.cfg");
+  ASSERT_EQ(21u, written.size());
+  EXPECT_EQ("Three", written[3]);
+  EXPECT_EQ("", written[7]);
+  EXPECT_EQ("Three", written[9]);
+}
+
+TEST_F(MenuTest, RunStartsThePrintProgramWithTheSetAndTheFiles) {
+  dir.write("qorda.005", "PEN1=2\r\n");
+  MenuSession menu(dir, {"a.plt", "-MAG=50", "b.plt"});
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  menu.send(kDown + kDown + kDown + kDown + kDown + "\r");
+  EXPECT_EQ(0, menu.exitStatus());
+  EXPECT_EQ((std::vector<std::string>{"=qorda.005", "a.plt", "-MAG=50", "b.plt"}), lines("args.txt"));
+  // Enter on a set with a file runs it without touching it.
+  EXPECT_EQ("PEN1=2\r\n", dir.read("qorda.005"));
+}
+
+TEST_F(MenuTest, ALongFileListIsCutWithAWarning) {
+  dir.write("qorda.000", "PEN1=2\r\n");
+  std::vector<std::string> files;
+  std::string tail = "=qorda.000";
+  while (tail.size() < 200) {
+    files.push_back("plot" + std::to_string(files.size()) + ".plt");
+    tail += " " + files.back();
+  }
+  MenuSession menu(dir, files);
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  menu.send("R");
+  EXPECT_EQ(0, menu.exitStatus());
+  std::string kept;
+  for (const std::string& a : lines("args.txt")) kept += (kept.empty() ? "" : " ") + a;
+  EXPECT_EQ(tail.substr(0, 126), kept);
+  EXPECT_NE(std::string::npos,
+            menu.output.find("qordam: the command line is cut to 126 characters, left out: " +
+                             tail.substr(126)));
+}
+
+TEST_F(MenuTest, AScriptRunsThroughTheInterpreter) {
+  std::filesystem::remove(dir.file("qorda"));
+  standIn("qorda.sh", false);
+  dir.write("qorda.000", "PEN1=2\r\n");
+  MenuSession menu(dir, {"a;b.plt"});
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  menu.send("\r");
+  EXPECT_EQ(0, menu.exitStatus());
+  EXPECT_EQ((std::vector<std::string>{"=qorda.000", "a;b.plt"}), lines("args.txt"));
+}
+
+TEST_F(MenuTest, NoPrintProgramIsReportedAsAShellWould) {
+  std::filesystem::remove(dir.file("qorda"));
+  dir.write("qorda.000", "PEN1=2\r\n");
+  MenuSession menu(dir, {"a.plt"});
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  menu.send("\r");
+  EXPECT_EQ(127, menu.exitStatus());
+  EXPECT_NE(std::string::npos, menu.output.find(dir.file("qorda") + ": not found"));
+  EXPECT_TRUE(menu.terminalIsCooked());
+}
+
+TEST_F(MenuTest, WithoutABaseFileASetCannotBeLoaded) {
+  std::filesystem::remove(dir.file("qorda.cfg"));
+  MenuSession menu(dir, {"a.plt"});
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  menu.send("e");
+  EXPECT_EQ(0, menu.exitStatus());
+  EXPECT_NE(std::string::npos, menu.output.find("QORDA.CFG file not found.\r"));
+  EXPECT_FALSE(dir.exists("qorda.000"));
+}
+
+TEST_F(MenuTest, ShiftJisTextMeetsAUtf8Terminal) {
+  dir.write("qordam.cfg", "\x82\xa0\x82\xa2\r\n");  // a title in Shift-JIS
+  MenuSession menu(dir, {}, {"LC_ALL=C.UTF-8"});
+  ASSERT_TRUE(menu.waitFor("File : "));
+  // A file name typed in UTF-8 reaches the print program in UTF-8.
+  menu.send("\xe3\x81\x82~.plt\r");
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  EXPECT_NE(std::string::npos, menu.output.find("\xe3\x81\x82\xe3\x81\x84"));
+  menu.send("\t");
+  ASSERT_TRUE(menu.waitFor("\x1b[2;6H"));
+  menu.send("\xe3\x81\x86\r");
+  ASSERT_TRUE(menu.waitFor("\x1b[2;2H\x1b[7;32m"));
+  menu.send("r");
+  ASSERT_TRUE(menu.waitFor("CFG file No.0"));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt(kEsc));
+  menu.send("r");
+  EXPECT_EQ(0, menu.exitStatus());
+  EXPECT_EQ((std::vector<std::string>{"=qorda.000", "\xe3\x81\x82~.plt"}), lines("args.txt"));
+  // The title file keeps Shift-JIS.
+  EXPECT_EQ("\x82\xa4\x82\xa0\x82\xa2", lines("qordam.cfg")[0]);
+}
+
+TEST(MenuWithoutTerminalTest, ClosedInputEndsTheMenu) {
+  TempDir dir;
+  std::filesystem::copy_file(QORDAM_BIN, dir.file("qordam"));
+  chmod(dir.file("qordam").c_str(), 0755);
+  std::string command = "cd '" + dir.path + "' && setsid ./qordam </dev/null 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(nullptr, pipe);
+  std::string output;
+  char block[4096];
+  while (size_t n = fread(block, 1, sizeof block, pipe)) output.append(block, n);
+  int status = pclose(pipe);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  // The screens went to standard output: the prompt, then the menu.
+  EXPECT_NE(std::string::npos, output.find("File : "));
+  EXPECT_NE(std::string::npos, output.find(kPrompt));
+}
+
+}  // namespace
