@@ -247,6 +247,9 @@ TEST(PlotTransform, ArcsThatCannotBeStoredAreDropped) {
       // A sweep this far below zero is never lifted turn by turn.
       {"PD;AA100,0,-99999999999999999999999999999;", 0},
       {"PU;EW100,0,-99999999999999999999999999999;", 2},
+      // A start vector beyond the 32-bit range: its angle is taken from the
+      // vector held to the range, the far centre drops the arc.
+      {"PD;AA99999999999,-99999999999,90;", 0},
   };
   for (const Case& c : cases) {
     HpglFixture f;
