@@ -1,0 +1,162 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "fuzz/input_checks.h"
+#include "print/driver/print_job.h"
+#include "print/driver/run_file.h"
+#include "print/driver/settings.h"
+#include "print/interp/plot_transform.h"
+#include "print/output/printer_table.h"
+#include "print/raster/pen_shapes.h"
+
+namespace qorda::fuzz {
+namespace {
+
+std::string hex32(uint32_t v) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08X", v);
+  return text;
+}
+
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  return text;
+}
+
+struct PipelineRun {
+  int status = -1;
+  std::string bytes;    // the output file
+};
+
+PipelineRun printOnce(const std::vector<std::string>& args, const std::string& outputPath) {
+  NullConsole console;
+  NoKeys keys;
+  auto job = std::make_unique<PrintJob>(console, console, keys);
+  job->programDir = scratchDir();
+  PipelineRun run;
+  run.status = runPrintProgram(*job, args);
+  job.reset();
+  run.bytes = readScratchFile(outputPath);
+  ::unlink(outputPath.c_str());
+  return run;
+}
+
+// Pen-dot stamps the rendering pass will make, roughly: every line and
+// arc is stepped whole in each band it reaches (only lines along the feed
+// are cut to the band), so a few long diagonals across a tall page cost
+// seconds by design.  Pass one is run here on a job of its own, which
+// fuzzes the interpreter and the store for every input.
+int64_t renderingCost(const std::vector<std::string>& args, const std::string& plotPath) {
+  NullConsole console;
+  NoKeys keys;
+  auto job = std::make_unique<PrintJob>(console, console, keys);
+  readSettings(job->settings, args, scratchDir(), console);
+  updateQuadrant(job->settings, job->plotter);
+  if (!setUpExpandedStore(job->store, &job->ems, job->settings.useEms)) setUpMainStore(job->store);
+  job->reader.setBuffer(job->band->bytes.data(), kReaderBufferSize);
+  if (!job->reader.open(plotPath)) return 0;
+  CommandLoop loop{job->reader, job->scanner, *job->commands, job->store, console, job->keyboard};
+  interpretPlotFile(loop);
+  job->reader.close();
+
+  const RunSettings& s = job->settings;
+  UnitStore& store = job->store;
+  const int64_t height = s.bandHeight;
+  int64_t cost = 0;
+  for (int band = 0; band < kBandCount; ++band) {
+    int32_t n = store.bandHeads[static_cast<size_t>(band)];
+    while (n >= 1 && n <= store.unitCount) {
+      readUnit(store, n);
+      const PlotUnit u = store.currentUnit;
+      size_t shape = s.PenWidthTable[(u.attr >> 3) & 7];
+      int64_t dots = static_cast<int64_t>(penShapeEnd(kPenShapes, shape) - kPenShapes.start[shape]) + 1;
+      if (u.attr & kArcFlag) {
+        int64_t radius = std::abs(int64_t{u.row2}) + 1;
+        cost += dots * 8 * radius * (4 * radius / height + 2);
+        readUnit(store, u.next);  // the angle unit
+        n = store.currentUnit.next;
+      } else {
+        int64_t dr = std::abs(int64_t{u.row2} - u.row1);
+        int64_t dc = std::abs(int64_t{u.col2} - u.col1);
+        cost += dots * (std::max(dr, dc) + 1) * (dr / height + 2);
+        n = u.next;
+      }
+    }
+  }
+  return cost;
+}
+
+// Above this the input is read but not printed: its rendering would take
+// longer than the fuzzer's second per input under the sanitizers.  Below
+// the second figure it is printed twice.
+constexpr int64_t kRenderingBudget = 4'000'000;
+constexpr int64_t kTwiceBudget = 1'000'000;
+
+}  // namespace
+
+std::vector<std::string> pipelineOptions(std::string_view header) {
+  uint8_t b[kPipelineHeaderSize] = {};
+  for (size_t i = 0; i < kPipelineHeaderSize && i < header.size(); ++i) b[i] = static_cast<uint8_t>(header[i]);
+  auto s8 = [](uint8_t v) { return static_cast<int8_t>(v); };
+  uint32_t pattern = b[7] * 0x01010101u ^ (static_cast<uint32_t>(b[6] >> 3) << 27);
+  return {
+      "-PRINTER=" + std::to_string(1 + (b[0] & 3)),
+      "-EMS=" + std::to_string((b[0] >> 2) & 1),
+      "-LFEED=" + std::to_string((b[0] >> 3) & 1),
+      // Fine steps at the small end, where a drawing shrinks to a few dots;
+      // 0 and above 1000 take the fallback.
+      "-MAG=" + number(b[1] * b[1] / 64.0),
+      // -384 to 381 degrees: every quadrant, mirrored or not, and the fallback.
+      "-ROTATE=" + std::to_string(s8(b[2]) * 3),
+      "-OFFSETX=" + std::to_string(s8(b[3]) * 8),
+      "-OFFSETY=" + std::to_string(s8(b[4]) * 8),
+      "-PEN" + std::to_string(1 + ((b[5] >> 4) & 7)) + "=" + std::to_string(1 + (b[5] & 15)),
+      "-LINE" + std::to_string(1 + (b[6] & 7)) + "=$" + hex32(pattern),
+  };
+}
+
+std::string checkPipeline(std::string_view data) {
+  std::string_view header = data.substr(0, std::min(data.size(), kPipelineHeaderSize));
+  std::string_view plot = data.substr(header.size());
+  const std::string& dir = scratchDir();
+  const std::string plotPath = dir + "in.plt";
+  writeScratchFile(plotPath, plot);
+
+  std::vector<std::string> args = pipelineOptions(header);
+  const std::string outputBase = dir + "OUT.PRN";
+  args.push_back("-OUTPUT=" + outputBase);
+  args.push_back(plotPath);
+  const std::string outputPath = numberedName(outputBase, 0);
+
+  const int64_t cost = renderingCost(args, plotPath);
+  if (cost > kRenderingBudget) return "";
+
+  PipelineRun first = printOnce(args, outputPath);
+  if (first.status != 0) return "exit status " + std::to_string(first.status);
+
+  // The stream opens with the printer's start string and closes with the
+  // page eject (when asked for) and the end string.
+  int printerNo = 1 + (header.empty() ? 0 : static_cast<uint8_t>(header[0]) & 3);
+  bool lineFeed = !header.empty() && (static_cast<uint8_t>(header[0]) & 8);
+  PrinterDef def = printerDef(printerNo);
+  std::string tail = (lineFeed ? def.ffeed : std::string()) + def.normal;
+  if (first.bytes.size() < def.bit.size() + tail.size() || first.bytes.compare(0, def.bit.size(), def.bit) != 0 ||
+      first.bytes.compare(first.bytes.size() - tail.size(), tail.size(), tail) != 0) {
+    return "the printer stream lacks its start or end strings";
+  }
+
+  // Nothing of one run reaches the next: the same input prints the same.
+  if (cost > kTwiceBudget) return "";
+  PipelineRun second = printOnce(args, outputPath);
+  if (second.status != first.status || second.bytes != first.bytes) {
+    return "a second run of the same input printed differently";
+  }
+  return "";
+}
+
+}  // namespace qorda::fuzz

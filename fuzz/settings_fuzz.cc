@@ -1,0 +1,4 @@
+// libFuzzer target: settings lines into the print program's settings.
+#include "fuzz/fuzz_main.h"
+
+QORDA_FUZZ_TARGET(qorda::fuzz::checkSettingsLines)
