@@ -10,7 +10,7 @@ sample: deps
 	cmake --preset default
 	cmake --build --preset default --target qorda
 	mkdir -p out
-	build/bin/qorda samples/sample.plt -OUTPUT=out/sample.prn -IMAGE=out/sample.png
+	build/bin/qorda samples/sample.plt -OUTPUT=out/sample.prn -IMAGE=out/sample.png -LINE3=\$$FFFF0000
 	@echo "printer file: out/sample000.prn (ESC/P24 bytes); page image: out/sample000.png"
 
 test: deps
