@@ -99,7 +99,8 @@ void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
     for (int g = start; g < start + count; ++g) {
       for (int bit = 7; bit >= 0; --bit) {
         for (int first = pass.r0; first <= pass.r1; first += 8) {
-          bytes.push_back(static_cast<char>(columnByte(band, g, bit, first, pass.r1, direction == 1)));
+          uint8_t b = columnByte(band, g, bit, first, pass.r1, direction == 1);
+          bytes.push_back(static_cast<char>(b));
         }
       }
     }

@@ -126,12 +126,14 @@ std::vector<EncodeCase> encodeCases() {
 
   // DIRECTION 3: the stored 80h (leftmost dot) goes out as 01h.
   cases.push_back({"DIRECTION 3 reverses", tinyPrinter(3, 1, 10, 5120), {{0, 0}}, 0, 0,
-                   std::string("S\x08\x00R\x08\x00\x01", 7) + std::string("A\x08\x00", 3) + kFourLfeeds});
+                   std::string("S\x08\x00R\x08\x00\x01", 7) + std::string("A\x08\x00", 3) +
+                       kFourLfeeds});
 
   // DIRECTION 2: the stored byte as it is, the run as wide as the last used
   // group.
   cases.push_back({"DIRECTION 2 as stored", tinyPrinter(2, 1, 10, 5120), {{0, 1}, {0, 15}}, 0, 0,
-                   std::string("S\x10\x00R\x10\x00\x40\x01", 8) + std::string("A\x10\x00", 3) + kFourLfeeds});
+                   std::string("S\x10\x00R\x10\x00\x40\x01", 8) + std::string("A\x10\x00", 3) +
+                       kFourLfeeds});
 
   // NONMOVE: each run is followed by SKIP over its width.
   cases.push_back({"NONMOVE skips back", tinyPrinter(0x04 | 2, 1, 10, 5120), {{0, 0}}, 0, 0,

@@ -90,8 +90,9 @@ TEST(PrinterStream, OneShortLineOnEachBuiltInPrinter) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write("line.plt", kShortLine);
-    RunResult r = qorda(dir, {"-PRINTER=" + std::to_string(c.printer), "-OUTPUT=out.prn", "line.plt"},
-                        dir.file("printer"));
+    RunResult r = qorda(
+        dir, {"-PRINTER=" + std::to_string(c.printer), "-OUTPUT=out.prn", "line.plt"},
+        dir.file("printer"));
     ASSERT_EQ(0, r.status) << r.out << r.err;
     EXPECT_EQ(c.expected, dir.read("out000.prn"));
     // Output to a file never looks at the printer.
