@@ -85,6 +85,9 @@ class ScreenWindow {
 // False when the display or the window is not found.
 bool sendKeyToWindow(const std::string& display, const std::string& title, char key);
 
+// The same for the window manager's request to close the window.
+bool sendCloseToWindow(const std::string& display, const std::string& title);
+
 }  // namespace qorda
 
 #endif  // QORDA_PLATFORM_SCREEN_WINDOW_H_

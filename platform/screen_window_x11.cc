@@ -3,10 +3,24 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fatal.h"
+
 namespace qorda {
+namespace {
+
+// A lost connection ends the program like any failed device: one line,
+// the terminal restored (Xlib's own handler would exit without either).
+int connectionLost(Display*) { fatal("X display connection", errno ? errno : EPIPE); }
+
+// A refused request (a window already gone, a server short of memory)
+// costs the picture at most, never the print run.
+int requestFailed(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
 
 int GraphicsPlanes::colourBits(int x, int y) const {
   size_t n = static_cast<size_t>(y) * kPlaneLineBytes + static_cast<size_t>(x / 8);
@@ -58,6 +72,8 @@ bool ScreenWindow::connect(std::string& why) {
     why = "DISPLAY is not set: the screen preview runs without a window.";
     return false;
   }
+  XSetIOErrorHandler(connectionLost);
+  XSetErrorHandler(requestFailed);
   impl_->display = XOpenDisplay(name);
   if (!impl_->display) {
     why = std::string("Cannot open display ") + name + ": the screen preview runs without a window.";
@@ -232,6 +248,27 @@ bool sendKeyToWindow(const std::string& displayName, const std::string& title, c
     event.same_screen = True;
     event.keycode = XKeysymToKeycode(display, XStringToKeysym(text));
     sent = XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event)) != 0;
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return sent;
+}
+
+bool sendCloseToWindow(const std::string& displayName, const std::string& title) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) return false;
+  Window window = findTitled(display, DefaultRootWindow(display), title);
+  bool sent = false;
+  if (window) {
+    XClientMessageEvent event{};
+    event.type = ClientMessage;
+    event.display = display;
+    event.window = window;
+    event.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.format = 32;
+    event.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.data.l[1] = CurrentTime;
+    sent = XSendEvent(display, window, False, NoEventMask, reinterpret_cast<XEvent*>(&event)) != 0;
     XSync(display, False);
   }
   XCloseDisplay(display);

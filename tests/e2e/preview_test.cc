@@ -104,6 +104,24 @@ TEST(Preview, StartAndColorChooseTheColumnsAndThePlanes) {
   EXPECT_EQ(0, screen.colourBits(0, 0));  // column 256 of row 0: nothing there
 }
 
+TEST(Preview, TheScreenWinsOverOutputButTheNumberedFilesAreStillMadeEmpty) {
+  TempDir dir;
+  dir.write("a.plt", kDrawing);
+  dir.write("b.plt", kDrawing);
+  testing::RunResult r = runPreview(dir, {"-PRINTER=0", "-OUTPUT=o.prn", "a.plt", "b.plt"});
+  ASSERT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("\nCRT output\n"));
+  EXPECT_EQ(std::string::npos, r.out.find("o.prn output"));
+  ASSERT_TRUE(dir.exists("o000.prn"));
+  ASSERT_TRUE(dir.exists("o001.prn"));
+  EXPECT_EQ("", dir.read("o000.prn"));
+  EXPECT_EQ("", dir.read("o001.prn"));
+  // The second file's band 0 cleared the first file's picture.
+  PngPicture screen = readPng(dir.file("shot.png"));
+  ASSERT_TRUE(screen.ok) << screen.error;
+  EXPECT_EQ(7, screen.colourBits(304, 76));
+}
+
 TEST(Preview, AStoppedRunTakesTheScreenshotWithoutThePrompt) {
   TempDir dir;
   dir.write("draw.plt", kDrawing);
@@ -238,9 +256,9 @@ WindowDump readWindowDump(const std::string& path) {
   uint32_t byteOrder = word(7);  // 0 least significant byte first
   dump.width = word(4);
   dump.height = word(5);
-  dump.redMask = word(13);
-  dump.greenMask = word(14);
-  dump.blueMask = word(15);
+  dump.redMask = word(14);
+  dump.greenMask = word(15);
+  dump.blueMask = word(16);
   uint32_t colours = word(19);
   size_t data = size_t{headerSize} + size_t{colours} * 12;
   if (bitsPerPixel != 32 || b.size() < data + size_t{bytesPerLine} * dump.height) return dump;
@@ -292,7 +310,8 @@ class VirtualDisplay : public ::testing::Test {
 
 TEST_F(VirtualDisplay, TheWindowShowsTheDrawingAndAKeyInItEndsTheWait) {
   dir.write("draw.plt", kDrawing);
-  program = spawn({QORDA_BIN, "-PRINTER=0", "-IMAGE=page.png", "draw.plt"},
+  // Red and green planes: yellow, which a mix-up of the planes would show.
+  program = spawn({QORDA_BIN, "-PRINTER=0", "-COLOR=6", "draw.plt"},
                   {{"QORDA_DIR", dir.path},
                    {"DISPLAY", display},
                    {"QORDA_SCREENSHOT", dir.file("shot.png")},
@@ -313,8 +332,8 @@ TEST_F(VirtualDisplay, TheWindowShowsTheDrawingAndAKeyInItEndsTheWait) {
   ASSERT_EQ(400u, dump.height);
   PngPicture screen = readPng(dir.file("shot.png"));
   ASSERT_TRUE(screen.ok) << screen.error;
-  EXPECT_EQ(7, dump.colourBits(0, 0));
-  EXPECT_EQ(7, dump.colourBits(304, 76));
+  EXPECT_EQ(6, dump.colourBits(0, 0));
+  EXPECT_EQ(6, dump.colourBits(304, 76));
   EXPECT_EQ(0, dump.colourBits(305, 76));
   for (uint32_t y = 0; y < 400; ++y) {
     for (uint32_t x = 0; x < 640; ++x) {
@@ -323,6 +342,48 @@ TEST_F(VirtualDisplay, TheWindowShowsTheDrawingAndAKeyInItEndsTheWait) {
   }
 
   ASSERT_TRUE(sendKeyToWindow(display, "draw.plt", 'a'));
+  EXPECT_EQ(0, waitExit(program.pid, 10000));
+  program.pid = -1;
+}
+
+TEST_F(VirtualDisplay, ACoveredWindowIsRepaintedAndClosingItEndsTheWait) {
+  if (!onPath("xclock")) GTEST_SKIP() << "xclock is not installed";
+  dir.write("draw.plt", kDrawing);
+  program = spawn({QORDA_BIN, "-PRINTER=0", "draw.plt"},
+                  {{"QORDA_DIR", dir.path}, {"DISPLAY", display}, {"LC_ALL", "C"}}, dir.path);
+  std::string out;
+  ASSERT_TRUE(readUntil(program.out, out, "Push any key.", 20000)) << out;
+
+  auto dumpPixel = [&](uint32_t x, uint32_t y) {
+    std::string command =
+        "xwd -root -silent -display " + display + " -out '" + dir.file("root.xwd") + "'";
+    if (std::system(command.c_str()) != 0) return -1;
+    WindowDump dump = readWindowDump(dir.file("root.xwd"));
+    return dump.ok ? dump.colourBits(x, y) : -1;
+  };
+  ASSERT_EQ(7, dumpPixel(304, 76));
+
+  // Another window over ours, then gone again: ours is exposed and must
+  // paint itself anew.
+  Child cover = spawn({"xclock", "-display", display, "-geometry", "640x400+0+0", "-bg", "red"}, {});
+  int covered = -1;
+  for (int i = 0; i < 100 && covered != 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    covered = dumpPixel(304, 76);
+  }
+  stop(cover.pid);
+  close(cover.in);
+  close(cover.out);
+  ASSERT_EQ(2, covered) << "the cover did not show";
+  int shown = -1;
+  for (int i = 0; i < 100 && shown != 7; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = dumpPixel(304, 76);
+  }
+  EXPECT_EQ(7, shown);
+  EXPECT_EQ(-1, waitExit(program.pid, 100));
+
+  ASSERT_TRUE(sendCloseToWindow(display, "draw.plt"));
   EXPECT_EQ(0, waitExit(program.pid, 10000));
   program.pid = -1;
 }
