@@ -50,6 +50,15 @@ int16_t clampedTrunc16(double v) {
   return static_cast<int16_t>(v);
 }
 
+// The file's output file is closed (keeping all that was written) and the
+// channel goes back to the printer, or to nowhere.
+void closeOutputFile(PrintJob& job) {
+  if (!job.outputFile) return;
+  job.outputFile->close();
+  job.outputFile.reset();
+  job.channel = job.printer.get();
+}
+
 void sendString(PrintJob& job, const std::string& bytes) {
   if (job.channel) job.channel->send(bytes);
 }
@@ -192,9 +201,7 @@ void runFile(PrintJob& job) {
     if (stopRequested(job.keyboard)) {
       // The band just rendered is not sent; what was sent stays in the file.
       job.image.endPage(console, run.fileName);
-      if (job.outputFile) job.outputFile->close();
-      job.outputFile.reset();
-      if (job.channel && !toPrinter) job.channel = nullptr;
+      closeOutputFile(job);
       return;
     }
     for (int i = 0; i < 4; ++i) {
@@ -227,11 +234,7 @@ void runFile(PrintJob& job) {
                   ": the drawing reaches further.\n");
   }
   job.image.endPage(console, run.fileName);
-  if (job.outputFile) {
-    job.outputFile->close();
-    job.outputFile.reset();
-    job.channel = nullptr;
-  }
+  closeOutputFile(job);
 }
 
 int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
