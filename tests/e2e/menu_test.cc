@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,37 @@ TEST(MenuWithoutTerminalTest, ClosedInputEndsTheMenu) {
   // The screens went to standard output: the prompt, then the menu.
   EXPECT_NE(std::string::npos, output.find("File : "));
   EXPECT_NE(std::string::npos, output.find(kPrompt));
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The print program on the sample drawing, with `programDir` as its own
+// directory: the bytes of its first output file.
+std::string printSample(const TempDir& programDir) {
+  std::string command = "QORDA_DIR='" + programDir.path + "' '" QORDA_BIN "' '" QORDA_SOURCE_DIR
+                        "/samples/sample.plt' -OUTPUT='" + programDir.file("page.prn") +
+                        "' </dev/null >/dev/null 2>&1";
+  EXPECT_EQ(0, std::system(command.c_str()));
+  return programDir.read("page000.prn");
+}
+
+TEST(DefaultSettingsFileTest, HoldsThePrintProgramsBuiltInValues) {
+  std::string sample = readFile(std::string(QORDA_SOURCE_DIR) + "/samples/qorda.cfg");
+  TempDir with, without;
+  with.write("qorda.cfg", sample);
+  std::string printed = printSample(with);
+  EXPECT_FALSE(printed.empty());
+  EXPECT_EQ(printSample(without), printed);
+  // The build places the same file beside the programs.
+  std::string built = std::filesystem::path(QORDAM_BIN).parent_path().string() + "/qorda.cfg";
+  EXPECT_EQ(sample, readFile(built));
 }
 
 }  // namespace
