@@ -159,11 +159,12 @@ struct Child {
   int out = -1;  // our end of its standard output
 };
 
-// Starts `argv` with `env` set, standard error to /dev/null.  Descriptors
-// of ours without close-on-exec stay open in it.
+// Starts `argv` with `env` set, standard error to /dev/null (or with
+// standard output).  Descriptors of ours without close-on-exec stay open in
+// it.
 Child spawn(const std::vector<std::string>& argv,
             const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& cwd = "") {
+            const std::string& cwd = "", bool errorsToOut = false) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
   Child child;
@@ -172,7 +173,7 @@ Child spawn(const std::vector<std::string>& argv,
     dup2(in[0], 0);
     dup2(out[1], 1);
     int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, 2);
+    dup2(errorsToOut ? 1 : devNull, 2);
     for (int fd : {in[0], in[1], out[0], out[1], devNull}) close(fd);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : env) {
@@ -386,6 +387,21 @@ TEST_F(VirtualDisplay, ACoveredWindowIsRepaintedAndClosingItEndsTheWait) {
   ASSERT_TRUE(sendCloseToWindow(display, "draw.plt"));
   EXPECT_EQ(0, waitExit(program.pid, 10000));
   program.pid = -1;
+}
+
+TEST_F(VirtualDisplay, ALostDisplayEndsTheRunWithItsReport) {
+  dir.write("draw.plt", kDrawing);
+  program = spawn({QORDA_BIN, "-PRINTER=0", "draw.plt"},
+                  {{"QORDA_DIR", dir.path}, {"DISPLAY", display}, {"LC_ALL", "C"}}, dir.path,
+                  true);
+  std::string out;
+  ASSERT_TRUE(readUntil(program.out, out, "Push any key.", 20000)) << out;
+  stop(server.pid);
+  server.pid = -1;
+  ASSERT_TRUE(readUntil(program.out, out, "qorda: X display connection: ", 10000)) << out;
+  int status = waitExit(program.pid, 10000);
+  program.pid = -1;
+  EXPECT_GT(status, 0);
 }
 
 }  // namespace
