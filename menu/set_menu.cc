@@ -14,6 +14,7 @@ namespace qorda {
 namespace {
 
 constexpr size_t kMaxTitle = 255;
+constexpr size_t kMaxPlotFiles = 255;
 constexpr int kPromptRow = 24;
 
 enum class Transfer { kMove, kCopy };
@@ -168,7 +169,7 @@ std::string titleFileName(const std::string& programDir) { return programDir + "
 std::string plotFileList(int argc, char** argv) {
   std::string list;
   for (int i = 1; i < argc; ++i) list += std::string(" ") + argv[i];
-  if (list.size() > kMaxTitle) list.resize(kMaxTitle);
+  if (list.size() > kMaxPlotFiles) list.resize(kMaxPlotFiles);
   return list;
 }
 
