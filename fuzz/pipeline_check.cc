@@ -1,9 +1,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 
 #include "fuzz/input_checks.h"
 #include "print/driver/print_job.h"
@@ -12,6 +14,7 @@
 #include "print/interp/plot_transform.h"
 #include "print/output/printer_table.h"
 #include "print/raster/pen_shapes.h"
+#include "print/raster/render.h"
 
 namespace qorda::fuzz {
 namespace {
@@ -76,10 +79,15 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
       size_t shape = s.PenWidthTable[(u.attr >> 3) & 7];
       int64_t dots = static_cast<int64_t>(penShapeEnd(kPenShapes, shape) - kPenShapes.start[shape]) + 1;
       if (u.attr & kArcFlag) {
+        // An arc is stepped over its whole sweep, which may wind many times.
         int64_t radius = std::abs(int64_t{u.row2}) + 1;
-        cost += dots * 8 * radius * (4 * radius / height + 2);
         readUnit(store, u.next);  // the angle unit
-        n = store.currentUnit.next;
+        const PlotUnit& angles = store.currentUnit;
+        double turns = std::fabs(storedAngle(angles.row2, angles.col2) - storedAngle(angles.row1, angles.col1)) /
+                       (2 * std::numbers::pi);
+        double steps = std::min(turns, 1e9) * 8 * static_cast<double>(radius) + 8;
+        cost += static_cast<int64_t>(static_cast<double>(dots) * steps) * (4 * radius / height + 2);
+        n = angles.next;
       } else {
         int64_t dr = std::abs(int64_t{u.row2} - u.row1);
         int64_t dc = std::abs(int64_t{u.col2} - u.col1);

@@ -46,6 +46,10 @@ void installInterruptHandlers() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is
+  // reported like a full disk, instead of the signal killing the program
+  // without a word.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 TerminalKeys::TerminalKeys() {

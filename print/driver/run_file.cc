@@ -220,6 +220,9 @@ void runFile(PrintJob& job) {
     if (settings.lineFeed) sendString(job, def.ffeed);
     sendString(job, def.normal);
   }
+  // The stream is on the disk before the line that says the file is done:
+  // a full disk must not follow a report of success.
+  if (job.outputFile) job.outputFile->flush();
   console.write(unitUseLine(run.fileName, store.unitCount));
   int64_t elapsed = monotonicSeconds() - startMonotonic;
   std::string clock = clockText(static_cast<int32_t>(elapsed));
