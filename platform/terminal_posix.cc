@@ -70,7 +70,22 @@ bool terminalIsUtf8() {
 
 std::string sjisToTerminal(std::string_view sjis) {
   if (!terminalIsUtf8()) return std::string(sjis);
-  return convert("UTF-8", "SHIFT_JIS", sjis, false);
+  // ASCII passes as it is ("\\" and "~" would otherwise become yen and
+  // overline); only the double-byte characters and half-width katakana are
+  // converted, one at a time.
+  std::string out;
+  for (size_t i = 0; i < sjis.size();) {
+    unsigned char b = static_cast<unsigned char>(sjis[i]);
+    size_t length = 1;
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) length = i + 1 < sjis.size() ? 2 : 1;
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+    } else {
+      out += convert("UTF-8", "SHIFT_JIS", sjis.substr(i, length), false);
+    }
+    i += length;
+  }
+  return out;
 }
 
 std::string terminalToSjis(std::string_view typed) {
