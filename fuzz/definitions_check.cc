@@ -55,7 +55,7 @@ void fillBand(BandBuffer& band, std::string_view data) {
 }  // namespace
 
 std::string checkDefinitionFile(std::string_view data) {
-  const std::string path = scratchDir() + "QORDAC.CFG";
+  const std::string path = scratchDir("definitions") + "QORDAC.CFG";
   writeScratchFile(path, data);
   std::vector<std::string> lines;
   if (!readTextLines(path, lines)) return "the definition file cannot be read back";

@@ -36,9 +36,10 @@ std::string checkDefinitionFile(std::string_view data);
 // A set file loaded by the menu, saved and loaded again.
 std::string checkSetFile(std::string_view data);
 
-// A directory of this process's own for the files the checks write,
-// removed when the process ends normally.
-const std::string& scratchDir();
+// A directory of this process's own for the files one check writes (with
+// its final "/"), removed when the process ends normally.  Each check has
+// its own, so that no check finds another's files.
+std::string scratchDir(const std::string& check);
 void writeScratchFile(const std::string& path, std::string_view data);
 std::string readScratchFile(const std::string& path);
 

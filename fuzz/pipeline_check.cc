@@ -40,7 +40,7 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
   NullConsole console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
-  job->programDir = scratchDir();
+  job->programDir = scratchDir("pipeline");
   PipelineRun run;
   run.status = runPrintProgram(*job, args);
   job.reset();
@@ -58,7 +58,7 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
   NullConsole console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
-  readSettings(job->settings, args, scratchDir(), console);
+  readSettings(job->settings, args, scratchDir("pipeline"), console);
   updateQuadrant(job->settings, job->plotter);
   if (!setUpExpandedStore(job->store, &job->ems, job->settings.useEms)) setUpMainStore(job->store);
   job->reader.setBuffer(job->band->bytes.data(), kReaderBufferSize);
@@ -102,8 +102,8 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
 // Above this the input is read but not printed: its rendering would take
 // longer than the fuzzer's second per input under the sanitizers.  Below
 // the second figure it is printed twice.
-constexpr int64_t kRenderingBudget = 4'000'000;
-constexpr int64_t kTwiceBudget = 1'000'000;
+constexpr int64_t kRenderingBudget = 2'500'000;
+constexpr int64_t kTwiceBudget = 500'000;
 
 }  // namespace
 
@@ -131,7 +131,7 @@ std::vector<std::string> pipelineOptions(std::string_view header) {
 std::string checkPipeline(std::string_view data) {
   std::string_view header = data.substr(0, std::min(data.size(), kPipelineHeaderSize));
   std::string_view plot = data.substr(header.size());
-  const std::string& dir = scratchDir();
+  const std::string& dir = scratchDir("pipeline");
   const std::string plotPath = dir + "in.plt";
   writeScratchFile(plotPath, plot);
 

@@ -18,7 +18,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DQORDA_FUZZ=ON -DQORDA_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# A smaller quarantine keeps the long runs well under the memory limit.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()
 for t in "${targets[@]}"; do

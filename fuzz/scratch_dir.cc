@@ -23,15 +23,19 @@ void removeScratch() {
 
 }  // namespace
 
-const std::string& scratchDir() {
+std::string scratchDir(const std::string& check) {
   std::string& path = scratchPath();
   if (path.empty()) {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/qorda-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern + "/";
+    path = pattern;
     std::atexit(removeScratch);
   }
-  return path;
+  std::string dir = path + "/" + check;
+  std::error_code ec;
+  std::filesystem::create_directory(dir, ec);
+  if (ec) std::abort();
+  return dir + "/";
 }
 
 void writeScratchFile(const std::string& path, std::string_view data) {

@@ -81,7 +81,7 @@ std::string lineFault(const std::string& text) {
 }  // namespace
 
 std::string checkSetFile(std::string_view data) {
-  SetFiles sets(scratchDir());
+  SetFiles sets(scratchDir("set_file"));
   writeScratchFile(setFileName(sets.programDir, kLoadedSet), data);
   if (!loadSet(sets, kLoadedSet)) return "the set file was not found";
   if (sets.setChanged) return "a set with its own file counts as changed";
@@ -96,7 +96,7 @@ std::string checkSetFile(std::string_view data) {
     return "the saved file differs from the set's text";
   }
 
-  SetFiles reloaded(scratchDir());
+  SetFiles reloaded(scratchDir("set_file"));
   if (!loadSet(reloaded, kSavedSet)) return "the saved set was not found";
   fault = rangeFault(reloaded.settings);
   if (!fault.empty()) return "reloaded: " + fault;

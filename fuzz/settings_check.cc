@@ -51,7 +51,7 @@ std::string checkSettingsLines(std::string_view data) {
   NullConsole console;
 
   // As the settings file in the program directory.
-  const std::string& dir = scratchDir();
+  const std::string& dir = scratchDir("settings");
   writeScratchFile(dir + "qorda.cfg", data);
   RunSettings fromFile;
   readSettings(fromFile, {}, dir, console);

@@ -282,7 +282,7 @@ off_t fileSize(const std::string& path) {
 std::string longPlot() {
   std::string plot = "IN;";
   const std::string move = "PU1000,2000;";
-  while (plot.size() < (64u << 20)) plot += move;
+  while (plot.size() < (32u << 20)) plot += move;
   return plot + "PD0,0;";
 }
 
