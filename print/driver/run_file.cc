@@ -253,7 +253,6 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
-  // STAGE: start-up of the stage
   if (!setUpExpandedStore(job.store, &job.ems, job.settings.useEms)) setUpMainStore(job.store);
   if (job.store.unitCapacity == 0) {
     console.write("Not enough memory.\n");
