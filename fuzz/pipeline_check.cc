@@ -54,7 +54,9 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
 // are cut to the band), so a few long diagonals across a tall page cost
 // seconds by design.  Pass one is run here on a job of its own, which
 // fuzzes the interpreter and the store for every input.
-int64_t renderingCost(const std::vector<std::string>& args, const std::string& plotPath) {
+int64_t renderingCost(const std::vector<std::string>& args, const std::string& plotPath,
+                      int32_t& units) {
+  units = 0;
   NullConsole console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
@@ -96,6 +98,7 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
       }
     }
   }
+  units = store.unitCount;
   return cost;
 }
 
@@ -141,7 +144,8 @@ std::string checkPipeline(std::string_view data) {
   args.push_back(plotPath);
   const std::string outputPath = numberedName(outputBase, 0);
 
-  const int64_t cost = renderingCost(args, plotPath);
+  int32_t units = 0;
+  const int64_t cost = renderingCost(args, plotPath, units);
   if (cost > kRenderingBudget) return "";
 
   PipelineRun first = printOnce(args, outputPath);
@@ -158,11 +162,15 @@ std::string checkPipeline(std::string_view data) {
     return "the printer stream lacks its start or end strings";
   }
 
-  // Nothing of one run reaches the next: the same input prints the same.
+  // Nothing of one run reaches the next, and the two stores hold the same
+  // drawing: the same input prints the same from the other store too, as
+  // long as main memory has room for every unit.
   if (cost > kTwiceBudget) return "";
-  PipelineRun second = printOnce(args, outputPath);
+  std::vector<std::string> otherStore = args;
+  if (units < kMainMemoryUnits) otherStore[1] = otherStore[1] == "-EMS=1" ? "-EMS=0" : "-EMS=1";
+  PipelineRun second = printOnce(otherStore, outputPath);
   if (second.status != first.status || second.bytes != first.bytes) {
-    return "a second run of the same input printed differently";
+    return "a second run of the same input, with " + otherStore[1] + ", printed differently";
   }
   return "";
 }
