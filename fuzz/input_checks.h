@@ -19,7 +19,8 @@ namespace qorda::fuzz {
 // An HP-GL file printed by the print program to a numbered output file.
 // The first kPipelineHeaderSize bytes choose the settings (printer 1 to 4,
 // EMS, LFEED, MAG, ROTATE, OFFSETX, OFFSETY, one PEN and one LINE line);
-// the rest is the plot file.
+// the rest is the plot file.  A second run, with the unit store in the
+// other memory, must print the same bytes.
 std::string checkPipeline(std::string_view data);
 constexpr size_t kPipelineHeaderSize = 8;
 
