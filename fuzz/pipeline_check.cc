@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 #include "fuzz/input_checks.h"
 #include "print/driver/print_job.h"
@@ -48,6 +49,9 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
   ::unlink(outputPath.c_str());
   return run;
 }
+
+// What a band costs, whatever is drawn in it, in the units below.
+constexpr int64_t kBandCost = 15'000;
 
 // Pen-dot stamps the rendering pass will make, roughly: every line and
 // arc is stepped whole in each band it reaches (only lines along the feed
@@ -93,11 +97,22 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
       } else {
         int64_t dr = std::abs(int64_t{u.row2} - u.row1);
         int64_t dc = std::abs(int64_t{u.col2} - u.col1);
-        cost += dots * (std::max(dr, dc) + 1) * (dr / height + 2);
+        // A line along the feed is cut to each band's reach first.
+        int64_t steps = dc == 0 ? std::min(dr, height + 18) + 1 : std::max(dr, dc) + 1;
+        cost += dots * steps * (dr / height + 2);
         n = u.next;
       }
     }
   }
+  // Every band is cleared, walked and encoded, drawn or not.
+  PlotterState& p = job->plotter;
+  int q = std::abs(p.rotationQuadrant);
+  if (q == 2 || q == 4) {
+    std::swap(p.windowX1, p.windowY1);
+    std::swap(p.windowX2, p.windowY2);
+  }
+  int bands = std::clamp(lastBandIndex(s, p, job->run.maxUnitRow) + 1, 0, kBandCount);
+  cost += int64_t{bands} * kBandCost;
   units = store.unitCount;
   return cost;
 }
@@ -105,8 +120,8 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
 // Above this the input is read but not printed: its rendering would take
 // longer than the fuzzer's second per input under the sanitizers.  Below
 // the second figure it is printed twice.
-constexpr int64_t kRenderingBudget = 2'500'000;
-constexpr int64_t kTwiceBudget = 500'000;
+constexpr int64_t kRenderingBudget = 4'000'000;
+constexpr int64_t kTwiceBudget = 600'000;
 
 }  // namespace
 
