@@ -18,6 +18,9 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DQORDA_FUZZ=ON -DQORDA_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
 
+# The checks' scratch files stay in the build folder, also after a crash.
+export TMPDIR="$PWD/$build/tmp"
+mkdir -p "$TMPDIR"
 # A smaller quarantine keeps the long runs well under the memory limit.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
