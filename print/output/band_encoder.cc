@@ -146,8 +146,15 @@ void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& ban
   bytes.append(def.lfeed);
 }
 
-void EncodeBand(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
+void EncodeBand(OutputChannel& out, const PrinterDef& table, const BandBuffer& band,
                 const RunState& run, const RunSettings& settings) {
+  // The compiler accepts 1 to 96 pins; a table patched by other means could
+  // hold 0 (the passes would never advance) or more rows than a band has
+  // (the passes would read past the band).  Such a printer prints as the
+  // nearest definition the compiler would accept.
+  PrinterDef def = table;
+  if (def.vSize < 1) def.vSize = 1;
+  if (def.vSize > kBandRows) def.vSize = kBandRows;
   const int32_t bandStart = int32_t{run.currentBand} * settings.bandHeight;
   const int32_t end = int32_t{run.maxUnitRow} + 4;
   std::string bytes;

@@ -180,6 +180,23 @@ TEST(EncodeBandTest, GoldenBytes) {
   }
 }
 
+TEST(EncodeBandTest, PinCountsTheCompilerRefusesStillEndInsideTheBand) {
+  auto band = std::make_unique<BandBuffer>();
+  band->at(639, 95) = 0x01;
+  RunState run;
+  run.maxUnitRow = 1000;
+  RunSettings settings;
+  settings.bandHeight = 96;
+  for (uint16_t vSize : {0, 97, 65535}) {
+    SCOPED_TRACE(vSize);
+    PrinterDef def = builtInPrinters()[1];
+    def.vSize = vSize;
+    testing::FakePrinter out;
+    EncodeBand(out, def, *band, run, settings);
+    EXPECT_FALSE(out.bytes.empty());
+  }
+}
+
 std::string number(uint32_t n, uint8_t format, uint16_t vSize = 24) {
   PrinterDef def;
   def.vSize = vSize;
