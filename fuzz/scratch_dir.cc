@@ -33,7 +33,9 @@ std::string scratchDir(const std::string& check) {
   }
   std::string dir = path + "/" + check;
   std::error_code ec;
-  std::filesystem::create_directory(dir, ec);
+  // create_directories also brings back a scratch root that something
+  // outside removed during a long run.
+  std::filesystem::create_directories(dir, ec);
   if (ec) std::abort();
   return dir + "/";
 }
