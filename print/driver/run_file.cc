@@ -214,6 +214,9 @@ void runFile(PrintJob& job) {
     } else {
       if (job.channel) EncodeBand(*job.channel, def, *job.band, run, settings);
     }
+    // Each band reaches the file as it is sent, so an interrupted run keeps
+    // every band before the one in hand.
+    if (job.outputFile) job.outputFile->flush();
   }
 
   if (toPrinter) {
