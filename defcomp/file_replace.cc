@@ -34,26 +34,6 @@ void reportLine(Console& console, std::string_view operation, int error) {
 
 }  // namespace
 
-int readWholeFile(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char block[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      return error;
-    }
-    if (n == 0) break;
-    bytes.append(block, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return 0;
-}
-
 bool replaceFile(const std::string& path, std::string_view bytes, Console& console) {
   struct stat old;
   if (::stat(path.c_str(), &old) != 0) {

@@ -1,5 +1,5 @@
-// Reading a file whole and replacing it whole, so that a failure part way
-// never leaves a damaged file behind.
+// Replacing a file whole, so that a failure part way never leaves a
+// damaged file behind.
 #ifndef QORDA_DEFCOMP_FILE_REPLACE_H_
 #define QORDA_DEFCOMP_FILE_REPLACE_H_
 
@@ -9,9 +9,6 @@
 #include "common/console.h"
 
 namespace qorda {
-
-// The whole file into `bytes`; 0, or the errno of the failed open or read.
-int readWholeFile(const std::string& path, std::string& bytes);
 
 // Writes `bytes` to a new file beside `path` (its name is `path` plus a
 // dot and six random characters), flushes it to the disk, gives it the

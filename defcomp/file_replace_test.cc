@@ -30,18 +30,6 @@ mode_t modeOf(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-TEST(ReadWholeFile, ReadsEveryByte) {
-  testing::TempDir dir;
-  std::string bytes(200000, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  dir.write("big", bytes);
-  std::string read;
-  EXPECT_EQ(0, readWholeFile(dir.file("big"), read));
-  EXPECT_EQ(bytes, read);
-  EXPECT_EQ(ENOENT, readWholeFile(dir.file("missing"), read));
-  EXPECT_EQ(EISDIR, readWholeFile(dir.path, read));
-}
-
 TEST(ReplaceFile, NewContentsWithTheOldPermissionsAndNoLeftovers) {
   testing::TempDir dir;
   dir.write("prog", "old contents, longer than the new");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "defcomp/file_replace.h"
+#include "platform/files.h"
 #include "platform/fatal.h"
 #include "print/output/printer_table.h"
 

@@ -63,6 +63,9 @@ class OutputFile : public OutputChannel {
   std::string buffer_;
 };
 
+// The whole file into `bytes`; 0, or the errno of the failed open or read.
+int readWholeFile(const std::string& path, std::string& bytes);
+
 // Reads a whole text file as lines: a line ends at LF, and a CR before the
 // LF is not part of it.  Returns false when the file cannot be opened;
 // a read error after opening ends the program with its error report.

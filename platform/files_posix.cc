@@ -111,23 +111,38 @@ void OutputFile::close() {
   if (::close(fd) != 0) fatal("close " + path_, errno);
 }
 
+namespace {
+
+// Everything from the open descriptor to its end; 0 or the errno of a
+// failed read.  Closes the descriptor.
+int readAll(int fd, std::string& bytes) {
+  char block[65536];
+  int error = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+int readWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  return readAll(fd, bytes);
+}
+
 bool readTextLines(const std::string& path, std::vector<std::string>& lines) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string text;
-  char block[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      fatal("read " + path, error);
-    }
-    if (n == 0) break;
-    text.append(block, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  if (int error = readAll(fd, text); error != 0) fatal("read " + path, error);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
