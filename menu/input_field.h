@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,18 @@ class RealField : public InputField {
   double value_ = 0.0;
   int decimals_ = 3;
 };
+
+// A field of the menu's screens: white, yellow while edited, at its place.
+template <typename Field>
+std::unique_ptr<Field> menuField(MenuScreen& screen, int column, int row, int width) {
+  auto field = std::make_unique<Field>(screen);
+  field->attribute = kAttrWhite;
+  field->normalAttr = kAttrWhite;
+  field->editAttr = kAttrYellow;
+  field->setPos(column, row);
+  field->setWidth(width);
+  return field;
+}
 
 }  // namespace qorda
 

@@ -21,17 +21,6 @@ enum class Transfer { kMove, kCopy };
 
 uint8_t upperKey(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 'a' + 'A') : k; }
 
-template <typename Field>
-std::unique_ptr<Field> menuField(MenuScreen& screen, int column, int row, int width) {
-  auto field = std::make_unique<Field>(screen);
-  field->attribute = kAttrWhite;
-  field->normalAttr = kAttrWhite;
-  field->editAttr = kAttrYellow;
-  field->setPos(column, row);
-  field->setWidth(width);
-  return field;
-}
-
 class SetMenu {
  public:
   SetMenu(MenuScreen& screen, SetFiles& sets, MenuState& state)

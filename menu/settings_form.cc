@@ -35,12 +35,7 @@ class Form {
  private:
   template <typename Field>
   void add(int column, int row, int width, const std::string& text) {
-    auto field = std::make_unique<Field>(screen_);
-    field->attribute = kAttrWhite;
-    field->normalAttr = kAttrWhite;
-    field->editAttr = kAttrYellow;
-    field->setPos(column, row);
-    field->setWidth(width);
+    auto field = menuField<Field>(screen_, column, row, width);
     field->setText(text);
     field->draw();
     fields_.push_back(std::move(field));
