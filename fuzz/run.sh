@@ -6,6 +6,9 @@
 # left in build-fuzz/findings/<target>/ to be kept as a regression case.
 #
 #   fuzz/run.sh [seconds per target, default 60] [target ...]
+#
+# FUZZ_SEED=n fixes libFuzzer's random seed, so that a run explores the same
+# inputs every time (CI does this; a run by hand explores new ones).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -33,7 +36,9 @@ for t in "${targets[@]}"; do
   cp fuzz/corpus/"$t"/* "$work"/
   cp fuzz/regressions/"$t"/* "$work"/ 2>/dev/null || true
   echo "== $t: ${seconds}s"
-  if ! "$build/fuzz/${t}_fuzz" "$work" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=1 \
+  seed=()
+  [ -n "${FUZZ_SEED:-}" ] && seed=(-seed="$FUZZ_SEED")
+  if ! "$build/fuzz/${t}_fuzz" "$work" "${seed[@]}" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=1 \
        -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" \
        >"$build/findings/$t.log" 2>&1; then
     failed+=("$t")
