@@ -15,6 +15,19 @@ int hexDigit(char c) {
   return -1;
 }
 
+// Where the number of a field's text begins: after leading blanks and one
+// optional sign.
+size_t afterBlanksAndSign(std::string_view text, bool& negative) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace
 
 std::string fixedText(double value, int decimals) {
@@ -34,13 +47,8 @@ std::string hexText(uint32_t value, int digits) {
 }
 
 int32_t textToInt(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  size_t i = afterBlanksAndSign(text, negative);
   if (i < text.size() && text[i] == '$') {
     ++i;
     size_t digits = text.size() - i;
@@ -64,13 +72,8 @@ int32_t textToInt(std::string_view text) {
 }
 
 double textToReal(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  size_t i = afterBlanksAndSign(text, negative);
   std::string_view number = text.substr(i);
   // No second sign, and no "inf" or "nan".
   if (number.empty() || !(isDigit(number[0]) || number[0] == '.')) return 0.0;

@@ -28,6 +28,16 @@ struct RunOptions {
   std::string input;       // standard input; closed after it
 };
 
+// Options that keep a run of qorda inside the directory `dir`: it works
+// there, finds its settings there, and its printer is a file there, so no
+// test ever reaches a real printer.
+inline RunOptions qordaInDirectory(const std::string& dir) {
+  RunOptions options;
+  options.cwd = dir;
+  options.env = {{"QORDA_DIR", dir}, {"QORDA_PRINTER", dir + "/printer"}};
+  return options;
+}
+
 inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options = {}) {
   int in[2], out[2], err[2];

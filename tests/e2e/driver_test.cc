@@ -20,9 +20,7 @@ const std::string kBanner = "HP-GL plotter file print out program ver 0.21(94/ 8
 // Runs qorda in `dir` with the settings file looked for there too.
 testing::RunResult qorda(const TempDir& dir, const std::vector<std::string>& args,
                          std::string input = "") {
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", dir.path}, {"QORDA_PRINTER", dir.file("printer")}};
+  RunOptions options = testing::qordaInDirectory(dir.path);
   options.input = std::move(input);
   return runProgram(QORDA_BIN, args, options);
 }

@@ -23,11 +23,8 @@ using testing::TempDir;
 // Runs qorda in `dir`; `pages` is QORDA_EMS_PAGES (empty: unset, the default).
 RunResult qorda(const TempDir& dir, const std::vector<std::string>& args,
                 const std::string& pages = "") {
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", dir.path},
-                 {"QORDA_PRINTER", dir.file("printer")},
-                 {"QORDA_EMS_PAGES", pages}};
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  options.env.push_back({"QORDA_EMS_PAGES", pages});
   return runProgram(QORDA_BIN, args, options);
 }
 

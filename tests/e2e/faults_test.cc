@@ -40,10 +40,8 @@ const std::regex kFinishedLine("unit use\\. +[0-9]{2}:[0-9]{2}:[0-9]{2}\n");
 
 RunResult qorda(const TempDir& dir, const std::vector<std::string>& args,
                 const std::string& programDir = "") {
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", programDir.empty() ? dir.path : programDir},
-                 {"QORDA_PRINTER", dir.file("printer")}};
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  if (!programDir.empty()) options.env.push_back({"QORDA_DIR", programDir});
   return runProgram(QORDA_BIN, args, options);
 }
 
@@ -56,10 +54,7 @@ RunResult qordaWithFileLimit(const TempDir& dir, const std::vector<std::string>&
                        std::to_string(blocks) + " && exec \"$0\" \"$@\"";
   std::vector<std::string> shellArgs = {"-c", script, QORDA_BIN};
   shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", dir.path}, {"QORDA_PRINTER", dir.file("printer")}};
-  return runProgram("/bin/sh", shellArgs, options);
+  return runProgram("/bin/sh", shellArgs, testing::qordaInDirectory(dir.path));
 }
 
 std::string sampleDrawing() {

@@ -23,9 +23,8 @@ using testing::TempDir;
 
 testing::RunResult qorda(const TempDir& dir, const std::vector<std::string>& args,
                          const std::string& input = "") {
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", dir.path}, {"DISPLAY", ""}, {"QORDA_SCREENSHOT", ""}};
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  options.env.insert(options.env.end(), {{"DISPLAY", ""}, {"QORDA_SCREENSHOT", ""}});
   options.input = input;
   return runProgram(QORDA_BIN, args, options);
 }

@@ -24,9 +24,7 @@ TEST(Interpreter, DumpUnitsListsEveryBandFromItsHead) {
             "PA500,500;CI100;"                 // units 2 and 3: centre 88,88, radius 17, band 0
             "SP3;LT2,40;PA5000,0;PD5000,400;"  // unit 4: pen 2, type 2, step 21, band 9
             "PU;PA0,0;LB\x03");                // an empty label draws nothing
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", dir.path}, {"QORDA_PRINTER", dir.file("printer")}};
+  RunOptions options = testing::qordaInDirectory(dir.path);
   testing::RunResult r =
       runProgram(QORDA_BIN, {"-PRINTER=1", "-OUTPUT=out.prn", "-DUMPUNITS=1", "plot.plt"}, options);
   ASSERT_EQ(0, r.status) << r.out << r.err;

@@ -36,11 +36,8 @@ using testing::TempDir;
 const std::string kDrawing = "IN;SP1;PU0,0;PD3000,0;PU1000,500;PD1000,4000;";
 
 testing::RunResult runPreview(const TempDir& dir, std::vector<std::string> args) {
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", dir.path},
-                 {"DISPLAY", ""},
-                 {"QORDA_SCREENSHOT", dir.file("shot.png")}};
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  options.env.insert(options.env.end(), {{"DISPLAY", ""}, {"QORDA_SCREENSHOT", dir.file("shot.png")}});
   return runProgram(QORDA_BIN, args, options);
 }
 
@@ -125,9 +122,8 @@ TEST(Preview, TheScreenWinsOverOutputButTheNumberedFilesAreStillMadeEmpty) {
 TEST(Preview, AStoppedRunTakesTheScreenshotWithoutThePrompt) {
   TempDir dir;
   dir.write("draw.plt", kDrawing);
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", dir.path}, {"DISPLAY", ""}, {"QORDA_SCREENSHOT", dir.file("shot.png")}};
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  options.env.insert(options.env.end(), {{"DISPLAY", ""}, {"QORDA_SCREENSHOT", dir.file("shot.png")}});
   options.input = "\x1b";
   testing::RunResult r = runProgram(QORDA_BIN, {"-PRINTER=0", "draw.plt"}, options);
   EXPECT_EQ(0, r.status) << r.out << r.err;

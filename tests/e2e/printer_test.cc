@@ -25,9 +25,8 @@ using testing::TempDir;
 
 RunResult qorda(const TempDir& dir, const std::vector<std::string>& args,
                 const std::string& printer) {
-  RunOptions options;
-  options.cwd = dir.path;
-  options.env = {{"QORDA_DIR", dir.path}, {"QORDA_PRINTER", printer}};
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  options.env.push_back({"QORDA_PRINTER", printer});
   return runProgram(QORDA_BIN, args, options);
 }
 
