@@ -1,7 +1,5 @@
 #include "common/keys.h"
 
-#include <time.h>
-
 namespace qorda {
 
 bool keyPressed(Keyboard& keyboard) {
@@ -27,16 +25,6 @@ bool stopRequested(Keyboard& keyboard) {
     if (readKey(keyboard) == kKeyEsc) keyboard.stopFlag = true;
   }
   return keyboard.stopFlag;
-}
-
-void waitForAnyKey(Keyboard& keyboard) {
-  // Polled like every other key read of the print program; a short sleep
-  // keeps the wait from spinning a core.
-  while (!keyPressed(keyboard)) {
-    if (keyboard.source.atEnd()) return;
-    timespec pause{0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
 }
 
 }  // namespace qorda

@@ -40,9 +40,6 @@ int readKey(Keyboard& keyboard);
 // Looks at the keyboard once; an ESC latches stopFlag.  Returns stopFlag.
 bool stopRequested(Keyboard& keyboard);
 
-// The "Push any key." wait: polls until a key comes or the input ends.
-void waitForAnyKey(Keyboard& keyboard);
-
 }  // namespace qorda
 
 #endif  // QORDA_COMMON_KEYS_H_

@@ -32,12 +32,5 @@ TEST(Keys, EscLatchesTheStopAndOtherKeysAreThrownAway) {
   EXPECT_TRUE(stopRequested(keyboard));  // stays set with no key at all
 }
 
-TEST(Keys, AnyKeyWaitEndsAtEndOfInput) {
-  testing::ScriptedKeys source;
-  Keyboard keyboard(source);
-  waitForAnyKey(keyboard);  // returns instead of hanging
-  SUCCEED();
-}
-
 }  // namespace
 }  // namespace qorda

@@ -25,13 +25,6 @@ class CommandTable {
   virtual bool execute(uint8_t first, uint8_t second) = 0;
 };
 
-// A table that recognises nothing.
-class EmptyCommandTable : public CommandTable {
- public:
-  void startOfFile() override {}
-  bool execute(uint8_t, uint8_t) override { return false; }
-};
-
 // Everything the loop works with for one file.
 struct CommandLoop {
   PlotFileReader& reader;
