@@ -56,8 +56,10 @@ double parseReal(std::string_view text) {
   int points = 0;
   int digits = 0;
   for (char c : number) {
-    if (c == '.') ++points;
-    else ++digits;
+    if (c == '.')
+      ++points;
+    else
+      ++digits;
   }
   if (points > 1 || digits == 0) return 0;
   // from_chars reads the point whatever LC_NUMERIC says.

@@ -16,10 +16,10 @@ TEST(ParseInt, ReadsDecimalAndHexAndStopsAtOtherText) {
   EXPECT_EQ(0, parseInt("abc"));
   EXPECT_EQ(0, parseInt("-"));
   EXPECT_EQ(0, parseInt(""));
-  EXPECT_EQ(0, parseInt(" 3"));                     // no blank is skipped
+  EXPECT_EQ(0, parseInt(" 3"));  // no blank is skipped
   EXPECT_EQ(-1, parseInt("$FFFFFFFF"));
-  EXPECT_EQ(0x23456789, parseInt("$123456789"));    // only the last 8 digits count
-  EXPECT_EQ(0, parseInt("99999999999"));            // out of range
+  EXPECT_EQ(0x23456789, parseInt("$123456789"));  // only the last 8 digits count
+  EXPECT_EQ(0, parseInt("99999999999"));          // out of range
   EXPECT_EQ(-2147483647 - 1, parseInt("-2147483648"));
 }
 

@@ -28,29 +28,46 @@ bool isNumberKeyword(int k) {
 
 NumberRange rangeOf(int k) {
   switch (k) {
-    case kDpiKeyword: return {1, 1200};
-    case kMaxDotKeyword: return {1, 5120};
+    case kDpiKeyword:
+      return {1, 1200};
+    case kMaxDotKeyword:
+      return {1, 5120};
     case kAdjustXKeyword:
-    case kAdjustYKeyword: return {5000, 15000};
-    case kNumCodeKeyword: return {0, 255};
-    case kDirectionKeyword: return {0, 3};
-    case kVSizeKeyword: return {1, 96};
-    case kMaxDataKeyword: return {8, 5120};
-    default: return {0, 1};  // NONMOVE, FIX, FILE
+    case kAdjustYKeyword:
+      return {5000, 15000};
+    case kNumCodeKeyword:
+      return {0, 255};
+    case kDirectionKeyword:
+      return {0, 3};
+    case kVSizeKeyword:
+      return {1, 96};
+    case kMaxDataKeyword:
+      return {8, 5120};
+    default:
+      return {0, 1};  // NONMOVE, FIX, FILE
   }
 }
 
 std::string* stringField(PrinterDef& def, int k) {
   switch (k) {
-    case kNormalKeyword: return &def.normal;
-    case kBitKeyword: return &def.bit;
-    case kSendKeyword: return &def.send;
-    case kAfterKeyword: return &def.after;
-    case kSkipKeyword: return &def.skip;
-    case kLfeedKeyword: return &def.lfeed;
-    case kFfeedKeyword: return &def.ffeed;
-    case kBitRowKeyword: return &def.bitRow;
-    default: return nullptr;
+    case kNormalKeyword:
+      return &def.normal;
+    case kBitKeyword:
+      return &def.bit;
+    case kSendKeyword:
+      return &def.send;
+    case kAfterKeyword:
+      return &def.after;
+    case kSkipKeyword:
+      return &def.skip;
+    case kLfeedKeyword:
+      return &def.lfeed;
+    case kFfeedKeyword:
+      return &def.ffeed;
+    case kBitRowKeyword:
+      return &def.bitRow;
+    default:
+      return nullptr;
   }
 }
 
@@ -61,20 +78,41 @@ void setFlag(uint8_t& flags, uint8_t bit, int value) {
 void storeNumber(PrinterDef& def, int k, int n) {
   uint16_t word = static_cast<uint16_t>(n);
   switch (k) {
-    case kDpiKeyword: def.dpi = word; break;
-    case kMaxDotKeyword: def.maxDot = word; break;
-    case kAdjustXKeyword: def.adjustX = word; break;
-    case kAdjustYKeyword: def.adjustY = word; break;
-    case kVSizeKeyword: def.vSize = word; break;
-    case kNumCodeKeyword: def.numCode = static_cast<uint8_t>(n); break;
-    case kMaxDataKeyword: def.maxData = static_cast<uint16_t>(n / 8); break;
+    case kDpiKeyword:
+      def.dpi = word;
+      break;
+    case kMaxDotKeyword:
+      def.maxDot = word;
+      break;
+    case kAdjustXKeyword:
+      def.adjustX = word;
+      break;
+    case kAdjustYKeyword:
+      def.adjustY = word;
+      break;
+    case kVSizeKeyword:
+      def.vSize = word;
+      break;
+    case kNumCodeKeyword:
+      def.numCode = static_cast<uint8_t>(n);
+      break;
+    case kMaxDataKeyword:
+      def.maxData = static_cast<uint16_t>(n / 8);
+      break;
     case kDirectionKeyword:
       def.flags = static_cast<uint8_t>((def.flags & ~kDirectionMask) | n);
       break;
-    case kNonMoveKeyword: setFlag(def.flags, kFlagNonMove, n); break;
-    case kFixKeyword: setFlag(def.flags, kFlagFix, n); break;
-    case kFileKeyword: setFlag(def.flags, kFlagFile, n); break;
-    default: break;
+    case kNonMoveKeyword:
+      setFlag(def.flags, kFlagNonMove, n);
+      break;
+    case kFixKeyword:
+      setFlag(def.flags, kFlagFix, n);
+      break;
+    case kFileKeyword:
+      setFlag(def.flags, kFlagFile, n);
+      break;
+    default:
+      break;
   }
 }
 
@@ -107,18 +145,26 @@ std::string tokenBytes(std::string_view token, uint8_t numCode) {
   char escape = token.size() > 1 ? token[1] : '\0';
   switch (escape) {
     case 'c':
-    case 'C': return "\x0D";
+    case 'C':
+      return "\x0D";
     case 'e':
-    case 'E': return "\x1B";
+    case 'E':
+      return "\x1B";
     case 'l':
-    case 'L': return "\x0A";
+    case 'L':
+      return "\x0A";
     case 's':
-    case 'S': return " ";
+    case 'S':
+      return " ";
     case 'n':
-    case 'N': return std::string(1, static_cast<char>(numCode));
-    case '\\': return "\\";
-    case '#': return "#";
-    default: return std::string(1, static_cast<char>(parseInt(token.substr(1)) & 0xFF));
+    case 'N':
+      return std::string(1, static_cast<char>(numCode));
+    case '\\':
+      return "\\";
+    case '#':
+      return "#";
+    default:
+      return std::string(1, static_cast<char>(parseInt(token.substr(1)) & 0xFF));
   }
 }
 
@@ -177,12 +223,12 @@ bool parseDefinitions(const std::vector<std::string>& lines, PrinterDefinitions&
           return false;
         }
         for (int r = static_cast<int>(kPrinterCount); r >= 1 && found == 0; --r) {
-          if (defs.records[r - 1].name == name) found = r;
+          if (defs.records[static_cast<size_t>(r - 1)].name == name) found = r;
         }
         if (found != 0) break;
       }
       current = found;
-      if (current != 0) defs.defined[current - 1] = true;
+      if (current != 0) defs.defined[static_cast<size_t>(current - 1)] = true;
       continue;
     }
 
@@ -194,7 +240,7 @@ bool parseDefinitions(const std::vector<std::string>& lines, PrinterDefinitions&
       keyword = k;
       value = keywordValue(line);
     }
-    PrinterDef& def = defs.records[current - 1];
+    PrinterDef& def = defs.records[static_cast<size_t>(current - 1)];
 
     if (isNumberKeyword(keyword)) {
       int n = static_cast<int16_t>(static_cast<uint16_t>(parseInt(value)));

@@ -51,7 +51,9 @@ TEST(DefinitionParser, CommandStringsGiveTheirBytes) {
       // backslash and plain text.
       {{"NORMAL=\\C \\E \\L \\S \\N \\\\ \\# \\27 \\$1b \\0 \\ \\-1 Ab"},
        &PrinterDef::normal,
-       std::string("\x0D\x1B\x0A\x20\xFF\x5C\x23\x1B\x1B\0\0\xFF" "Ab", 14)},
+       std::string("\x0D\x1B\x0A\x20\xFF\x5C\x23\x1B\x1B\0\0\xFF"
+                   "Ab",
+                   14)},
       {{"AFTER=\\c \\e \\l \\s \\n"}, &PrinterDef::after, "\x0D\x1B\x0A\x20\xFF"},
       // "\#" is no comment; a "#" after a space is.
       {{"BIT=\\#"}, &PrinterDef::bit, "#"},
@@ -63,7 +65,10 @@ TEST(DefinitionParser, CommandStringsGiveTheirBytes) {
       {{"LFEED=\\c", "LFEED=\\l"}, &PrinterDef::lfeed, "\x0D\x0A"},
       {{"LFEED=\\c", "   "}, &PrinterDef::lfeed, "\x0D"},
       // An unknown keyword continues too, read whole.
-      {{"SEND=\\e", "FOO=1"}, &PrinterDef::send, "\x1B" "FOO=1"},
+      {{"SEND=\\e", "FOO=1"},
+       &PrinterDef::send,
+       "\x1B"
+       "FOO=1"},
       // \n takes NUMCODE as it is at that moment.
       {{"SEND=\\n", "NUMCODE=0", "SEND=\\n"}, &PrinterDef::send, std::string("\xFF\0", 2)},
       // The longer keyword wins; keywords in any case, values as written.
@@ -82,14 +87,15 @@ TEST(DefinitionParser, CommandStringsGiveTheirBytes) {
 
 TEST(DefinitionParser, NumbersAreStoredWithTheirRules) {
   PrinterDef def = parseOk(inSectionA({
-      "DPI=65716",         // taken as 16 bits: 180
-      "MAXDOT=$990 dots",  // hexadecimal, trailing text ignored
-      "MAXDATA=100",       // kept in groups of 8: 12
-      "adjustx=5000",
-      "ADJUSTY=15000",
-      "VSIZE=96",
-      "NUMCODE=$FE",
-  })).records[0];
+                               "DPI=65716",         // taken as 16 bits: 180
+                               "MAXDOT=$990 dots",  // hexadecimal, trailing text ignored
+                               "MAXDATA=100",       // kept in groups of 8: 12
+                               "adjustx=5000",
+                               "ADJUSTY=15000",
+                               "VSIZE=96",
+                               "NUMCODE=$FE",
+                           }))
+                       .records[0];
   EXPECT_EQ(180, def.dpi);
   EXPECT_EQ(2448, def.maxDot);
   EXPECT_EQ(12, def.maxData);
@@ -177,17 +183,16 @@ TEST(DefinitionParser, NameLinesSelectTheRecordInHand) {
 
   // An unknown name (names are case-sensitive) drops the record in hand
   // until the next NAME; sections of one printer add up.
-  PrinterDefinitions sections = parseOk({"PRINTER=A B C D", "NAME=A", "LFEED=\\c", "NAME=a",
-                                         "DPI=300", "LFEED=\\e", "NAME=B", "DPI=200", "NAME=A",
-                                         "LFEED=\\l"});
+  PrinterDefinitions sections =
+      parseOk({"PRINTER=A B C D", "NAME=A", "LFEED=\\c", "NAME=a", "DPI=300", "LFEED=\\e", "NAME=B",
+               "DPI=200", "NAME=A", "LFEED=\\l"});
   EXPECT_EQ(180, sections.records[0].dpi);
   EXPECT_EQ("\x0D\x0A", sections.records[0].lfeed);
   EXPECT_EQ(200, sections.records[1].dpi);
   EXPECT_EQ(Defined({true, true, false, false}), sections.defined);
 
   // Of two records with one name the higher is found.
-  EXPECT_EQ(Defined({false, true, false, false}),
-            parseOk({"PRINTER=A A", "NAME=A"}).defined);
+  EXPECT_EQ(Defined({false, true, false, false}), parseOk({"PRINTER=A A", "NAME=A"}).defined);
 }
 
 TEST(DefinitionParser, PrinterLinesNameUpToFourRecords) {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "defcomp/file_replace.h"
-#include "platform/files.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "print/output/printer_table.h"
 
 namespace qorda {

@@ -24,7 +24,8 @@ std::string recordFault(const PrinterDef& def, int p) {
     std::snprintf(text, sizeof text, "printer %d: %s %ld", p, what, value);
     return std::string(text);
   };
-  if (def.name.size() > kNameCapacity) return fault("name length", static_cast<long>(def.name.size()));
+  if (def.name.size() > kNameCapacity)
+    return fault("name length", static_cast<long>(def.name.size()));
   for (const std::string* s : {&def.normal, &def.bit, &def.send, &def.after, &def.bitRow, &def.skip,
                                &def.lfeed, &def.ffeed}) {
     if (s->size() > kCommandCapacity) return fault("command length", static_cast<long>(s->size()));
@@ -87,7 +88,8 @@ std::string checkDefinitionFile(std::string_view data) {
   patchImage(image, at + 1, defs);
   for (size_t i = 0; i < kPrinterCount; ++i) {
     PrinterDefRecord record;
-    std::memcpy(&record, image.data() + at + kTableMarkerFieldSize + i * kPrinterDefSize, sizeof record);
+    std::memcpy(&record, image.data() + at + kTableMarkerFieldSize + i * kPrinterDefSize,
+                sizeof record);
     if (!(decodePrinterDef(record) == defs.records[i])) {
       return "printer " + std::to_string(i + 1) + " changed on its way through the table";
     }

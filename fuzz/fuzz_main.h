@@ -12,14 +12,14 @@
 
 #include "fuzz/input_checks.h"
 
-#define QORDA_FUZZ_TARGET(check)                                                        \
-  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {            \
+#define QORDA_FUZZ_TARGET(check)                                                            \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {                 \
     std::string fault = check(std::string_view(reinterpret_cast<const char*>(data), size)); \
-    if (!fault.empty()) {                                                               \
-      std::fprintf(stderr, "check failed: %s\n", fault.c_str());                        \
-      std::abort();                                                                     \
-    }                                                                                   \
-    return 0;                                                                           \
+    if (!fault.empty()) {                                                                   \
+      std::fprintf(stderr, "check failed: %s\n", fault.c_str());                            \
+      std::abort();                                                                         \
+    }                                                                                       \
+    return 0;                                                                               \
   }
 
 #endif  // QORDA_FUZZ_FUZZ_MAIN_H_

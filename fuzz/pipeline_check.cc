@@ -34,7 +34,7 @@ std::string number(double v) {
 
 struct PipelineRun {
   int status = -1;
-  std::string bytes;    // the output file
+  std::string bytes;  // the output file
 };
 
 PipelineRun printOnce(const std::vector<std::string>& args, const std::string& outputPath) {
@@ -83,13 +83,15 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
       readUnit(store, n);
       const PlotUnit u = store.currentUnit;
       size_t shape = s.PenWidthTable[(u.attr >> 3) & 7];
-      int64_t dots = static_cast<int64_t>(penShapeEnd(kPenShapes, shape) - kPenShapes.start[shape]) + 1;
+      int64_t dots =
+          static_cast<int64_t>(penShapeEnd(kPenShapes, shape) - kPenShapes.start[shape]) + 1;
       if (u.attr & kArcFlag) {
         // An arc is stepped over its whole sweep, which may wind many times.
         int64_t radius = std::abs(int64_t{u.row2}) + 1;
         readUnit(store, u.next);  // the angle unit
         const PlotUnit& angles = store.currentUnit;
-        double turns = std::fabs(storedAngle(angles.row2, angles.col2) - storedAngle(angles.row1, angles.col1)) /
+        double turns = std::fabs(storedAngle(angles.row2, angles.col2) -
+                                 storedAngle(angles.row1, angles.col1)) /
                        (2 * std::numbers::pi);
         double steps = std::min(turns, 1e9) * 8 * static_cast<double>(radius) + 8;
         cost += static_cast<int64_t>(static_cast<double>(dots) * steps) * (4 * radius / height + 2);
@@ -127,7 +129,8 @@ constexpr int64_t kTwiceBudget = 600'000;
 
 std::vector<std::string> pipelineOptions(std::string_view header) {
   uint8_t b[kPipelineHeaderSize] = {};
-  for (size_t i = 0; i < kPipelineHeaderSize && i < header.size(); ++i) b[i] = static_cast<uint8_t>(header[i]);
+  for (size_t i = 0; i < kPipelineHeaderSize && i < header.size(); ++i)
+    b[i] = static_cast<uint8_t>(header[i]);
   auto s8 = [](uint8_t v) { return static_cast<int8_t>(v); };
   uint32_t pattern = b[7] * 0x01010101u ^ (static_cast<uint32_t>(b[6] >> 3) << 27);
   return {
@@ -172,7 +175,8 @@ std::string checkPipeline(std::string_view data) {
   bool lineFeed = !header.empty() && (static_cast<uint8_t>(header[0]) & 8);
   PrinterDef def = printerDef(printerNo);
   std::string tail = (lineFeed ? def.ffeed : std::string()) + def.normal;
-  if (first.bytes.size() < def.bit.size() + tail.size() || first.bytes.compare(0, def.bit.size(), def.bit) != 0 ||
+  if (first.bytes.size() < def.bit.size() + tail.size() ||
+      first.bytes.compare(0, def.bit.size(), def.bit) != 0 ||
       first.bytes.compare(first.bytes.size() - tail.size(), tail.size(), tail) != 0) {
     return "the printer stream lacks its start or end strings";
   }

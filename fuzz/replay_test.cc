@@ -1,13 +1,13 @@
 // Every seed of the fuzz corpora and every input a fuzzer once failed on,
 // run through the same checks as the fuzz targets, without libFuzzer.
-#include "fuzz/input_checks.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "fuzz/input_checks.h"
 
 namespace qorda::fuzz {
 namespace {
@@ -29,9 +29,11 @@ const Target kTargets[] = {
 std::vector<std::filesystem::path> inputsOf(const std::string& folder) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     // Hidden files keep empty folders in the repository.
-    if (it->is_regular_file() && it->path().filename().string()[0] != '.') files.push_back(it->path());
+    if (it->is_regular_file() && it->path().filename().string()[0] != '.')
+      files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -55,18 +57,20 @@ TEST_P(Replay, SeedsAndRegressionsPassEveryCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, Replay, ::testing::ValuesIn(kTargets),
-                         [](const ::testing::TestParamInfo<Target>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Target>& param_info) {
+                           return param_info.param.name;
+                         });
 
 // The header bytes reach the settings they are meant to choose.
 TEST(PipelineOptions, HeaderBytesSpellTheOptions) {
-  EXPECT_EQ((std::vector<std::string>{"-PRINTER=1", "-EMS=0", "-LFEED=0", "-MAG=0.0000",
-                                      "-ROTATE=0", "-OFFSETX=0", "-OFFSETY=0", "-PEN1=1",
-                                      "-LINE1=$00000000"}),
-            pipelineOptions(""));
-  EXPECT_EQ((std::vector<std::string>{"-PRINTER=4", "-EMS=1", "-LFEED=1", "-MAG=100.0000",
-                                      "-ROTATE=-3", "-OFFSETX=-1024", "-OFFSETY=1016",
-                                      "-PEN8=16", "-LINE3=$F0F0F0F0"}),
-            pipelineOptions(std::string("\x0F\x50\xFF\x80\x7F\xFF\x02\xF0", 8)));
+  EXPECT_EQ(
+      (std::vector<std::string>{"-PRINTER=1", "-EMS=0", "-LFEED=0", "-MAG=0.0000", "-ROTATE=0",
+                                "-OFFSETX=0", "-OFFSETY=0", "-PEN1=1", "-LINE1=$00000000"}),
+      pipelineOptions(""));
+  EXPECT_EQ(
+      (std::vector<std::string>{"-PRINTER=4", "-EMS=1", "-LFEED=1", "-MAG=100.0000", "-ROTATE=-3",
+                                "-OFFSETX=-1024", "-OFFSETY=1016", "-PEN8=16", "-LINE3=$F0F0F0F0"}),
+      pipelineOptions(std::string("\x0F\x50\xFF\x80\x7F\xFF\x02\xF0", 8)));
 }
 
 }  // namespace

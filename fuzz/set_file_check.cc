@@ -17,13 +17,15 @@ std::string rangeFault(const MenuSettings& s) {
     return std::string(text);
   };
   if (s.printerNo < 0 || s.printerNo > 4) return fault("printerNo", s.printerNo);
-  if (!(s.magnification >= 0.01 && s.magnification <= 10)) return fault("magnification", s.magnification);
+  if (!(s.magnification >= 0.01 && s.magnification <= 10))
+    return fault("magnification", s.magnification);
   if (!(s.offsetX >= -1000 && s.offsetX <= 1000)) return fault("offsetX", s.offsetX);
   if (!(s.offsetY >= -1000 && s.offsetY <= 1000)) return fault("offsetY", s.offsetY);
   if (!(s.adjustX >= 0.5 && s.adjustX <= 1.5)) return fault("adjustX", s.adjustX);
   if (!(s.adjustY >= 0.5 && s.adjustY <= 1.5)) return fault("adjustY", s.adjustY);
   if (s.startColumn > 640) return fault("startColumn", s.startColumn);
-  if (!(s.crtDotsPerInch >= 1 && s.crtDotsPerInch <= 1200)) return fault("crtDotsPerInch", s.crtDotsPerInch);
+  if (!(s.crtDotsPerInch >= 1 && s.crtDotsPerInch <= 1200))
+    return fault("crtDotsPerInch", s.crtDotsPerInch);
   if (!(s.unitsPerMm >= 1 && s.unitsPerMm <= 1000)) return fault("unitsPerMm", s.unitsPerMm);
   if (s.colorPlanes > 7) return fault("colorPlanes", s.colorPlanes);
   for (uint8_t pen : s.PenWidthTable) {
@@ -54,7 +56,8 @@ std::string roundTripFault(const MenuSettings& a, const MenuSettings& b) {
   for (const Real& r : reals) {
     if (!(std::fabs(r.before - r.after) <= r.tolerance * (1 + 1e-9))) {
       char text[120];
-      std::snprintf(text, sizeof text, "%s %.17g saved and loaded as %.17g", r.name, r.before, r.after);
+      std::snprintf(text, sizeof text, "%s %.17g saved and loaded as %.17g", r.name, r.before,
+                    r.after);
       return text;
     }
   }

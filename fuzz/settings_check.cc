@@ -20,10 +20,13 @@ std::string settingsFault(const RunSettings& s) {
   if (s.printerNo < 0 || s.printerNo > 4) return fault("printerNo", s.printerNo);
   if (s.maxDot < 1 || s.maxDot > 5120) return fault("maxDot", s.maxDot);
   if (s.bandHeight < 1 || s.bandHeight > 96) return fault("bandHeight", s.bandHeight);
-  if (!std::isfinite(s.dotsPerUnit) || s.dotsPerUnit <= 0) return fault("dotsPerUnit", s.dotsPerUnit);
-  if (!(s.magnification >= 0.01 && s.magnification <= 10)) return fault("magnification", s.magnification);
+  if (!std::isfinite(s.dotsPerUnit) || s.dotsPerUnit <= 0)
+    return fault("dotsPerUnit", s.dotsPerUnit);
+  if (!(s.magnification >= 0.01 && s.magnification <= 10))
+    return fault("magnification", s.magnification);
   if (!(s.unitsPerMm >= 1 && s.unitsPerMm <= 1000)) return fault("unitsPerMm", s.unitsPerMm);
-  if (!(s.crtDotsPerInch >= 1 && s.crtDotsPerInch <= 1200)) return fault("crtDotsPerInch", s.crtDotsPerInch);
+  if (!(s.crtDotsPerInch >= 1 && s.crtDotsPerInch <= 1200))
+    return fault("crtDotsPerInch", s.crtDotsPerInch);
   if (!std::isfinite(s.offsetX)) return fault("offsetX", s.offsetX);
   if (!std::isfinite(s.offsetY)) return fault("offsetY", s.offsetY);
   if (!(s.adjustX >= 0.5 && s.adjustX <= 1.5)) return fault("adjustX", s.adjustX);
@@ -37,7 +40,8 @@ std::string settingsFault(const RunSettings& s) {
   for (uint32_t pattern : s.LinePatternTable) {
     if (pattern == 0) return "LinePatternTable entry 0";
   }
-  if (s.outputName.size() > 255) return fault("outputName length", static_cast<double>(s.outputName.size()));
+  if (s.outputName.size() > 255)
+    return fault("outputName length", static_cast<double>(s.outputName.size()));
   PlotterState plotter;
   updateQuadrant(s, plotter);
   int q = std::abs(plotter.rotationQuadrant);

@@ -61,20 +61,44 @@ void showTitle(MenuScreen& screen) {
 
 uint8_t extendedCommand(int e) {
   switch (e) {
-    case 0x48: case 0x3A: return kKeyUp;
-    case 0x50: case 0x3D: return kKeyDown;
-    case 0x4B: case 0x3B: return kKeyLeft;
-    case 0x4D: case 0x3C: return kKeyRight;
-    case 0x73: return kKeyWordLeft;
-    case 0x74: return kKeyWordRight;
-    case 0x0F: return kKeyBackTab;
-    case 0x52: case 0x38: return kKeyInsert;
-    case 0x53: case 0x39: return kKeyDelete;
-    case 0x49: case 0x36: return kKeyPageUp;
-    case 0x51: case 0x37: return kKeyPageDown;
-    case 0x4F: case 0x3F: return kKeyHelp;
-    case 0x47: case 0x3E: return kKeyRecall;
-    default: return 0;
+    case 0x48:
+    case 0x3A:
+      return kKeyUp;
+    case 0x50:
+    case 0x3D:
+      return kKeyDown;
+    case 0x4B:
+    case 0x3B:
+      return kKeyLeft;
+    case 0x4D:
+    case 0x3C:
+      return kKeyRight;
+    case 0x73:
+      return kKeyWordLeft;
+    case 0x74:
+      return kKeyWordRight;
+    case 0x0F:
+      return kKeyBackTab;
+    case 0x52:
+    case 0x38:
+      return kKeyInsert;
+    case 0x53:
+    case 0x39:
+      return kKeyDelete;
+    case 0x49:
+    case 0x36:
+      return kKeyPageUp;
+    case 0x51:
+    case 0x37:
+      return kKeyPageDown;
+    case 0x4F:
+    case 0x3F:
+      return kKeyHelp;
+    case 0x47:
+    case 0x3E:
+      return kKeyRecall;
+    default:
+      return 0;
   }
 }
 

@@ -49,8 +49,8 @@ struct MenuScreen {
   MenuScreen(Console& c, Keyboard& k) : console(c), keyboard(k) {}
   Console& console;
   Keyboard& keyboard;
-  uint8_t key = 0;     // the last key, a character or a command code (0 = none)
-  uint8_t key2 = 0;    // second byte of a double-byte character, else 0
+  uint8_t key = 0;   // the last key, a character or a command code (0 = none)
+  uint8_t key2 = 0;  // second byte of a double-byte character, else 0
   // The line editor's result: the last edit changed the text and was not
   // cancelled.
   bool editChanged = false;

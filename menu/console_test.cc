@@ -15,11 +15,10 @@ TEST(MenuConsoleTest, AttributeSequences) {
     uint16_t attribute;
     const char* sequence;
   } cases[] = {
-      {0x07, "\x1b[37m"},      {0x06, "\x1b[33m"},   {0x12, "\x1b[7;32m"},
-      {0x47, "\x1b[4;37m"},    {0x46, "\x1b[4;33m"}, {0x00, "\x1b[m"},
-      {0xFFFF, "\x1b[m"},      {0x08, "\x1b[40m"},   {0x0F, "\x1b[47m"},
-      {0xF1, "\x1b[7;5;4;1;34m"},
-      {0x107, "\x1b[m\x1b[37m"},
+      {0x07, "\x1b[37m"},         {0x06, "\x1b[33m"},        {0x12, "\x1b[7;32m"},
+      {0x47, "\x1b[4;37m"},       {0x46, "\x1b[4;33m"},      {0x00, "\x1b[m"},
+      {0xFFFF, "\x1b[m"},         {0x08, "\x1b[40m"},        {0x0F, "\x1b[47m"},
+      {0xF1, "\x1b[7;5;4;1;34m"}, {0x107, "\x1b[m\x1b[37m"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.sequence, attributeSequence(c.attribute)) << c.attribute;
 }

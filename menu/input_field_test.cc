@@ -37,7 +37,7 @@ TEST_F(InputFieldTest, Alignment) {
   } cases[] = {
       {"ab", 5, Alignment::kLeft, "ab   "},
       {"abcdef", 4, Alignment::kLeft, "abcd"},
-      {"abc" + kA, 4, Alignment::kLeft, "abc "},     // first byte in the last cell
+      {"abc" + kA, 4, Alignment::kLeft, "abc "},  // first byte in the last cell
       {"ab", 5, Alignment::kRight, "   ab"},
       {"abcdef", 4, Alignment::kRight, "cdef"},
       {"a" + kA + "bcd", 4, Alignment::kRight, " bcd"},  // second byte in the first cell
@@ -46,7 +46,8 @@ TEST_F(InputFieldTest, Alignment) {
       {"abcdef", 4, Alignment::kCentred, "abcd"},
       {"abcd", 4, Alignment::kCentred, "abcd"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.shown, alignedText(c.text, c.width, c.alignment)) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.shown, alignedText(c.text, c.width, c.alignment)) << c.text;
 }
 
 TEST_F(InputFieldTest, KindsTurnValuesIntoTextAndBack) {

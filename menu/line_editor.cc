@@ -21,8 +21,15 @@ class Editor {
  public:
   Editor(MenuScreen& screen, std::string& buffer, int x, int y, int w, int f, int c, int m,
          const EditHooks& hooks)
-      : screen_(screen), buffer_(buffer), x_(x), y_(y), w_(w), f_(f), c_(c),
-        m_(std::min(m, kEditBufferSize - 1)), hooks_(hooks) {}
+      : screen_(screen),
+        buffer_(buffer),
+        x_(x),
+        y_(y),
+        w_(w),
+        f_(f),
+        c_(c),
+        m_(std::min(m, kEditBufferSize - 1)),
+        hooks_(hooks) {}
 
   void run();
 
@@ -88,15 +95,32 @@ void Editor::run() {
 void Editor::perform() {
   uint8_t k = screen_.key;
   switch (k) {
-    case kKeyWordLeft: wordLeft(); return;
-    case kKeyWordRight: wordRight(); return;
-    case kKeyDelete: deleteChar(); return;
-    case kKeyBackspace: backspace(); return;
-    case kKeyHelp: hooks_.help(true); return;
-    case kKeyRecall: recall(); return;
-    case kKeyLeft: prefix_ ? home() : cursorLeft(); return;
-    case kKeyRight: prefix_ ? end() : cursorRight(); return;
-    default: break;
+    case kKeyWordLeft:
+      wordLeft();
+      return;
+    case kKeyWordRight:
+      wordRight();
+      return;
+    case kKeyDelete:
+      deleteChar();
+      return;
+    case kKeyBackspace:
+      backspace();
+      return;
+    case kKeyHelp:
+      hooks_.help(true);
+      return;
+    case kKeyRecall:
+      recall();
+      return;
+    case kKeyLeft:
+      prefix_ ? home() : cursorLeft();
+      return;
+    case kKeyRight:
+      prefix_ ? end() : cursorRight();
+      return;
+    default:
+      break;
   }
   if ((k >= 0x20 && k <= 0x7E) || (k >= 0x81 && k <= 0xFC)) {
     if (prefix_) {
@@ -273,7 +297,8 @@ std::string displaySlice(const std::string& buffer, int s, int n) {
     ++j;
   }
   auto put = [&](int cell, int p) {
-    if (cell >= 1 && cell <= n) cells[static_cast<size_t>(cell - 1)] = static_cast<char>(byteAt(buffer, p));
+    if (cell >= 1 && cell <= n)
+      cells[static_cast<size_t>(cell - 1)] = static_cast<char>(byteAt(buffer, p));
   };
   while (s < e) {
     if (s <= length) put(j, s);

@@ -21,8 +21,8 @@ constexpr int kEditBufferSize = 1024;
 
 // What the editor calls out to while it runs.
 struct EditHooks {
-  std::function<void()> idle = [] {};             // every pass of the key loop
-  std::function<void(bool)> help = [](bool) {};   // true: End/HELP; false: the edit ended
+  std::function<void()> idle = [] {};            // every pass of the key loop
+  std::function<void(bool)> help = [](bool) {};  // true: End/HELP; false: the edit ended
   std::function<std::string()> recall = [] { return std::string(); };  // Home/HOME CLR
 };
 

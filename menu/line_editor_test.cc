@@ -16,7 +16,9 @@ constexpr int kColumn = 11;  // the window's first cell
 constexpr int kRow = 3;
 
 const std::string kA = "\x82\xa0";  // a double-byte character
-const std::string kEnd = "\x11" "D";   // Ctrl-Q D
+const std::string kEnd =
+    "\x11"
+    "D";                               // Ctrl-Q D
 const std::string kHome = "\x11\x13";  // Ctrl-Q Ctrl-S
 const std::string kLeft = "\x13";
 const std::string kRight = "\x04";
@@ -27,8 +29,8 @@ struct Edit {
   std::string buffer;
   bool changed = false;
   uint8_t key = 0;
-  std::string window;   // what the window shows at the end
-  int cursor = 0;       // the cursor's cell in the window (1 = first) before the ending key
+  std::string window;  // what the window shows at the end
+  int cursor = 0;      // the cursor's cell in the window (1 = first) before the ending key
   int helpCalls = 0;
 };
 
@@ -68,7 +70,9 @@ Edit edit(const std::string& text, const std::string& keys, int width, int maxLe
 
 TEST(ByteKindTest, DoubleByteCharactersAreFoundFromTheStart) {
   // 8Ah is both a lead and a trail byte.
-  std::string text = "a\x8a\x8a\x8a\x8a" "b";
+  std::string text =
+      "a\x8a\x8a\x8a\x8a"
+      "b";
   EXPECT_EQ(0, byteKind(text, 1));
   EXPECT_EQ(1, byteKind(text, 2));
   EXPECT_EQ(-1, byteKind(text, 3));
@@ -113,8 +117,8 @@ TEST(BufferPrimitivesTest, InsertDeleteAndSlicesKeepCharactersWhole) {
   EXPECT_EQ(text, t);
 
   EXPECT_EQ("x" + kA + "y  ", displaySlice(text, 1, 6));
-  EXPECT_EQ(" y", displaySlice(text, 3, 2));   // left edge on a second byte
-  EXPECT_EQ("x ", displaySlice(text, 1, 2));   // right edge on a first byte
+  EXPECT_EQ(" y", displaySlice(text, 3, 2));  // left edge on a second byte
+  EXPECT_EQ("x ", displaySlice(text, 1, 2));  // right edge on a first byte
   EXPECT_EQ("   ", displaySlice(text, 9, 3));
   EXPECT_EQ(255u, displaySlice(text, 1, 300).size());
 }
@@ -146,9 +150,10 @@ TEST(EditLineTest, EditingCommands) {
       {"typing after a move", "ac", kRight + "b" + kEnter, 255, "abc", true},
       {"a full buffer drops a typed byte", "abc", "x" + kEnter, 3, "abc", false},
       {"a double-byte character that does not fit is dropped", "abc", kA + kEnter, 4, "abc", false},
-      {"a double-byte character is inserted whole", "ab", kRight + kA + kEnter, 4, "a" + kA + "b", true},
-      {"cursor right over a double-byte character moves two bytes", kA + "b",
-       kRight + "x" + kEnter, 255, kA + "xb", true},
+      {"a double-byte character is inserted whole", "ab", kRight + kA + kEnter, 4, "a" + kA + "b",
+       true},
+      {"cursor right over a double-byte character moves two bytes", kA + "b", kRight + "x" + kEnter,
+       255, kA + "xb", true},
       {"cursor left from behind it lands on its first byte", kA + "b",
        kRight + kLeft + "x" + kEnter, 255, "x" + kA + "b", true},
       {"delete removes both bytes", "a" + kA + "b", kRight + "\x07" + kEnter, 255, "ab", true},
@@ -156,21 +161,52 @@ TEST(EditLineTest, EditingCommands) {
        kRight + kRight + "\x08" + kEnter, 255, "ab", true},
       {"backspace at the start changes nothing", "ab", "\x08" + kEnter, 255, "ab", false},
       {"delete at the end changes nothing", "ab", kEnd + "\x07" + kEnter, 255, "ab", false},
-      {"word right from a stops at c", "ab,cd", "\x06" "X" + kEnter, 255, "ab,Xcd", true},
-      {"word right from b stops at c", "ab,cd", kRight + "\x06" "X" + kEnter, 255, "ab,Xcd", true},
+      {"word right from a stops at c", "ab,cd",
+       "\x06"
+       "X" +
+           kEnter,
+       255, "ab,Xcd", true},
+      {"word right from b stops at c", "ab,cd",
+       kRight +
+           "\x06"
+           "X" +
+           kEnter,
+       255, "ab,Xcd", true},
       {"word left from c passes the comma", "ab,cd",
-       kRight + kRight + kRight + "\x01" "X" + kEnter, 255, "Xab,cd", true},
-      {"Ctrl-Q S goes home", "abc", kEnd + "\x11S" "X" + kEnter, 255, "Xabc", true},
+       kRight + kRight + kRight +
+           "\x01"
+           "X" +
+           kEnter,
+       255, "Xab,cd", true},
+      {"Ctrl-Q S goes home", "abc",
+       kEnd +
+           "\x11S"
+           "X" +
+           kEnter,
+       255, "Xabc", true},
       {"Ctrl-Q X is dropped", "abc", "\x11X" + kEnter, 255, "abc", false},
-      {"Ctrl-Q then a digit is dropped", "abc", "\x11" "5" + kEnter, 255, "abc", false},
-      {"Ctrl-Q D goes to the end", "abc", "\x11" "d" "X" + kEnter, 255, "abcX", true},
+      {"Ctrl-Q then a digit is dropped", "abc",
+       "\x11"
+       "5" +
+           kEnter,
+       255, "abc", false},
+      {"Ctrl-Q D goes to the end", "abc",
+       "\x11"
+       "d"
+       "X" +
+           kEnter,
+       255, "abcX", true},
       {"ESC cancels", "abc", "xyz" + kEsc, 255, "xyzabc", false},
       {"tab ends and keeps the change", "abc", "x\t", 255, "xabc", true},
       {"up ends and keeps the change", "abc", "x\x05", 255, "xabc", true},
       {"down ends", "abc", "x\x18", 255, "xabc", true},
       {"back-tab ends", "abc", "x\x15", 255, "xabc", true},
-      {"an unknown key does nothing", "abc", std::string("\x0e\x7f", 2) + kEnter, 255, "abc", false},
-      {"half-width katakana is one byte", "a", "\xb1" + kEnter, 2, "\xb1" "a", true},
+      {"an unknown key does nothing", "abc", std::string("\x0e\x7f", 2) + kEnter, 255, "abc",
+       false},
+      {"half-width katakana is one byte", "a", "\xb1" + kEnter, 2,
+       "\xb1"
+       "a",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);

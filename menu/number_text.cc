@@ -34,8 +34,8 @@ std::string fixedText(double value, int decimals) {
   // A negative zero is no negative number.
   if (value == 0) value = 0;
   char buffer[400];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::fixed, decimals);
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (ec != std::errc()) return "0";
   return std::string(buffer, end);
 }

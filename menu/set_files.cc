@@ -43,8 +43,8 @@ bool setExists(const SetFiles& sets, int n) { return fileExists(setFileName(sets
 void applyMenuKeywordLine(MenuSettings& s, std::string_view line) {
   std::string upper = upperAscii(line);
   size_t eq = upper.find('=');
-  std::string_view value = eq == std::string::npos ? std::string_view(upper)
-                                                   : std::string_view(upper).substr(eq + 1);
+  std::string_view value =
+      eq == std::string::npos ? std::string_view(upper) : std::string_view(upper).substr(eq + 1);
   if (startsWith(upper, "PEN") && upper.size() > 3) {
     int i = upper[3] - '1';
     int32_t n = parseInt(value);
@@ -55,7 +55,8 @@ void applyMenuKeywordLine(MenuSettings& s, std::string_view line) {
   if (startsWith(upper, "LINE") && upper.size() > 4) {
     int i = upper[4] - '1';
     int32_t n = parseInt(value);
-    if (i >= 0 && i <= 7 && n != 0) s.LinePatternTable[static_cast<size_t>(i)] = static_cast<uint32_t>(n);
+    if (i >= 0 && i <= 7 && n != 0)
+      s.LinePatternTable[static_cast<size_t>(i)] = static_cast<uint32_t>(n);
   }
   if (startsWith(upper, "PRINTER")) {
     s.printerNo = static_cast<int16_t>(std::trunc(ranged(value, {0, 4, 0})));
@@ -65,7 +66,8 @@ void applyMenuKeywordLine(MenuSettings& s, std::string_view line) {
   if (startsWith(upper, "LFEED")) s.lineFeed = ranged(value, {0, 1, 1}) > 0;
   if (startsWith(upper, "ROTATE")) s.rotateFlag = ranged(value, {0, 1, 0}) > 0;
   if (startsWith(upper, "START")) {
-    s.startColumn = static_cast<uint16_t>(static_cast<int>(std::trunc(ranged(value, {0, 5120, 0}))) / 8);
+    s.startColumn =
+        static_cast<uint16_t>(static_cast<int>(std::trunc(ranged(value, {0, 5120, 0}))) / 8);
   }
   if (startsWith(upper, "MAG")) s.magnification = ranged(value, {1, 1000, 100}) / 100;
   if (startsWith(upper, "OFFSETX")) s.offsetX = ranged(value, {-1000, 1000, 0});
@@ -114,10 +116,12 @@ std::string setFileText(const MenuSettings& s) {
   line("COLOR=" + std::to_string(s.colorPlanes));
   line("EMS=" + flag(s.useEms));
   for (int i = 0; i < 8; ++i) {
-    line("PEN" + std::to_string(i + 1) + "=" + std::to_string(s.PenWidthTable[static_cast<size_t>(i)] + 1));
+    line("PEN" + std::to_string(i + 1) + "=" +
+         std::to_string(s.PenWidthTable[static_cast<size_t>(i)] + 1));
   }
   for (int i = 0; i < 8; ++i) {
-    line("LINE" + std::to_string(i + 1) + "=$" + hexText(s.LinePatternTable[static_cast<size_t>(i)], 8));
+    line("LINE" + std::to_string(i + 1) + "=$" +
+         hexText(s.LinePatternTable[static_cast<size_t>(i)], 8));
   }
   return text;
 }

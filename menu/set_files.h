@@ -18,13 +18,13 @@ constexpr const char kNoBaseFileMessage[] = "QORDA.CFG file not found.";
 // print program's for PRINTER, LFEED and CRT).
 struct MenuSettings {
   int16_t printerNo = 0;
-  double magnification = 1.0;     // the MAG value / 100
+  double magnification = 1.0;  // the MAG value / 100
   bool lineFeed = true;
-  double offsetX = 0;             // millimetres
+  double offsetX = 0;  // millimetres
   double offsetY = 0;
   double adjustX = 1.0;
   double adjustY = 1.0;
-  uint16_t startColumn = 0;       // in steps of 8 dots
+  uint16_t startColumn = 0;  // in steps of 8 dots
   double crtDotsPerInch = 77.0;
   double unitsPerMm = 40.0;
   bool useEms = true;
@@ -38,7 +38,7 @@ struct MenuSettings {
 // The one set the menu works on, and where the set files live.
 struct SetFiles {
   explicit SetFiles(std::string dir) : programDir(std::move(dir)) {}
-  std::string programDir;         // with its final "/"
+  std::string programDir;  // with its final "/"
   MenuSettings settings;
   // The set came from the base file, or the form changed it: whoever
   // loaded it saves it.

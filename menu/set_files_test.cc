@@ -50,8 +50,8 @@ TEST_F(SetFilesTest, FileNamesCarryThreeDigits) {
 TEST_F(SetFilesTest, ValuesLoadAndWriteBackAsTheMenuWritesThem) {
   struct Case {
     const char* comment;
-    const char* line;        // the one line of the set file
-    const char* written;     // the line it changes in the saved file ("" none)
+    const char* line;     // the one line of the set file
+    const char* written;  // the line it changes in the saved file ("" none)
     const char* expected;
   } cases[] = {
       {"pen 3 at 0 keeps 3", "PEN3=0", "", ""},

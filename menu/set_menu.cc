@@ -19,7 +19,9 @@ constexpr int kPromptRow = 24;
 
 enum class Transfer { kMove, kCopy };
 
-uint8_t upperKey(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 'a' + 'A') : k; }
+uint8_t upperKey(uint8_t k) {
+  return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 'a' + 'A') : k;
+}
 
 class SetMenu {
  public:

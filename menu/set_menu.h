@@ -16,8 +16,8 @@ constexpr const char kCommandPrompt[] = "Run, Edit, Move, Copy, Quit ";
 // What the menu carries from one showing to the next.
 struct MenuState {
   int currentSet = 0;
-  std::string chosenTitle;     // the title of currentSet when the menu was left
-  std::string plotFiles;       // " " and each plot file, for the print program
+  std::string chosenTitle;  // the title of currentSet when the menu was left
+  std::string plotFiles;    // " " and each plot file, for the print program
   bool titlesChanged = false;
 };
 

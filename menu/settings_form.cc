@@ -11,14 +11,10 @@ namespace qorda {
 namespace {
 
 constexpr const char* kLabelLines[8] = {
-    "PEN1 =       LINE1=             MAG      =",
-    "PEN2 =       LINE2=             OFFSET X =",
-    "PEN3 =       LINE3=             OFFSET Y =",
-    "PEN4 =       LINE4=             ADJUST X =",
-    "PEN5 =       LINE5=             ADJUST Y =",
-    "PEN6 =       LINE6=             UNIT     =",
-    "PEN7 =       LINE7=             PRINTER  =",
-    "PEN8 =       LINE8=             ROTATE   =",
+    "PEN1 =       LINE1=             MAG      =", "PEN2 =       LINE2=             OFFSET X =",
+    "PEN3 =       LINE3=             OFFSET Y =", "PEN4 =       LINE4=             ADJUST X =",
+    "PEN5 =       LINE5=             ADJUST Y =", "PEN6 =       LINE6=             UNIT     =",
+    "PEN7 =       LINE7=             PRINTER  =", "PEN8 =       LINE8=             ROTATE   =",
 };
 
 // A key that opens the field under the cursor with itself as its text.
@@ -122,7 +118,8 @@ void Form::writeBack() {
   auto text = [this](int i) { return fields_[static_cast<size_t>(i)]->getText(); };
   for (int i = 0; i < 8; ++i) {
     s.PenWidthTable[static_cast<size_t>(i)] = static_cast<uint8_t>(textToInt(text(i)) - 1);
-    s.LinePatternTable[static_cast<size_t>(i)] = static_cast<uint32_t>(textToInt("$" + text(8 + i)));
+    s.LinePatternTable[static_cast<size_t>(i)] =
+        static_cast<uint32_t>(textToInt("$" + text(8 + i)));
   }
   s.magnification = textToReal(text(16)) / 100;
   s.offsetX = textToReal(text(17));

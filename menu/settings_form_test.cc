@@ -22,9 +22,7 @@ const std::string kEsc = "\x1b";
 
 class SettingsFormTest : public ::testing::Test {
  protected:
-  SettingsFormTest() : sets(dir.path + "/") {
-    dir.write("qorda.cfg", "PRINTER=1\r\nLFEED=0\r\n");
-  }
+  SettingsFormTest() : sets(dir.path + "/") { dir.write("qorda.cfg", "PRINTER=1\r\nLFEED=0\r\n"); }
   // Edits set 3 with the keys (the form is left with a final ESC).
   void run(const std::string& keys) {
     ScriptedKeys script(keys + kEsc);
@@ -87,7 +85,10 @@ TEST_F(SettingsFormTest, TypedValuesGoBackIntoTheSet) {
       {"left on a PEN field stays", kLeft + "4\r", "PEN1", "PEN1=4"},
       {"right on the third column stays", kRight + kRight + kRight + "2\r", "MAG", "MAG=2.00"},
       {"ESC in an edit opened by typing keeps the typed character", "7" + kEsc, "PEN1", "PEN1=7"},
-      {"Enter opens the field with its text", "\r\x04" "2\r", "PEN1", "PEN1=12"},
+      {"Enter opens the field with its text",
+       "\r\x04"
+       "2\r",
+       "PEN1", "PEN1=12"},
       {"the printer", kUp + kUp + "3\r", "PRINTER", "PRINTER=3"},
       {"ending an edit with down does not move", "3" + kDown + "5\r", "PEN1", "PEN1=5"},
   };

@@ -77,7 +77,9 @@ std::string joinPath(std::string_view d, std::string_view name) {
 }
 
 std::string nextPathElement(std::string_view list, size_t& position) {
-  auto at = [&](size_t p) { return p < list.size() ? static_cast<unsigned char>(list[p]) : 0; };
+  auto at = [&](size_t p) -> unsigned char {
+    return p < list.size() ? static_cast<unsigned char>(list[p]) : 0;
+  };
   while (isBlankOrControl(at(position))) ++position;
   std::string element;
   while (at(position) > 0x20 && at(position) != kListSeparator) {
@@ -111,8 +113,8 @@ FoundProgram findProgram(const std::string& name, std::string_view pathList) {
   return found;
 }
 
-StartPlan planStart(const std::string& name, std::string_view arguments,
-                    std::string_view pathList, const std::string& interpreter) {
+StartPlan planStart(const std::string& name, std::string_view arguments, std::string_view pathList,
+                    const std::string& interpreter) {
   StartPlan plan;
   plan.found = findProgram(name, pathList);
   std::string_view tail = arguments.substr(0, kMaxTail);

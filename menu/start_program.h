@@ -16,8 +16,8 @@ namespace qorda {
 constexpr size_t kMaxTail = 126;
 
 enum class ProgramKind {
-  kDirect,    // an executable file, started as it is
-  kScript,    // name.sh, started through the command interpreter
+  kDirect,  // an executable file, started as it is
+  kScript,  // name.sh, started through the command interpreter
   kNotFound,
 };
 
@@ -51,15 +51,15 @@ FoundProgram findProgram(const std::string& name, std::string_view pathList);
 // What is started: the file to execute and its whole argument vector.
 struct StartPlan {
   FoundProgram found;
-  std::string program;             // empty when nothing was found
-  std::vector<std::string> args;   // the program's own name first
-  std::string dropped;             // what the cut to kMaxTail left out
+  std::string program;            // empty when nothing was found
+  std::vector<std::string> args;  // the program's own name first
+  std::string dropped;            // what the cut to kMaxTail left out
 };
 
 // The tail is `arguments` cut to kMaxTail characters and split at blanks;
 // a script goes to `interpreter` with its path as the first argument.
-StartPlan planStart(const std::string& name, std::string_view arguments,
-                    std::string_view pathList, const std::string& interpreter);
+StartPlan planStart(const std::string& name, std::string_view arguments, std::string_view pathList,
+                    const std::string& interpreter);
 
 // The warning line for a cut tail, and the line for a missing program.
 std::string cutWarning(std::string_view dropped);

@@ -83,7 +83,8 @@ TEST_F(ProgramSearchTest, ArgumentsOfTheStart) {
   file("qorda", true);
   StartPlan plan = planStart(dir.file("qorda"), "=qorda.005 a.plt  b.plt", "", "/bin/sh");
   EXPECT_EQ(dir.file("qorda"), plan.program);
-  EXPECT_EQ((std::vector<std::string>{dir.file("qorda"), "=qorda.005", "a.plt", "b.plt"}), plan.args);
+  EXPECT_EQ((std::vector<std::string>{dir.file("qorda"), "=qorda.005", "a.plt", "b.plt"}),
+            plan.args);
   EXPECT_EQ("", plan.dropped);
   // An empty answer at the file prompt leaves the set argument alone.
   plan = planStart(dir.file("qorda"), "=qorda.000 ", "", "/bin/sh");

@@ -1,10 +1,10 @@
-#include "platform/expanded_memory.h"
-
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "platform/expanded_memory.h"
 
 namespace qorda {
 namespace {

@@ -91,8 +91,8 @@ TEST(ExpandedMemory, MovesOutsideTheHandleFailWithTheirStatusAndMoveNothing) {
     uint8_t status;
   };
   const Case cases[] = {
-      {32768 - 14, 14, kEmsOk},               // the last record that fits
-      {32768 - 13, 14, kEmsMovePastHandle},   // one byte past the end
+      {32768 - 14, 14, kEmsOk},              // the last record that fits
+      {32768 - 13, 14, kEmsMovePastHandle},  // one byte past the end
       {32768, 1, kEmsMovePastHandle},
       {0xFFFFFFF8u, 14, kEmsMovePastHandle},  // the end would wrap past 2^32
       {0, 32768, kEmsOk},

@@ -1,9 +1,9 @@
-#include "platform/fatal.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/fatal.h"
 
 namespace qorda {
 namespace {
@@ -23,8 +23,8 @@ void setProgramName(std::string_view name) { nameStore() = std::string(name); }
 const std::string& programName() { return nameStore(); }
 
 std::string fatalMessage(std::string_view operation, int error) {
-  return programName() + ": " + std::string(operation) + ": " + std::strerror(error) +
-         " (error " + std::to_string(error) + ")";
+  return programName() + ": " + std::string(operation) + ": " + std::strerror(error) + " (error " +
+         std::to_string(error) + ")";
 }
 
 void addExitHook(void (*hook)()) {

@@ -1,5 +1,3 @@
-#include "platform/files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -10,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 
 namespace qorda {

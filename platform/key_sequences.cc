@@ -16,13 +16,20 @@ constexpr int kDelete = 0x7F;
 int csiCode(const std::string& params, int final) {
   bool ctrl = params == "1;5" || params == "5";
   switch (final) {
-    case 'A': return kCodeUp;
-    case 'B': return kCodeDown;
-    case 'C': return ctrl ? kCodeCtrlRight : kCodeRight;
-    case 'D': return ctrl ? kCodeCtrlLeft : kCodeLeft;
-    case 'H': return kCodeHome;
-    case 'F': return kCodeEnd;
-    case 'Z': return kCodeShiftTab;
+    case 'A':
+      return kCodeUp;
+    case 'B':
+      return kCodeDown;
+    case 'C':
+      return ctrl ? kCodeCtrlRight : kCodeRight;
+    case 'D':
+      return ctrl ? kCodeCtrlLeft : kCodeLeft;
+    case 'H':
+      return kCodeHome;
+    case 'F':
+      return kCodeEnd;
+    case 'Z':
+      return kCodeShiftTab;
     case '~':
       if (params == "1" || params == "7") return kCodeHome;
       if (params == "2") return kCodeInsert;
@@ -31,7 +38,8 @@ int csiCode(const std::string& params, int final) {
       if (params == "5") return kCodePageUp;
       if (params == "6") return kCodePageDown;
       return kCodeUnknown;
-    default: return kCodeUnknown;
+    default:
+      return kCodeUnknown;
   }
 }
 
@@ -39,13 +47,20 @@ int csiCode(const std::string& params, int final) {
 // cursor mode send the cursor keys.
 int ss3Code(int final) {
   switch (final) {
-    case 'A': return kCodeUp;
-    case 'B': return kCodeDown;
-    case 'C': return kCodeRight;
-    case 'D': return kCodeLeft;
-    case 'H': return kCodeHome;
-    case 'F': return kCodeEnd;
-    default: return kCodeUnknown;
+    case 'A':
+      return kCodeUp;
+    case 'B':
+      return kCodeDown;
+    case 'C':
+      return kCodeRight;
+    case 'D':
+      return kCodeLeft;
+    case 'H':
+      return kCodeHome;
+    case 'F':
+      return kCodeEnd;
+    default:
+      return kCodeUnknown;
   }
 }
 

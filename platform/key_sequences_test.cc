@@ -68,7 +68,8 @@ TEST(KeySequencesTest, TerminalSequencesBecomeDosKeys) {
       {"cursor down", "\x1b[B", dos(0x50)},
       {"cursor right", "\x1b[C", dos(0x4D)},
       {"cursor left", "\x1b[D", dos(0x4B)},
-      {"application cursor keys", "\x1bOA\x1bOB\x1bOC\x1bOD", dos(0x48) + dos(0x50) + dos(0x4D) + dos(0x4B)},
+      {"application cursor keys", "\x1bOA\x1bOB\x1bOC\x1bOD",
+       dos(0x48) + dos(0x50) + dos(0x4D) + dos(0x4B)},
       {"Ctrl+left and right", "\x1b[1;5D\x1b[1;5C", dos(0x73) + dos(0x74)},
       {"Shift+Tab", "\x1b[Z", dos(0x0F)},
       {"Insert, Delete, Page Up, Page Down", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
@@ -80,7 +81,10 @@ TEST(KeySequencesTest, TerminalSequencesBecomeDosKeys) {
       {"backspace is Ctrl-H", "\x7f", "\x08"},
       {"a UTF-8 character arrives as Shift-JIS", "\xe3\x81\x82", "\x82\xa0"},
       {"half-width katakana", "\xef\xbd\xb1", "\xb1"},
-      {"a character Shift-JIS cannot hold is dropped", "a\xf0\x9f\x98\x80" "b", "ab"},
+      {"a character Shift-JIS cannot hold is dropped",
+       "a\xf0\x9f\x98\x80"
+       "b",
+       "ab"},
       {"ESC and a key typed together", "\x1bx", "\x1bx"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.read, translate(c.sent)) << c.comment;

@@ -1,5 +1,3 @@
-#include "platform/keyboard.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -9,6 +7,7 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/keyboard.h"
 
 namespace qorda {
 namespace {
@@ -71,7 +70,9 @@ TerminalKeys::~TerminalKeys() { restoreTerminal(); }
 
 int TerminalKeys::pollFor(int millis) {
   if (ended_) return -1;
-  struct pollfd fds{STDIN_FILENO, POLLIN, 0};
+  struct pollfd fds {
+    STDIN_FILENO, POLLIN, 0
+  };
   int r;
   do {
     r = ::poll(&fds, 1, millis);

@@ -1,5 +1,3 @@
-#include "platform/menu_console.h"
-
 #include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -7,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/fatal.h"
+#include "platform/menu_console.h"
 #include "platform/terminal.h"
 
 namespace qorda {

@@ -1,5 +1,3 @@
-#include "platform/printer_device.h"
-
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
@@ -14,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/fatal.h"
+#include "platform/printer_device.h"
 
 extern char** environ;
 

@@ -1,9 +1,9 @@
-#include "platform/process.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/process.h"
 
 namespace qorda {
 

@@ -1,5 +1,3 @@
-#include "platform/screen_window.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -8,6 +6,7 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/screen_window.h"
 
 namespace qorda {
 namespace {
@@ -76,7 +75,8 @@ bool ScreenWindow::connect(std::string& why) {
   XSetErrorHandler(requestFailed);
   impl_->display = XOpenDisplay(name);
   if (!impl_->display) {
-    why = std::string("Cannot open display ") + name + ": the screen preview runs without a window.";
+    why =
+        std::string("Cannot open display ") + name + ": the screen preview runs without a window.";
     return false;
   }
   return true;
@@ -120,8 +120,8 @@ bool ScreenWindow::Impl::create() {
   image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                        kScreenWidth, kScreenHeight, pad, 0);
   if (!image) return false;
-  image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line),
-                                               kScreenHeight));
+  image->data =
+      static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), kScreenHeight));
   if (!image->data) return false;
   XMapWindow(display, window);
   return true;

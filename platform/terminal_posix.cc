@@ -1,5 +1,3 @@
-#include "platform/terminal.h"
-
 #include <iconv.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/terminal.h"
 
 namespace qorda {
 namespace {

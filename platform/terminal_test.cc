@@ -14,9 +14,13 @@ class Utf8Locale : public ::testing::Test {
 };
 
 TEST_F(Utf8Locale, ConvertsDoubleByteTextAndLeavesAsciiAlone) {
-  EXPECT_EQ("i=1\xe3\x80\x9c" "8", sjisToTerminal("i=1\x81\x60" "8"));  // the wave dash
+  EXPECT_EQ(
+      "i=1\xe3\x80\x9c"
+      "8",
+      sjisToTerminal("i=1\x81\x60"
+                     "8"));  // the wave dash
   EXPECT_EQ("C:\\~x", sjisToTerminal("C:\\~x"));
-  EXPECT_EQ("\xef\xbd\xb1", sjisToTerminal("\xb1"));                    // half-width katakana a
+  EXPECT_EQ("\xef\xbd\xb1", sjisToTerminal("\xb1"));  // half-width katakana a
   EXPECT_EQ("\x81\x60", terminalToSjis("\xe3\x80\x9c"));
 }
 

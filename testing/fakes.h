@@ -17,7 +17,9 @@ namespace qorda::testing {
 class ScriptedKeys : public KeySource {
  public:
   ScriptedKeys() = default;
-  explicit ScriptedKeys(std::string keys) { for (char c : keys) push(static_cast<unsigned char>(c)); }
+  explicit ScriptedKeys(std::string keys) {
+    for (char c : keys) push(static_cast<unsigned char>(c));
+  }
   void push(int key, int emptyPollsBefore = 0) { script.push_back({key, emptyPollsBefore}); }
   int poll() override {
     ++polls;

@@ -17,7 +17,7 @@
 namespace qorda::testing {
 
 struct RunResult {
-  int status = -1;         // exit status, or 128 + signal
+  int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;
 };
@@ -25,7 +25,7 @@ struct RunResult {
 struct RunOptions {
   std::string cwd;
   std::vector<std::pair<std::string, std::string>> env;  // set (empty value: unset)
-  std::string input;       // standard input; closed after it
+  std::string input;                                     // standard input; closed after it
 };
 
 // Options that keep a run of qorda inside the directory `dir`: it works
@@ -51,8 +51,10 @@ inline RunResult runProgram(const std::string& program, const std::vector<std::s
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     setenv("LC_ALL", "C", 1);
     for (const auto& [name, value] : options.env) {
-      if (value.empty()) unsetenv(name.c_str());
-      else setenv(name.c_str(), value.c_str(), 1);
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -80,13 +82,17 @@ inline RunResult runProgram(const std::string& program, const std::vector<std::s
     char buffer[65536];
     if (outOpen && (fds[0].revents & (POLLIN | POLLHUP))) {
       ssize_t r = read(out[0], buffer, sizeof buffer);
-      if (r <= 0) outOpen = false;
-      else result.out.append(buffer, static_cast<size_t>(r));
+      if (r <= 0)
+        outOpen = false;
+      else
+        result.out.append(buffer, static_cast<size_t>(r));
     }
     if (errOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
       ssize_t r = read(err[0], buffer, sizeof buffer);
-      if (r <= 0) errOpen = false;
-      else result.err.append(buffer, static_cast<size_t>(r));
+      if (r <= 0)
+        errOpen = false;
+      else
+        result.err.append(buffer, static_cast<size_t>(r));
     }
     if (n == 3 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t w = write(in[1], options.input.data() + written, options.input.size() - written);

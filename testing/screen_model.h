@@ -13,7 +13,8 @@ namespace qorda::testing {
 class ScreenModel {
  public:
   explicit ScreenModel(int rows = 25, int columns = 80)
-      : rows_(rows), columns_(columns),
+      : rows_(rows),
+        columns_(columns),
         cells_(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), ' ')),
         attrs_(static_cast<size_t>(rows), std::vector<std::string>(static_cast<size_t>(columns))) {}
 
@@ -25,7 +26,8 @@ class ScreenModel {
       if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
         size_t j = i + 2;
         std::string params;
-        while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) params.push_back(bytes[j++]);
+        while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E))
+          params.push_back(bytes[j++]);
         if (j >= bytes.size()) break;
         control(params, bytes[j]);
         i = j;
@@ -51,7 +53,8 @@ class ScreenModel {
   }
   // `count` cells from column c of row r.
   std::string text(int r, int c, int count) const {
-    return cells_[static_cast<size_t>(r - 1)].substr(static_cast<size_t>(c - 1), static_cast<size_t>(count));
+    return cells_[static_cast<size_t>(r - 1)].substr(static_cast<size_t>(c - 1),
+                                                     static_cast<size_t>(count));
   }
   // The parameters of the last ESC [ ... m before the cell was written
   // ("" after a reset).

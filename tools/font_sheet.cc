@@ -29,7 +29,7 @@ struct Sheet {
   std::vector<uint8_t> pixels;
   void set(int x, int y, uint8_t v) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    uint8_t& p = pixels[static_cast<size_t>(y) * width + x];
+    uint8_t& p = pixels[static_cast<size_t>(y * width + x)];
     if (v < p) p = v;
   }
   void dot(int x, int y, int pen, uint8_t v) {
@@ -61,7 +61,7 @@ bool writePbm(const Sheet& s, const std::string& name) {
   std::fprintf(f, "P1\n%d %d\n", s.width, s.height);
   for (int y = 0; y < s.height; ++y) {
     for (int x = 0; x < s.width; ++x)
-      std::fputc(s.pixels[static_cast<size_t>(y) * s.width + x] < 128 ? '1' : '0', f);
+      std::fputc(s.pixels[static_cast<size_t>(y * s.width + x)] < 128 ? '1' : '0', f);
     std::fputc('\n', f);
   }
   return std::fclose(f) == 0;
@@ -83,7 +83,8 @@ bool writePng(const Sheet& s, const std::string& name) {
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < s.height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(s.pixels.data() + static_cast<size_t>(y) * s.width));
+    png_write_row(png, const_cast<png_bytep>(s.pixels.data() + static_cast<size_t>(y) *
+                                                                   static_cast<size_t>(s.width)));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
   const int pen = scale / 4 + 1;
   const int lines = (static_cast<int>(qorda::kGlyphCount) + kPerLine - 1) / kPerLine;
   Sheet sheet{kPerLine * kCellColumns * scale, lines * kCellRows * scale, {}};
-  sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, kWhite);
+  sheet.pixels.assign(static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height), kWhite);
 
   for (int k = 0; k < static_cast<int>(qorda::kGlyphCount); ++k) {
     int ox = (k % kPerLine) * kCellColumns * scale + kMargin * scale;

@@ -12,10 +12,10 @@ namespace qorda {
 constexpr size_t kMaxInputNames = 1000;
 
 struct InputList {
-  std::vector<std::string> names;   // sorted by byte value
+  std::vector<std::string> names;  // sorted by byte value
   size_t nextIndex = 0;
-  std::string pathPrefix;           // the specification up to its last "/"
-  size_t droppedNames = 0;          // matches beyond the 1000th
+  std::string pathPrefix;   // the specification up to its last "/"
+  size_t droppedNames = 0;  // matches beyond the 1000th
 };
 
 // Searches the directory of `spec` for the names matching its last

@@ -11,7 +11,8 @@ namespace {
 
 TEST(InputList, SortsMatchesByByteValueAndKeepsThePrefix) {
   testing::TempDir dir;
-  for (const char* name : {"ABC1.PLT", "ABC.PLT", "abc.plt", "x.txt", ".hidden.plt"}) dir.write(name, "");
+  for (const char* name : {"ABC1.PLT", "ABC.PLT", "abc.plt", "x.txt", ".hidden.plt"})
+    dir.write(name, "");
   std::filesystem::create_directory(dir.file("DIR.PLT"));
   InputList list = buildInputList(dir.path + "/*.PLT");
   EXPECT_EQ(dir.path + "/", list.pathPrefix);

@@ -32,8 +32,8 @@ struct PrintJob {
   PrintJob(Console& out, Console& err, KeySource& keys)
       : console(out), errors(err), keyboard(keys), store(out) {}
 
-  Console& console;         // standard output
-  Console& errors;          // standard error: the unit dump
+  Console& console;  // standard output
+  Console& errors;   // standard error: the unit dump
   Keyboard keyboard;
   RunSettings settings;
   RunState run;
@@ -54,10 +54,10 @@ struct PrintJob {
   // The printer itself, opened once at start-up when the program prints to
   // it (no output file); null otherwise.
   std::unique_ptr<PrinterChannel> printer;
-  ScreenPreview preview;    // the graphics screen, with printer 0
-  PageImage image;          // the page image of the current file (IMAGE)
+  ScreenPreview preview;  // the graphics screen, with printer 0
+  PageImage image;        // the page image of the current file (IMAGE)
 
-  std::string programDir;   // where the settings file is looked for
+  std::string programDir;         // where the settings file is looked for
   bool somethingMissing = false;  // a specification matched nothing or a file did not open
 };
 

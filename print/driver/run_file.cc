@@ -86,7 +86,8 @@ int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint
   double extent = std::round((plotter.windowX2 - plotter.windowX1) * settings.dotsPerUnit);
   // Taken as a 16-bit number, as the page length always was.
   int64_t wide = 0;
-  if (extent == extent) wide = static_cast<int64_t>(std::clamp(extent, -2147483648.0, 2147483647.0));
+  if (extent == extent)
+    wide = static_cast<int64_t>(std::clamp(extent, -2147483648.0, 2147483647.0));
   int16_t t = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(wide) & 0xFFFF));
   int L = maxUnitRow;
   int height = settings.bandHeight;
@@ -229,8 +230,9 @@ void runFile(PrintJob& job) {
   console.write(unitUseLine(run.fileName, store.unitCount));
   int64_t elapsed = monotonicSeconds() - startMonotonic;
   std::string clock = clockText(static_cast<int32_t>(elapsed));
-  console.write(std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
-                clock + "\n");
+  console.write(
+      std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
+      clock + "\n");
   if (store.droppedUnits > 0) {
     console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
                   std::to_string(store.unitCapacity) + " units.\n");

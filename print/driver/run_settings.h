@@ -12,25 +12,25 @@
 namespace qorda {
 
 struct RunSettings {
-  int16_t printerNo = 1;          // 0 = screen preview, 1 to 4 = printer table entry
-  uint16_t maxDot = 0;            // dot columns of the print line; 0 = the printer's
-  int16_t bandHeight = 96;        // rows per band (derived)
-  bool lineFeed = false;          // page-eject string after the last band
-  double offsetX = 0;             // millimetres as read, dots once derived
+  int16_t printerNo = 1;    // 0 = screen preview, 1 to 4 = printer table entry
+  uint16_t maxDot = 0;      // dot columns of the print line; 0 = the printer's
+  int16_t bandHeight = 96;  // rows per band (derived)
+  bool lineFeed = false;    // page-eject string after the last band
+  double offsetX = 0;       // millimetres as read, dots once derived
   double offsetY = 0;
-  double adjustX = 1.0;           // factor on rows
-  double adjustY = 1.0;           // factor on columns
-  bool adjustUsed = false;        // derived: a factor differs from 1.0
-  double dotsPerInch = 0;         // derived
-  double magnification = 1.0;     // the MAG value / 100
-  double dotsPerUnit = 0;         // derived: dots per plotter unit
+  double adjustX = 1.0;        // factor on rows
+  double adjustY = 1.0;        // factor on columns
+  bool adjustUsed = false;     // derived: a factor differs from 1.0
+  double dotsPerInch = 0;      // derived
+  double magnification = 1.0;  // the MAG value / 100
+  double dotsPerUnit = 0;      // derived: dots per plotter unit
   double crtDotsPerInch = 77.4;
   double unitsPerMm = 40;
-  int16_t rotate = 0;             // degrees
-  int16_t startColumn = 0;        // the START value div 8
+  int16_t rotate = 0;       // degrees
+  int16_t startColumn = 0;  // the START value div 8
   int16_t colorPlanes = 7;
   bool useEms = true;
-  std::string outputName;         // base of the numbered output files; empty = printer
+  std::string outputName;  // base of the numbered output files; empty = printer
   std::array<uint8_t, 8> PenWidthTable{0, 1, 2, 3, 4, 5, 6, 7};
   std::array<uint32_t, 8> LinePatternTable{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                                            0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
@@ -39,8 +39,8 @@ struct RunSettings {
   std::vector<std::string> fileSpecs;
 
   // Keywords of this host, not in the usage text.
-  std::string imageName;          // IMAGE: base of the numbered page images
-  bool dumpUnits = false;         // DUMPUNITS: stored units to standard error
+  std::string imageName;   // IMAGE: base of the numbered page images
+  bool dumpUnits = false;  // DUMPUNITS: stored units to standard error
 };
 
 }  // namespace qorda

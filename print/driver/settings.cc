@@ -47,7 +47,8 @@ void applyKeywordLine(RunSettings& s, std::string_view line) {
     int i = upper[3] - '1';
     if (i >= 0 && i <= 7) {
       int32_t n = parseInt(value);
-      if (n - 1 >= 0 && n - 1 <= 15) s.PenWidthTable[static_cast<size_t>(i)] = static_cast<uint8_t>(n - 1);
+      if (n - 1 >= 0 && n - 1 <= 15)
+        s.PenWidthTable[static_cast<size_t>(i)] = static_cast<uint8_t>(n - 1);
     }
   }
   if (startsWith(upper, "LINE") && upper.size() > 4) {
@@ -65,7 +66,8 @@ void applyKeywordLine(RunSettings& s, std::string_view line) {
   if (startsWith(upper, "EMS")) s.useEms = ranged(value, {0, 1, 1}) > 0;
   if (startsWith(upper, "LFEED")) s.lineFeed = ranged(value, {0, 1, 1}) > 0;
   if (startsWith(upper, "ROTATE")) s.rotate = truncated(ranged(value, {-360, 360, 0}));
-  if (startsWith(upper, "START")) s.startColumn = static_cast<int16_t>(truncated(ranged(value, {0, 5120, 0})) / 8);
+  if (startsWith(upper, "START"))
+    s.startColumn = static_cast<int16_t>(truncated(ranged(value, {0, 5120, 0})) / 8);
   if (startsWith(upper, "MAG")) s.magnification = ranged(value, {1, 1000, 100}) / 100;
   if (startsWith(upper, "OFFSETX")) s.offsetX = ranged(value, {-1000, 1000, 0});
   if (startsWith(upper, "OFFSETY")) s.offsetY = ranged(value, {-1000, 1000, 0});

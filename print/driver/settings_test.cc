@@ -54,14 +54,17 @@ TEST(KeywordLine, AppliesEachKeywordWithItsBoundsAndFallbacks) {
       {"PEN3=16", [](auto& s) { return s.PenWidthTable[2] == 15; }, "PEN stores n - 1"},
       {"PEN3=17", [](auto& s) { return s.PenWidthTable[2] == 2; }, "PEN 17 ignored"},
       {"PEN3=0", [](auto& s) { return s.PenWidthTable[2] == 2; }, "PEN 0 ignored"},
-      {"PEN9=2", [](auto& s) { return s.PenWidthTable == RunSettings().PenWidthTable; }, "PEN9 ignored"},
+      {"PEN9=2", [](auto& s) { return s.PenWidthTable == RunSettings().PenWidthTable; },
+       "PEN9 ignored"},
       {"PEN1 = 3", [](auto& s) { return s.PenWidthTable[0] == 0; }, "no blank is skipped"},
       {"LINE2=$FF00", [](auto& s) { return s.LinePatternTable[1] == 0x0000FF00; }, "LINE"},
       {"LINE2=0", [](auto& s) { return s.LinePatternTable[1] == 0xFFFFFFFF; }, "LINE 0 ignored"},
       {"LINE2=-1", [](auto& s) { return s.LinePatternTable[1] == 0xFFFFFFFF; }, "LINE -1"},
       {"line8=$f0f0", [](auto& s) { return s.LinePatternTable[7] == 0xF0F0; }, "lower-case hex"},
-      {"OUTPUT=b/Plot.prn", [](auto& s) { return s.outputName == "b/Plot.prn"; }, "paths keep their case"},
-      {"IMAGE=Out/page.png", [](auto& s) { return s.imageName == "Out/page.png"; }, "IMAGE keeps case"},
+      {"OUTPUT=b/Plot.prn", [](auto& s) { return s.outputName == "b/Plot.prn"; },
+       "paths keep their case"},
+      {"IMAGE=Out/page.png", [](auto& s) { return s.imageName == "Out/page.png"; },
+       "IMAGE keeps case"},
       {"DUMPUNITS=1", [](auto& s) { return s.dumpUnits; }, "DUMPUNITS"},
       {"NONSENSE=1", [](auto& s) { return s.printerNo == 1 && s.useEms; }, "unknown: no effect"},
   };
@@ -78,13 +81,13 @@ TEST(ReadSettings, FileThenOptionsThenPrinterValues) {
   readSettings(s, {"-MAG=50", "plot.plt", "-OFFSETX=25.4"}, dir.path + "/", console);
   EXPECT_EQ("", console.text);
   EXPECT_EQ(2, s.printerNo);
-  EXPECT_EQ(0.5, s.magnification);              // the option wins over the file
-  EXPECT_EQ(1.0, s.adjustX);                    // the printer's factor replaces ADJUSTX
+  EXPECT_EQ(0.5, s.magnification);  // the option wins over the file
+  EXPECT_EQ(1.0, s.adjustX);        // the printer's factor replaces ADJUSTX
   EXPECT_FALSE(s.adjustUsed);
   EXPECT_EQ(180, s.dotsPerInch);
   EXPECT_EQ(2448, s.maxDot);
   EXPECT_EQ(96, s.bandHeight);
-  EXPECT_DOUBLE_EQ(180.0, s.offsetX);           // millimetres became dots
+  EXPECT_DOUBLE_EQ(180.0, s.offsetX);  // millimetres became dots
   EXPECT_DOUBLE_EQ(180 * 0.5 / 25.4 / 40, s.dotsPerUnit);
   ASSERT_EQ(1u, s.fileSpecs.size());
   EXPECT_EQ("plot.plt", s.fileSpecs[0]);
@@ -94,7 +97,8 @@ TEST(ReadSettings, ScreenTakesItsOwnWidthAndKeepsAdjustment) {
   testing::TempDir dir;
   testing::RecordingConsole console;
   RunSettings s;
-  readSettings(s, {"-PRINTER=0", "-MAXDOT=3000", "-ADJUSTX=1.2", "-CRT=100"}, dir.path + "/", console);
+  readSettings(s, {"-PRINTER=0", "-MAXDOT=3000", "-ADJUSTX=1.2", "-CRT=100"}, dir.path + "/",
+               console);
   EXPECT_EQ(5120, s.maxDot);
   EXPECT_EQ(96, s.bandHeight);
   EXPECT_EQ(100, s.dotsPerInch);
@@ -128,7 +132,11 @@ TEST(Usage, ListsTheFourPrintersAndKeepsTheWaveDashes) {
   std::vector<std::string> lines = usageLines();
   ASSERT_EQ(14u, lines.size());
   EXPECT_EQ("      -PRINTER=n  0:CRT,1:ESC/P24(15),2:NM24(15),3:PR24(15),4:ESC/P48(15)", lines[3]);
-  EXPECT_EQ("      -PENi=n     i=1\x81\x60" "8,n=1\x81\x60" "16", lines[4]);
+  EXPECT_EQ(
+      "      -PENi=n     i=1\x81\x60"
+      "8,n=1\x81\x60"
+      "16",
+      lines[4]);
   EXPECT_EQ("      =fname      qorda.cfg file name", lines[13]);
 }
 

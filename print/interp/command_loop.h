@@ -30,7 +30,7 @@ struct CommandLoop {
   PlotFileReader& reader;
   ParamScanner& scanner;
   CommandTable& table;
-  const UnitStore& store;   // unitCount for the progress figure
+  const UnitStore& store;  // unitCount for the progress figure
   Console& console;
   Keyboard& keyboard;
 };

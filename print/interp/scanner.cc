@@ -6,9 +6,7 @@
 namespace qorda {
 namespace {
 
-bool isNumberByte(int16_t b) {
-  return (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '+';
-}
+bool isNumberByte(int16_t b) { return (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '+'; }
 
 constexpr size_t kMaxNumberText = 255;
 
@@ -26,14 +24,17 @@ double convertNumberText(std::string_view text) {
   int points = 0;
   int digits = 0;
   for (char c : body) {
-    if (c == '.') ++points;
-    else if (c >= '0' && c <= '9') ++digits;
-    else return 0;  // a second sign
+    if (c == '.')
+      ++points;
+    else if (c >= '0' && c <= '9')
+      ++digits;
+    else
+      return 0;  // a second sign
   }
   if (points > 1 || digits == 0) return 0;
   double value = 0;
-  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
-                                   std::chars_format::fixed);
+  auto [ptr, ec] =
+      std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || ptr != body.data() + body.size()) return 0;
   return negative ? -value : value;
 }

@@ -18,7 +18,7 @@ struct ParamScanner {
 
   PlotFileReader& reader;
   int16_t lookahead = kNoByteHeld;
-  double lastNumber = 0;   // never reset, not even between files
+  double lastNumber = 0;  // never reset, not even between files
 };
 
 // One numeric parameter: skips one comma and then blanks, collects the run

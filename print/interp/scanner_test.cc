@@ -61,15 +61,15 @@ TEST(ParamScanner, ReadsParameterListsTheWayCommandsSeeThem) {
     std::vector<double> numbers;
   } cases[] = {
       {"10,20;", {10, 20}},
-      {" 10,20;", {10, 20}},          // blanks before a number are skipped
-      {"10 ,20;", {10}},              // ... but a blank before the comma ends the list
-      {"10,,20;", {10}},              // one comma per scan
-      {"1-2,5;", {0, 5}},             // "1-2" is no number
+      {" 10,20;", {10, 20}},  // blanks before a number are skipped
+      {"10 ,20;", {10}},      // ... but a blank before the comma ends the list
+      {"10,,20;", {10}},      // one comma per scan
+      {"1-2,5;", {0, 5}},     // "1-2" is no number
       {".5,5.;", {0.5, 5}},
       {"-,3;", {0, 3}},
       {"+7,-.25;", {7, -0.25}},
-      {"1e3;", {1}},                  // no exponent
-      {"10,20,\r\n30,40;", {10, 20}}, // the line end ends the list
+      {"1e3;", {1}},                   // no exponent
+      {"10,20,\r\n30,40;", {10, 20}},  // the line end ends the list
   };
   for (const Case& c : cases) EXPECT_EQ(c.numbers, scanAll(c.text)) << c.text;
 }
@@ -134,15 +134,15 @@ TEST(CommandLoop, FindsMnemonicsAndSkipsWhatItDoesNotKnow) {
     const char* log;
   } cases[] = {
       {"PA10,20;PD30,40;", "PA 10 20;PD 30 40;"},
-      {"pa10,20;PD1;", "PD 1;"},                      // lower case is unrecognised
+      {"pa10,20;PD1;", "PD 1;"},  // lower case is unrecognised
       {"XX1;PA5,5;", "PA 5 5;"},
-      {"XX1,PA5,5;", ""},                             // the comma pairs with the P
-      {"\r\n PA1;\x01;PD2", "PA 1;PD 2;"},            // separators between commands
-      {"## comment PA1;\nPD2;", "PD 2;"},             // a comment ends at the line feed
+      {"XX1,PA5,5;", ""},                   // the comma pairs with the P
+      {"\r\n PA1;\x01;PD2", "PA 1;PD 2;"},  // separators between commands
+      {"## comment PA1;\nPD2;", "PD 2;"},   // a comment ends at the line feed
       {"## comment\rPD2;", "PD 2;"},
-      {"\x1b.I81;;17:PA1;", "PA 1;"},                 // device control up to the colon
-      {"\x1b.(PA1;", "PA 1;"},                        // three bytes and no more
-      {"P", ""},                                      // a lone letter executes nothing
+      {"\x1b.I81;;17:PA1;", "PA 1;"},  // device control up to the colon
+      {"\x1b.(PA1;", "PA 1;"},         // three bytes and no more
+      {"P", ""},                       // a lone letter executes nothing
   };
   for (const Case& c : cases) EXPECT_EQ(c.log, runLoop(c.text).log) << c.text;
   // A NUL as the second letter drops the pair.

@@ -39,9 +39,9 @@ static_assert(kGlyphCount == 159);
 static_assert(kStrokeFontSize == 3192);
 
 constexpr uint8_t kStrokeDraw = 0x80;
-constexpr int kGlyphAdvance = 9;     // grid columns per character
-constexpr int kGlyphPenRow = 14;     // the grid row of the label's pen
-constexpr int kGlyphStartRow = 12;   // a glyph starts from (0, 12)
+constexpr int kGlyphAdvance = 9;    // grid columns per character
+constexpr int kGlyphPenRow = 14;    // the grid row of the label's pen
+constexpr int kGlyphStartRow = 12;  // a glyph starts from (0, 12)
 
 // The ten marker characters, spelt out byte by byte so that the executable
 // holds them in one place only: the font block itself.

@@ -77,22 +77,36 @@ std::vector<EncodeCase> encodeCases() {
 
   // Printer 1, one dot at column 0 in row 0: SEND with the width 8 as two
   // bytes, 8 columns of 3 bytes (top third first), LFEED.
-  cases.push_back({"printer 1 one dot", p1, {{0, 0}}, 0, 0,
+  cases.push_back({"printer 1 one dot",
+                   p1,
+                   {{0, 0}},
+                   0,
+                   0,
                    std::string("\x1B\x2A\x27\x08\x00", 5) + kP1LeftTop + kLfeed});
 
   // Printer 2, 10 groups = MAXDATA / 8: one command, the width 80 as four
   // decimal digits.
   cases.push_back({"printer 2 run of MAXDATA", p2, leftDots(0, 10), 0, 0,
-                   "\x1B\x4A" "0080" + rep(10, kP2LeftTop) + kLfeed});
+                   "\x1B\x4A"
+                   "0080" +
+                       rep(10, kP2LeftTop) + kLfeed});
 
   // Printer 2, 12 groups: cut after 10, the rest a command of 2 (16 dots).
   cases.push_back({"printer 2 run cut at MAXDATA", p2, leftDots(0, 12), 0, 0,
-                   "\x1B\x4A" "0080" + rep(10, kP2LeftTop) + "\x1B\x4A" "0016" +
+                   "\x1B\x4A"
+                   "0080" +
+                       rep(10, kP2LeftTop) +
+                       "\x1B\x4A"
+                       "0016" +
                        rep(2, kP2LeftTop) + kLfeed});
 
   // Blank at the left edge and between runs: one SKIP each of its whole
   // width; the blank right of the last run is not sent.
-  cases.push_back({"printer 1 skips", p1, {{0, 16}, {0, 40}}, 0, 0,
+  cases.push_back({"printer 1 skips",
+                   p1,
+                   {{0, 16}, {0, 40}},
+                   0,
+                   0,
                    std::string("\x1B\x5C\x10\x00", 4) + std::string("\x1B\x2A\x27\x08\x00", 5) +
                        kP1LeftTop + std::string("\x1B\x5C\x10\x00", 4) +
                        std::string("\x1B\x2A\x27\x08\x00", 5) + kP1LeftTop + kLfeed});
@@ -107,13 +121,21 @@ std::vector<EncodeCase> encodeCases() {
 
   // FIX on an empty pass: one command over MAXDOT / 8 groups of zeros (the
   // MAXDATA cut waits for a dot), BITROW before each row.
-  cases.push_back({"FIX empty pass", tinyPrinter(0x08 | 2, 4, 2, 32), {}, 0, 0,
+  cases.push_back({"FIX empty pass",
+                   tinyPrinter(0x08 | 2, 4, 2, 32),
+                   {},
+                   0,
+                   0,
                    std::string("S\x20\x00", 3) + rep(4, std::string("R\x20\x00", 3) + zeros(4)) +
                        std::string("A\x20\x00", 3) + "\n"});
 
   // FIX with a cut ending at the right edge: a final SEND, BITROW for each
   // row and AFTER, all of width 0.
-  cases.push_back({"FIX cut at the right edge", tinyPrinter(0x08 | 2, 4, 2, 32), {{0, 0}}, 0, 0,
+  cases.push_back({"FIX cut at the right edge",
+                   tinyPrinter(0x08 | 2, 4, 2, 32),
+                   {{0, 0}},
+                   0,
+                   0,
                    std::string("S\x10\x00", 3) + std::string("R\x10\x00\x80\x00", 5) +
                        rep(3, std::string("R\x10\x00\x00\x00", 5)) + std::string("A\x10\x00", 3) +
                        std::string("S\x10\x00", 3) + rep(4, std::string("R\x10\x00\x00\x00", 5)) +
@@ -125,18 +147,30 @@ std::vector<EncodeCase> encodeCases() {
   const std::string kFourLfeeds = "\n\n\n\n";
 
   // DIRECTION 3: the stored 80h (leftmost dot) goes out as 01h.
-  cases.push_back({"DIRECTION 3 reverses", tinyPrinter(3, 1, 10, 5120), {{0, 0}}, 0, 0,
-                   std::string("S\x08\x00R\x08\x00\x01", 7) + std::string("A\x08\x00", 3) +
-                       kFourLfeeds});
+  cases.push_back(
+      {"DIRECTION 3 reverses",
+       tinyPrinter(3, 1, 10, 5120),
+       {{0, 0}},
+       0,
+       0,
+       std::string("S\x08\x00R\x08\x00\x01", 7) + std::string("A\x08\x00", 3) + kFourLfeeds});
 
   // DIRECTION 2: the stored byte as it is, the run as wide as the last used
   // group.
-  cases.push_back({"DIRECTION 2 as stored", tinyPrinter(2, 1, 10, 5120), {{0, 1}, {0, 15}}, 0, 0,
-                   std::string("S\x10\x00R\x10\x00\x40\x01", 8) + std::string("A\x10\x00", 3) +
-                       kFourLfeeds});
+  cases.push_back(
+      {"DIRECTION 2 as stored",
+       tinyPrinter(2, 1, 10, 5120),
+       {{0, 1}, {0, 15}},
+       0,
+       0,
+       std::string("S\x10\x00R\x10\x00\x40\x01", 8) + std::string("A\x10\x00", 3) + kFourLfeeds});
 
   // NONMOVE: each run is followed by SKIP over its width.
-  cases.push_back({"NONMOVE skips back", tinyPrinter(0x04 | 2, 1, 10, 5120), {{0, 0}}, 0, 0,
+  cases.push_back({"NONMOVE skips back",
+                   tinyPrinter(0x04 | 2, 1, 10, 5120),
+                   {{0, 0}},
+                   0,
+                   0,
                    std::string("S\x08\x00R\x08\x00\x80", 7) + std::string("A\x08\x00", 3) +
                        std::string("K\x08\x00", 3) + kFourLfeeds});
 
@@ -146,7 +180,11 @@ std::vector<EncodeCase> encodeCases() {
   {
     PrinterDef def = tinyPrinter(2, 1, 2, 5120);
     def.skip.clear();
-    cases.push_back({"no SKIP sends blanks", def, {{0, 24}}, 0, 0,
+    cases.push_back({"no SKIP sends blanks",
+                     def,
+                     {{0, 24}},
+                     0,
+                     0,
                      std::string("S\x20\x00R\x20\x00", 6) + zeros(3) + "\x80" +
                          std::string("A\x20\x00", 3) + kFourLfeeds});
   }
@@ -154,8 +192,11 @@ std::vector<EncodeCase> encodeCases() {
   // VSIZE 12 in column direction: two bytes per column, the second holding
   // pass rows 8 to 11 and zeros; row 24 belongs to the third pass and must
   // not leak into the second.
-  cases.push_back({"VSIZE 12 columns", tinyPrinter(0, 12, 10, 5120), {{12, 0}, {23, 0}, {24, 0}},
-                   20, 0,
+  cases.push_back({"VSIZE 12 columns",
+                   tinyPrinter(0, 12, 10, 5120),
+                   {{12, 0}, {23, 0}, {24, 0}},
+                   20,
+                   0,
                    "\n" + std::string("S\x08\x00\x01\x08", 5) + zeros(14) +
                        std::string("A\x08\x00", 3) + "\n"});
   return cases;
@@ -187,7 +228,7 @@ TEST(EncodeBandTest, PinCountsTheCompilerRefusesStillEndInsideTheBand) {
   run.maxUnitRow = 1000;
   RunSettings settings;
   settings.bandHeight = 96;
-  for (uint16_t vSize : {0, 97, 65535}) {
+  for (uint16_t vSize : {uint16_t{0}, uint16_t{97}, uint16_t{65535}}) {
     SCOPED_TRACE(vSize);
     PrinterDef def = builtInPrinters()[1];
     def.vSize = vSize;
@@ -206,15 +247,15 @@ std::string number(uint32_t n, uint8_t format, uint16_t vSize = 24) {
 }
 
 TEST(SendNumberTest, FormatBits) {
-  EXPECT_EQ(std::string("\x08\x00", 2), number(8, 0x80));           // two bytes, low first
-  EXPECT_EQ(std::string("\x12\x34", 2), number(0x1234, 0x90));      // high first
-  EXPECT_EQ("0096", number(96, 0x40));                              // four digits
-  EXPECT_EQ("96", number(96, 0x00));                                // no fill
-  EXPECT_EQ("12345", number(12345, 0x30));                          // longer than its field
-  EXPECT_EQ(std::string("\xC8\x04", 2), number(2448, 0x81));        // halved: 1224
-  EXPECT_EQ("306", number(2448, 0x03));                             // divided by 8
-  EXPECT_EQ(std::string("\xB0\x1C", 2), number(2448, 0x84));        // 2448 x 24 / 8 = 7344
-  EXPECT_EQ("61440", number(5120, 0x04, 96));                       // no 16-bit overflow
+  EXPECT_EQ(std::string("\x08\x00", 2), number(8, 0x80));       // two bytes, low first
+  EXPECT_EQ(std::string("\x12\x34", 2), number(0x1234, 0x90));  // high first
+  EXPECT_EQ("0096", number(96, 0x40));                          // four digits
+  EXPECT_EQ("96", number(96, 0x00));                            // no fill
+  EXPECT_EQ("12345", number(12345, 0x30));                      // longer than its field
+  EXPECT_EQ(std::string("\xC8\x04", 2), number(2448, 0x81));    // halved: 1224
+  EXPECT_EQ("306", number(2448, 0x03));                         // divided by 8
+  EXPECT_EQ(std::string("\xB0\x1C", 2), number(2448, 0x84));    // 2448 x 24 / 8 = 7344
+  EXPECT_EQ("61440", number(5120, 0x04, 96));                   // no 16-bit overflow
 }
 
 std::string command(std::string_view s, uint32_t n) {
@@ -226,7 +267,12 @@ std::string command(std::string_view s, uint32_t n) {
 
 TEST(SendCommandTest, NumberPlaces) {
   // Every NUMCODE takes the number in its own format.
-  EXPECT_EQ(std::string("a\x10\x00" "b0016", 8), command("a\xFF\x80" "b\xFF\x40", 16));
+  EXPECT_EQ(std::string("a\x10\x00"
+                        "b0016",
+                        8),
+            command("a\xFF\x80"
+                    "b\xFF\x40",
+                    16));
   // A NUMCODE as the last byte has no format: nothing for the number.
   EXPECT_EQ("AB", command("AB\xFF", 16));
   // Only the first 80 bytes of a string count.

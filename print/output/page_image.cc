@@ -30,8 +30,8 @@ std::string PageImage::noRowsLine(const std::string& fileName) {
   return "No page image of " + fileName + ": the page has no rows.\n";
 }
 
-void PageImage::beginPage(const RunSettings& settings, const RunState& run,
-                          const std::string& path, int lastBand) {
+void PageImage::beginPage(const RunSettings& settings, const RunState& run, const std::string& path,
+                          int lastBand) {
   file_.reset();
   noRows_ = false;
   if (settings.imageName.empty()) return;
@@ -45,8 +45,8 @@ void PageImage::beginPage(const RunSettings& settings, const RunState& run,
     return;
   }
   if (path.empty()) return;
-  file_ = std::make_unique<PngFile>(path, PngKind::kBilevel, width_,
-                                    static_cast<uint32_t>(height), settings.dotsPerInch);
+  file_ = std::make_unique<PngFile>(path, PngKind::kBilevel, width_, static_cast<uint32_t>(height),
+                                    settings.dotsPerInch);
 }
 
 void PageImage::addBand(const BandBuffer& band, const RunState& run) {

@@ -19,15 +19,15 @@ TEST(ImageRowsTest, PrinterBandsStopWhereTheEncoderStops) {
     int rows;
   };
   // The encoder sends a pass while its first row lies before maxUnitRow + 4.
-  for (Case c : {Case{0, 96, 24, 0, 24},     // stop at row 4: the first pass only
-                 Case{0, 96, 24, 20, 24},    // stop at row 24: the second pass starts there
-                 Case{0, 96, 24, 21, 48},    // stop at row 25
-                 Case{0, 96, 24, 500, 96},   // the whole band
-                 Case{1, 96, 24, 100, 24},   // rows 96 to 119; the stop is row 104
-                 Case{1, 96, 24, 91, 0},     // the band starts at the stop
-                 Case{2, 96, 48, 240, 96},   // 48-pin passes
-                 Case{2, 96, 48, 200, 48},
-                 Case{3, 96, 0, 0, 96}}) {   // the screen: every row of every band
+  for (Case c :
+       {Case{0, 96, 24, 0, 24},    // stop at row 4: the first pass only
+        Case{0, 96, 24, 20, 24},   // stop at row 24: the second pass starts there
+        Case{0, 96, 24, 21, 48},   // stop at row 25
+        Case{0, 96, 24, 500, 96},  // the whole band
+        Case{1, 96, 24, 100, 24},  // rows 96 to 119; the stop is row 104
+        Case{1, 96, 24, 91, 0},    // the band starts at the stop
+        Case{2, 96, 48, 240, 96},  // 48-pin passes
+        Case{2, 96, 48, 200, 48}, Case{3, 96, 0, 0, 96}}) {  // the screen: every row of every band
     EXPECT_EQ(c.rows, imageRowsOfBand(c.band, c.bandHeight, c.vSize, c.maxUnitRow))
         << "band " << c.band << " vsize " << c.vSize << " maxUnitRow " << c.maxUnitRow;
   }
@@ -68,8 +68,8 @@ TEST_F(PageImageTest, RowsAreTheBandsDotsBlackOnWhite) {
   band->at(305, 23) = 0x01;  // row 23, column 2447, the last
   sendBand(0);
   band->bytes.fill(0);
-  band->at(1, 47) = 0x40;    // row 96 + 47 = 143, column 9
-  band->at(2, 48) = 0xFF;    // row 144: beyond the stop, not in the image
+  band->at(1, 47) = 0x40;  // row 96 + 47 = 143, column 9
+  band->at(2, 48) = 0xFF;  // row 144: beyond the stop, not in the image
   sendBand(1);
   image.endPage(console, "A.PLT");
   EXPECT_EQ("", console.text);

@@ -12,7 +12,7 @@
 namespace qorda {
 
 struct PngFile::Impl {
-  explicit Impl(const std::string& path) : file(path) {}
+  explicit Impl(const std::string& filePath) : file(filePath), path(filePath) {}
   OutputFile file;
   std::string path;
   png_structp png = nullptr;

@@ -12,8 +12,8 @@
 
 namespace qorda {
 
-constexpr size_t kNameCapacity = 20;      // name: length byte + 20
-constexpr size_t kCommandCapacity = 80;   // each command string: length byte + 80
+constexpr size_t kNameCapacity = 20;     // name: length byte + 20
+constexpr size_t kCommandCapacity = 80;  // each command string: length byte + 80
 
 // The record as it stands in the file: every field a byte array, so the
 // layout has no padding whatever the compiler.
@@ -21,10 +21,10 @@ struct PrinterDefRecord {
   uint8_t name[1 + kNameCapacity];
   uint8_t dpi[2];
   uint8_t maxDot[2];
-  uint8_t maxData[2];   // MAXDATA div 8: column groups per data command
-  uint8_t adjustX[2];   // x 10000
+  uint8_t maxData[2];  // MAXDATA div 8: column groups per data command
+  uint8_t adjustX[2];  // x 10000
   uint8_t adjustY[2];
-  uint8_t vSize[2];     // dot rows per pass
+  uint8_t vSize[2];  // dot rows per pass
   uint8_t numCode[1];
   uint8_t normal[1 + kCommandCapacity];
   uint8_t bit[1 + kCommandCapacity];
@@ -70,7 +70,7 @@ struct PrinterDef {
   std::string name;
   uint16_t dpi = 180;
   uint16_t maxDot = 5120;
-  uint16_t maxData = 10;   // MAXDATA div 8
+  uint16_t maxData = 10;  // MAXDATA div 8
   uint16_t adjustX = 10000;
   uint16_t adjustY = 10000;
   uint16_t vSize = 1;

@@ -19,8 +19,8 @@ struct BuiltIn {
 // All four: ADJUSTX = ADJUSTY = 10000, NUMCODE FFh, AFTER and BITROW empty,
 // LFEED 0D 0A, FFEED 0D 0C.
 constexpr BuiltIn kBuiltIn[kPrinterCount] = {
-    {"ESC/P24(15)", 180, 2448, 32, 24, "\x0D\x1B\x32", "\x1B\x33\x18",
-     "\x1B\x2A\x27\xFF\x80", "\x1B\x5C\xFF\x80", 0x01},
+    {"ESC/P24(15)", 180, 2448, 32, 24, "\x0D\x1B\x32", "\x1B\x33\x18", "\x1B\x2A\x27\xFF\x80",
+     "\x1B\x5C\xFF\x80", 0x01},
     {"NM24(15)", 180, 2448, 10, 24, "\x0D\x1B\x41\x1B\x5D",
      "\x1A\x43\x1A\x46\x1B\x54\x31\x36\x1B\x3E", "\x1B\x4A\xFF\x40",
      std::string_view("\x1B\x55\xFF\x40\x00\x00\x00", 7), 0x00},

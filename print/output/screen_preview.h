@@ -24,10 +24,10 @@ constexpr int kSlotLines = 96;
 constexpr int kSlotCount = 4;
 // The scroll moves lines 96 to 399 up by one slot, then clears bytes 24240
 // to 31919 (lines 303 to 398) of each colour plane.
-constexpr size_t kScrollFrom = kSlotLines * kPlaneLineBytes;          // 7680
-constexpr size_t kScrollLength = kPlaneSize - kScrollFrom;            // 24320
-constexpr size_t kScrollClearFrom = 303 * kPlaneLineBytes;            // 24240
-constexpr size_t kScrollClearLength = kSlotLines * kPlaneLineBytes;   // 7680
+constexpr size_t kScrollFrom = kSlotLines * kPlaneLineBytes;         // 7680
+constexpr size_t kScrollLength = kPlaneSize - kScrollFrom;           // 24320
+constexpr size_t kScrollClearFrom = 303 * kPlaneLineBytes;           // 24240
+constexpr size_t kScrollClearLength = kSlotLines * kPlaneLineBytes;  // 7680
 // Source groups above this one are never shown (the band buffer ends there).
 constexpr int kLastShownGroup = 640;
 

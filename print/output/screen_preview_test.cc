@@ -26,7 +26,8 @@ class ShowBandTest : public ::testing::Test {
     ShowBand(planes, *band, run, settings);
   }
   uint8_t byteAt(size_t plane, int line, int g) const {
-    return planes.plane(plane)[static_cast<size_t>(line) * kPlaneLineBytes + static_cast<size_t>(g)];
+    return planes.plane(
+        plane)[static_cast<size_t>(line) * kPlaneLineBytes + static_cast<size_t>(g)];
   }
   // Every byte of the line, in all three colour planes, is `value`.
   bool lineIs(int line, uint8_t value) const {
@@ -98,9 +99,9 @@ TEST_F(ShowBandTest, ColorChoosesThePlanesWritten) {
     int16_t color;
     bool blue, red, green;
   };
-  for (Case c : {Case{0, false, false, false}, Case{1, true, false, false},
-                 Case{2, false, true, false}, Case{4, false, false, true},
-                 Case{7, true, true, true}}) {
+  for (Case c :
+       {Case{0, false, false, false}, Case{1, true, false, false}, Case{2, false, true, false},
+        Case{4, false, false, true}, Case{7, true, true, true}}) {
     settings.colorPlanes = c.color;
     fill(0xC3);
     show(0);
@@ -113,10 +114,10 @@ TEST_F(ShowBandTest, ColorChoosesThePlanesWritten) {
 
 TEST_F(ShowBandTest, StartColumnChoosesTheFirstGroupShown) {
   band->bytes.fill(0);
-  band->at(80, 0) = 0x80;   // column 640, row 0
-  band->at(159, 95) = 0x01; // column 1279, row 95
-  band->at(79, 0) = 0xFF;   // column 632: left of the window
-  band->at(160, 0) = 0xFF;  // column 1280: right of it
+  band->at(80, 0) = 0x80;    // column 640, row 0
+  band->at(159, 95) = 0x01;  // column 1279, row 95
+  band->at(79, 0) = 0xFF;    // column 632: left of the window
+  band->at(160, 0) = 0xFF;   // column 1280: right of it
   settings.startColumn = 80;
   show(0);
   EXPECT_EQ(0x80, byteAt(kPlaneRed, 0, 0));
@@ -150,10 +151,10 @@ TEST_F(ShowBandTest, GroupsBeyondTheBufferLeaveTheScreenAsItWas) {
 
 TEST(GraphicsPlanesTest, PixelColourComesFromThePlanesBits) {
   GraphicsPlanes planes;
-  planes.plane(kPlaneRed)[80 + 1] = 0x40;    // line 1, pixel 9
+  planes.plane(kPlaneRed)[80 + 1] = 0x40;  // line 1, pixel 9
   planes.plane(kPlaneGreen)[80 + 1] = 0x40;
-  planes.plane(kPlaneBlue)[0] = 0x01;        // line 0, pixel 7
-  planes.plane(kPlaneFourth)[0] = 0xFF;      // never shown
+  planes.plane(kPlaneBlue)[0] = 0x01;    // line 0, pixel 7
+  planes.plane(kPlaneFourth)[0] = 0xFF;  // never shown
   EXPECT_EQ(6, planes.colourBits(9, 1));
   EXPECT_EQ(1, planes.colourBits(7, 0));
   EXPECT_EQ(0, planes.colourBits(0, 0));
@@ -201,8 +202,8 @@ TEST_F(ScreenPreviewTest, EndWaitsForAKeyAfterTheScreenshotThenClears) {
   ScreenPreview preview;
   preview.start(console);
   console.text.clear();
-  preview.planes.plane(kPlaneRed)[0] = 0x80;   // pixel (0, 0) red
-  preview.planes.plane(kPlaneBlue)[79] = 0x01; // pixel (639, 0) blue
+  preview.planes.plane(kPlaneRed)[0] = 0x80;        // pixel (0, 0) red
+  preview.planes.plane(kPlaneBlue)[79] = 0x01;      // pixel (639, 0) blue
   preview.planes.plane(kPlaneGreen)[31999] = 0x01;  // pixel (639, 399) green
 
   ::qorda::testing::ScriptedKeys keys;

@@ -16,8 +16,8 @@ std::string statusTail(int bandNumber, int bandCount, int32_t pendingUnits) {
          rightAligned(pendingUnits, 6);
 }
 
-void showStatus(Console& console, const std::string& fileName, int32_t unitCount,
-                int bandNumber, int bandCount, int32_t pendingUnits, PrinterChannel* printer) {
+void showStatus(Console& console, const std::string& fileName, int32_t unitCount, int bandNumber,
+                int bandCount, int32_t pendingUnits, PrinterChannel* printer) {
   std::string head = unitUseLine(fileName, unitCount);
   console.write(head);
   if (printer && !printer->PrinterReady()) {

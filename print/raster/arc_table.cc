@@ -74,10 +74,14 @@ ArcOffset ArcPoint(const ArcTable& table, int32_t p) {
     b = R - Count(table, L - r);
   }
   switch (q) {
-    case 0: return {a, b};
-    case 1: return {-b, a};
-    case 2: return {-a, -b};
-    default: return {b, -a};
+    case 0:
+      return {a, b};
+    case 1:
+      return {-b, a};
+    case 2:
+      return {-a, -b};
+    default:
+      return {b, -a};
   }
 }
 

@@ -16,9 +16,7 @@ int32_t rnd(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 }  // namespace
 
-int32_t arcRowReach(const RunSettings& settings, int32_t R) {
-  return rnd(R * settings.adjustX);
-}
+int32_t arcRowReach(const RunSettings& settings, int32_t R) { return rnd(R * settings.adjustX); }
 
 void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double theta2,
              uint16_t attr) {

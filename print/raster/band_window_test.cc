@@ -25,9 +25,9 @@ TEST(BandWindowTest, DotsOutsideTheWindowAreDropped) {
     int row, column;
   };
   const Case cases[] = {
-      {"row before the band", 95, 100},   {"row after the band", 192, 100},
-      {"column at maxDot", 100, 3000},    {"column above ColumnHigh", 100, 2001},
-      {"column below ColumnLow", 100, 15}, {"negative column", 100, -1},
+      {"row before the band", 95, 100},     {"row after the band", 192, 100},
+      {"column at maxDot", 100, 3000},      {"column above ColumnHigh", 100, 2001},
+      {"column below ColumnLow", 100, 15},  {"negative column", 100, -1},
       {"far negative column", 100, -32768},
   };
   for (const Case& c : cases) {

@@ -17,8 +17,9 @@ void PlotPenDot(Raster& r, int16_t row, int16_t column, int pattern, int pen, in
   // step of an element is already governed by bit 1.
   phase.PatternStep = static_cast<uint16_t>((phase.PatternStep + 1) % period);
   if (phase.PatternStep == 0) phase.PatternBit = static_cast<uint16_t>((phase.PatternBit + 1) % 32);
-  if (((r.settings.LinePatternTable[pattern] >> phase.PatternBit) & 1) == 0) return;
-  size_t shape = r.settings.PenWidthTable[pen];
+  if (((r.settings.LinePatternTable[static_cast<size_t>(pattern)] >> phase.PatternBit) & 1) == 0)
+    return;
+  size_t shape = r.settings.PenWidthTable[static_cast<size_t>(pen)];
   for (size_t i = kPenShapes.start[shape]; i < penShapeEnd(kPenShapes, shape); ++i) {
     uint8_t dot = kPenShapes.dots[i];
     PlotDot(r, row + penDotRow(dot), column + penDotColumn(dot));

@@ -19,26 +19,38 @@ constexpr double kPi = std::numbers::pi;
 struct RenderFixture : testing::RasterFixture {
   RenderFixture() { setUpMainStore(store, 100); }
 
-  int32_t line(int16_t band, int r1, int c1, int r2, int c2, uint16_t attr = 0) {
-    store.currentUnit = PlotUnit{attr, static_cast<int16_t>(r1), static_cast<int16_t>(r2),
-                                 static_cast<int16_t>(c1), static_cast<int16_t>(c2), -1};
-    appendUnit(store, band);
+  int32_t line(int16_t listBand, int r1, int c1, int r2, int c2, uint16_t attr = 0) {
+    store.currentUnit = PlotUnit{attr,
+                                 static_cast<int16_t>(r1),
+                                 static_cast<int16_t>(r2),
+                                 static_cast<int16_t>(c1),
+                                 static_cast<int16_t>(c2),
+                                 -1};
+    appendUnit(store, listBand);
     ++run.pendingUnits;
     return store.unitCount;
   }
 
   // The angle unit first, then the head, as the arc emitter files them.
   // Returns the head's number; the angle unit's is one less.
-  int32_t arc(int16_t band, int cr, int cc, int radius, double a0, double a1, uint16_t attr = 0) {
+  int32_t arc(int16_t listBand, int cr, int cc, int radius, double a0, double a1,
+              uint16_t attr = 0) {
     const auto v0 = static_cast<uint32_t>(static_cast<int32_t>(a0 * 10000000));
     const auto v1 = static_cast<uint32_t>(static_cast<int32_t>(a1 * 10000000));
-    store.currentUnit =
-        PlotUnit{0, static_cast<int16_t>(v0 & 0xFFFF), static_cast<int16_t>(v1 & 0xFFFF),
-                 static_cast<int16_t>(v0 >> 16), static_cast<int16_t>(v1 >> 16), -1};
-    appendUnit(store, band);
-    store.currentUnit = PlotUnit{static_cast<uint16_t>(attr | kArcFlag), static_cast<int16_t>(cr),
-                                 static_cast<int16_t>(radius), static_cast<int16_t>(cc), 0, -1};
-    appendUnit(store, band);
+    store.currentUnit = PlotUnit{0,
+                                 static_cast<int16_t>(v0 & 0xFFFF),
+                                 static_cast<int16_t>(v1 & 0xFFFF),
+                                 static_cast<int16_t>(v0 >> 16),
+                                 static_cast<int16_t>(v1 >> 16),
+                                 -1};
+    appendUnit(store, listBand);
+    store.currentUnit = PlotUnit{static_cast<uint16_t>(attr | kArcFlag),
+                                 static_cast<int16_t>(cr),
+                                 static_cast<int16_t>(radius),
+                                 static_cast<int16_t>(cc),
+                                 0,
+                                 -1};
+    appendUnit(store, listBand);
     ++run.pendingUnits;
     return store.unitCount;
   }
@@ -53,7 +65,8 @@ struct RenderFixture : testing::RasterFixture {
   // The unit numbers of list k in walking order.
   std::vector<int32_t> list(int k) {
     std::vector<int32_t> out;
-    for (int32_t n = store.bandHeads[static_cast<size_t>(k)]; n != -1; n = next(n)) out.push_back(n);
+    for (int32_t n = store.bandHeads[static_cast<size_t>(k)]; n != -1; n = next(n))
+      out.push_back(n);
     return out;
   }
 
@@ -94,7 +107,8 @@ TEST(RenderBandTest, LineLeavesItsListWhenWhollyBeforeTheBandReach) {
     bool unlinked;
   };
   // Band 1: FirstRow - 9 = 87.
-  const Case cases[] = {{0, 86, true}, {86, 0, true}, {0, 87, false}, {87, 3, false}, {50, 300, false}};
+  const Case cases[] = {
+      {0, 86, true}, {86, 0, true}, {0, 87, false}, {87, 3, false}, {50, 300, false}};
   for (const Case& c : cases) {
     RenderFixture f;
     f.line(0, c.row1, 10, c.row2, 20);
@@ -110,9 +124,9 @@ TEST(RenderBandTest, UnlinkRewritesTheHeadOrThePredecessor) {
     std::vector<char> left;
   };
   const Case cases[] = {
-      {true, false, false, {'b', 'c'}},  {false, true, false, {'a', 'c'}},
-      {false, false, true, {'a', 'b'}},  {true, true, false, {'c'}},
-      {true, false, true, {'b'}},        {true, true, true, {}},
+      {true, false, false, {'b', 'c'}}, {false, true, false, {'a', 'c'}},
+      {false, false, true, {'a', 'b'}}, {true, true, false, {'c'}},
+      {true, false, true, {'b'}},       {true, true, true, {}},
   };
   for (const Case& c : cases) {
     RenderFixture f;
@@ -236,11 +250,12 @@ TEST(RenderBandTest, PageIsTheSameWhateverTheBandHeight) {
     };
     auto arc = [&](int cr, int cc, int radius, double a0, double a1, uint16_t attr) {
       // Filed as the emitter files it: by the stretched radius when longer.
-      const int above = std::max(radius, static_cast<int>(std::lround(radius * f.settings.adjustX)));
+      const int above =
+          std::max(radius, static_cast<int>(std::lround(radius * f.settings.adjustX)));
       f.arc(f.bandOf(cr - above), cr, cc, radius, a0, a1, attr);
     };
-    line(0, 20, 300, 20, 7 << 3);            // along the feed, widest pen
-    line(5, 40, 290, 400, (2 << 6) | 1);     // dashed, slanted
+    line(0, 20, 300, 20, 7 << 3);         // along the feed, widest pen
+    line(5, 40, 290, 400, (2 << 6) | 1);  // dashed, slanted
     line(250, 500, 3, 30, 4 << 3);
     arc(150, 250, 100, 0, 2 * kPi, 6 << 3);  // crosses every joint
     arc(60, 420, 40, 5 * kPi / 4, kPi / 3, (1 << 6) | (3 << 3) | 1);

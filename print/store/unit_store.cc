@@ -66,7 +66,8 @@ void writeUnit(UnitStore& store, int32_t n) {
   if (n < 1 || n > store.unitCapacity) return;
   if (store.emsMode) {
     PlotUnitBytes bytes = encodePlotUnit(store.currentUnit);
-    uint8_t status = store.ems->emsWrite(store.emsHandle, emsAddress(n), bytes.data(), kPlotUnitSize);
+    uint8_t status =
+        store.ems->emsWrite(store.emsHandle, emsAddress(n), bytes.data(), kPlotUnitSize);
     if (status != kEmsOk) {
       store.console.write(emsErrorLine(status));
       store.writeFailed = true;

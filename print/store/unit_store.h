@@ -23,12 +23,12 @@ constexpr int32_t kMainMemoryUnits = 16000;
 struct UnitStore {
   explicit UnitStore(Console& c) : console(c) { bandHeads.fill(-1); }
 
-  Console& console;                 // capacity lines and write errors
-  PlotUnit currentUnit;             // the current-unit register
+  Console& console;      // capacity lines and write errors
+  PlotUnit currentUnit;  // the current-unit register
   std::array<int32_t, kBandCount> bandHeads;
-  int32_t unitCount = 0;            // units appended for the current file
-  int32_t unitCapacity = 0;         // 0 = no store
-  int32_t droppedUnits = 0;         // appends refused for the current file
+  int32_t unitCount = 0;     // units appended for the current file
+  int32_t unitCapacity = 0;  // 0 = no store
+  int32_t droppedUnits = 0;  // appends refused for the current file
   bool emsMode = false;
   uint16_t emsHandle = 0;
   bool writeFailed = false;
@@ -38,12 +38,12 @@ struct UnitStore {
   std::vector<int16_t> row1s, row2s, col1s, col2s;
   std::vector<int32_t> nexts;
 
-  ExpandedMemory* ems = nullptr;    // the manager when emsMode
+  ExpandedMemory* ems = nullptr;  // the manager when emsMode
 };
 
 // The store's console lines.
-std::string emsCapacityLine(int32_t capacity);   // "2396745 units acquired on EMS memory."
-std::string emsErrorLine(int status);            // "EMS error No.131"
+std::string emsCapacityLine(int32_t capacity);  // "2396745 units acquired on EMS memory."
+std::string emsErrorLine(int status);           // "EMS error No.131"
 std::string unitWriteErrorLine(int32_t unitCount);
 
 // Tries expanded memory (when wanted and present): every byte the manager

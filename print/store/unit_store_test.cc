@@ -62,8 +62,8 @@ class EitherStore : public ::testing::TestWithParam<StoreKind> {};
 
 INSTANTIATE_TEST_SUITE_P(Stores, EitherStore,
                          ::testing::Values(StoreKind::kMain, StoreKind::kExpanded),
-                         [](const auto& info) {
-                           return info.param == StoreKind::kMain ? "Main" : "Expanded";
+                         [](const auto& param_info) {
+                           return param_info.param == StoreKind::kMain ? "Main" : "Expanded";
                          });
 
 TEST_P(EitherStore, BandListsAreStacksNewestFirst) {
@@ -101,7 +101,8 @@ TEST_P(EitherStore, EveryFieldKeepsItsFullRange) {
 
 TEST_P(EitherStore, AnArcReadsHeadFirstThenItsAngles) {
   StoreFixture f(GetParam(), 100);
-  PlotUnit angles = line(0x5678, 0x1234, static_cast<int16_t>(0xCDEF), static_cast<int16_t>(0x89AB));
+  PlotUnit angles =
+      line(0x5678, 0x1234, static_cast<int16_t>(0xCDEF), static_cast<int16_t>(0x89AB));
   f.append(angles, 4);
   f.append(line(500, 300, 40, 0, kArcFlag | 0x0009), 4);
   ASSERT_EQ((std::vector<int32_t>{2, 1}), f.list(4));
@@ -198,8 +199,8 @@ TEST(ExpandedStore, UnitsAreConsecutive14ByteRecordsAcrossPageEnds) {
     f.store.currentUnit = u;
     writeUnit(f.store, n);
     PlotUnitBytes raw{};
-    ASSERT_EQ(kEmsOk, f.ems->emsRead(f.store.emsHandle, static_cast<uint32_t>(n - 1) * 14,
-                                     raw.data(), 14));
+    ASSERT_EQ(kEmsOk,
+              f.ems->emsRead(f.store.emsHandle, static_cast<uint32_t>(n - 1) * 14, raw.data(), 14));
     EXPECT_EQ(encodePlotUnit(u), raw) << n;
     f.store.currentUnit = PlotUnit{};
     readUnit(f.store, n);

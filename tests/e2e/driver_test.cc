@@ -35,13 +35,23 @@ TEST(Driver, NoArgumentShowsBannerAndUsageByteForByte) {
                 "  qorda filename [option]\n"
                 "    option:\n"
                 "      -PRINTER=n  0:CRT,1:ESC/P24(15),2:NM24(15),3:PR24(15),4:ESC/P48(15)\n"
-                "      -PENi=n     i=1" + w + "8,n=1" + w + "16\n"
-                "      -LINEi=n    i=1" + w + "8,n=$0000" + w + "$FFFF\n"
+                "      -PENi=n     i=1" +
+                w + "8,n=1" + w +
+                "16\n"
+                "      -LINEi=n    i=1" +
+                w + "8,n=$0000" + w +
+                "$FFFF\n"
                 "      -EMS=n      n=0:not use,1:use\n"
-                "      -MAG=n      n=1.0" + w + "1000.0[%]\n"
-                "      -OFFSETX=n  n=-1000.0" + w + "1000.0[mm]\n"
+                "      -MAG=n      n=1.0" +
+                w +
+                "1000.0[%]\n"
+                "      -OFFSETX=n  n=-1000.0" +
+                w +
+                "1000.0[mm]\n"
                 "      -OFFSETY=n\n"
-                "      -ADJUSTX=n  n=0.5" + w + "1.5\n"
+                "      -ADJUSTX=n  n=0.5" +
+                w +
+                "1.5\n"
                 "      -ADJUSTY=n\n"
                 "      -OUTPUT=file\n"
                 "      =fname      qorda.cfg file name\n",
@@ -54,7 +64,9 @@ TEST(Driver, UsageWaveDashIsConvertedOnUtf8Terminals) {
   RunOptions options;
   options.env = {{"LC_ALL", "C.UTF-8"}};
   testing::RunResult r = runProgram(QORDA_BIN, {}, options);
-  EXPECT_NE(std::string::npos, r.out.find("i=1\xe3\x80\x9c" "8")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("i=1\xe3\x80\x9c"
+                                          "8"))
+      << r.out;
 }
 
 TEST(Driver, MissingSettingsFileIsReportedAndTheRunGoesOn) {
@@ -62,7 +74,8 @@ TEST(Driver, MissingSettingsFileIsReportedAndTheRunGoesOn) {
   dir.write("a.plt", "IN;");
   testing::RunResult r = qorda(dir, {"a.plt", "=my.cfg", "-OUTPUT=x.prn"});
   EXPECT_EQ(0, r.status) << r.out << r.err;
-  EXPECT_EQ(kBanner + dir.path + "/my.cfg not found.\n", r.out.substr(0, kBanner.size() + dir.path.size() + 19));
+  EXPECT_EQ(kBanner + dir.path + "/my.cfg not found.\n",
+            r.out.substr(0, kBanner.size() + dir.path.size() + 19));
   EXPECT_TRUE(dir.exists("x000.prn"));
 }
 
@@ -77,8 +90,9 @@ TEST(Driver, EachInputFileGetsTheNextFreeNumberedOutputFile) {
   EXPECT_NE(std::string::npos, r.out.find("\nOUT.PRN output\n"));
   EXPECT_EQ("old", dir.read("OUT000.PRN"));
   // Printer 1's start and end strings around the (empty) page.
-  EXPECT_EQ(std::string("\x1b\x33\x18") + "\x0d\x1b\x32", dir.read("OUT001.PRN").substr(0, 3) +
-                                                            dir.read("OUT001.PRN").substr(dir.read("OUT001.PRN").size() - 3));
+  EXPECT_EQ(std::string("\x1b\x33\x18") + "\x0d\x1b\x32",
+            dir.read("OUT001.PRN").substr(0, 3) +
+                dir.read("OUT001.PRN").substr(dir.read("OUT001.PRN").size() - 3));
   EXPECT_TRUE(dir.exists("OUT002.PRN"));
   EXPECT_FALSE(dir.exists("OUT003.PRN"));
 

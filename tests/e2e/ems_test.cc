@@ -16,8 +16,8 @@ namespace qorda {
 namespace {
 
 using testing::RunOptions;
-using testing::RunResult;
 using testing::runProgram;
+using testing::RunResult;
 using testing::TempDir;
 
 // Runs qorda in `dir`; `pages` is QORDA_EMS_PAGES (empty: unset, the default).
@@ -90,8 +90,9 @@ TEST(ExpandedMemoryRun, SmallDrawingPrintsTheSameFromEitherStore) {
   std::string arcs = "IN;SP1;";
   for (int i = 0; i < 300; ++i) {
     int x = 500 + (i * 97) % 9000, y = 500 + (i * 61) % 6000;
-    arcs += "PA" + std::to_string(x) + "," + std::to_string(y) + ";CI" + std::to_string(50 + i % 400) +
-            ";AA" + std::to_string(x + 100) + "," + std::to_string(y) + "," + std::to_string(i - 150) + ";";
+    arcs += "PA" + std::to_string(x) + "," + std::to_string(y) + ";CI" +
+            std::to_string(50 + i % 400) + ";AA" + std::to_string(x + 100) + "," +
+            std::to_string(y) + "," + std::to_string(i - 150) + ";";
   }
   dir.write("arcs.plt", arcs + generatedDrawing(3000, 5).substr(3));
   std::ifstream sample(QORDA_SOURCE_DIR "/samples/sample.plt", std::ios::binary);
@@ -104,7 +105,8 @@ TEST(ExpandedMemoryRun, SmallDrawingPrintsTheSameFromEitherStore) {
       ASSERT_EQ(0, ems.status) << ems.out << ems.err;
       ASSERT_EQ(0, main.status) << main.out << main.err;
       ASSERT_TRUE(contains(ems.out, "units acquired on EMS memory.")) << ems.out;
-      EXPECT_FALSE(contains(ems.out, " 0 unit use.")) << file << ": nothing was stored\n" << ems.out;
+      EXPECT_FALSE(contains(ems.out, " 0 unit use.")) << file << ": nothing was stored\n"
+                                                      << ems.out;
       std::string emsBytes = dir.read("e000.prn");
       EXPECT_FALSE(emsBytes.empty());
       EXPECT_TRUE(emsBytes == dir.read("m000.prn")) << printer << " " << file;

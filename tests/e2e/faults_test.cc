@@ -3,6 +3,7 @@
 // that shrinks or vanishes while it is being read, and the interrupt and
 // terminate signals in the middle of a print.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,13 +13,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -30,8 +29,8 @@ namespace qorda {
 namespace {
 
 using testing::RunOptions;
-using testing::RunResult;
 using testing::runProgram;
+using testing::RunResult;
 using testing::TempDir;
 
 // The line a finished input file leaves: its name, the unit count, " unit
@@ -48,8 +47,8 @@ RunResult qorda(const TempDir& dir, const std::vector<std::string>& args,
 // qorda under /bin/sh with a file-size limit, as `ulimit -f` sets it; with
 // `ignoreXfsz` the shell ignores SIGXFSZ as well, so only qorda's own
 // handling of the signal is left to decide.
-RunResult qordaWithFileLimit(const TempDir& dir, const std::vector<std::string>& args,
-                             int blocks, bool ignoreXfsz) {
+RunResult qordaWithFileLimit(const TempDir& dir, const std::vector<std::string>& args, int blocks,
+                             bool ignoreXfsz) {
   std::string script = std::string(ignoreXfsz ? "trap '' XFSZ; " : "") + "ulimit -f " +
                        std::to_string(blocks) + " && exec \"$0\" \"$@\"";
   std::vector<std::string> shellArgs = {"-c", script, QORDA_BIN};
@@ -100,9 +99,9 @@ TEST(Faults, FullDiskUnderTheOutputFileEndsWithTheErrorAndNoSuccessLine) {
   // under the output file's buffer: the failure comes at the last write.
   RunResult r = qorda(dir, {"a.plt", "-PRINTER=1", "-OUTPUT=" + dir.file("disk/OUT.PRN")});
   EXPECT_EQ(28, r.status) << r.out << r.err;
-  EXPECT_EQ("\nqorda: write " + dir.file("disk/OUT000.PRN") +
-                ": No space left on device (error 28)\n",
-            r.err);
+  EXPECT_EQ(
+      "\nqorda: write " + dir.file("disk/OUT000.PRN") + ": No space left on device (error 28)\n",
+      r.err);
   EXPECT_FALSE(std::regex_search(r.out, kFinishedLine)) << r.out;
 }
 
@@ -114,7 +113,8 @@ TEST(Faults, FileSizeLimitEndsWithTheErrorAndNoSuccessLine) {
   for (bool shellIgnores : {true, false}) {
     SCOPED_TRACE(shellIgnores ? "SIGXFSZ ignored by the shell" : "SIGXFSZ as the shell leaves it");
     std::filesystem::remove(dir.file("OUT000.PRN"));
-    RunResult r = qordaWithFileLimit(dir, {"a.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"}, 8, shellIgnores);
+    RunResult r =
+        qordaWithFileLimit(dir, {"a.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"}, 8, shellIgnores);
     EXPECT_EQ(27, r.status) << r.out << r.err;
     EXPECT_EQ("\nqorda: write OUT000.PRN: File too large (error 27)\n", r.err);
     EXPECT_FALSE(std::regex_search(r.out, kFinishedLine)) << r.out;
@@ -125,14 +125,15 @@ TEST(Faults, SettingsFileThatCannotBeReadEndsTheProgramBeforeAnyRun) {
   struct Case {
     const char* what;
     std::function<void(const TempDir&)> prepare;
-    std::string programDir;       // "" = the test directory
-    std::string settingsArg;      // "=name", or "" for qorda.cfg
-    std::string failedPath;       // relative to the program directory
+    std::string programDir;   // "" = the test directory
+    std::string settingsArg;  // "=name", or "" for qorda.cfg
+    std::string failedPath;   // relative to the program directory
     std::string error;
   };
   std::vector<Case> cases = {
-      {"a directory named qorda.cfg", [](const TempDir& d) { std::filesystem::create_directory(d.file("qorda.cfg")); },
-       "", "", "qorda.cfg", "Is a directory (error 21)"},
+      {"a directory named qorda.cfg",
+       [](const TempDir& d) { std::filesystem::create_directory(d.file("qorda.cfg")); }, "", "",
+       "qorda.cfg", "Is a directory (error 21)"},
       // Opens for reading, fails on the first read, whoever runs it.
       {"a file whose read fails", [](const TempDir&) {}, "/proc/self/", "=mem", "mem",
        "Input/output error (error 5)"},
@@ -166,8 +167,8 @@ TEST(Faults, SettingsFileThatCannotBeReadEndsTheProgramBeforeAnyRun) {
 class Child {
  public:
   Child(const TempDir& dir, const std::vector<std::string>& args, bool onTerminal) {
-    int out[2], err[2], in[2] = {-1, -1};
-    if (pipe(out) != 0 || pipe(err) != 0) return;
+    int outPipe[2], errPipe[2], in[2] = {-1, -1};
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return;
     std::string slaveName;
     if (onTerminal) {
       master_ = posix_openpt(O_RDWR | O_NOCTTY);
@@ -183,8 +184,8 @@ class Child {
       setsid();
       int keys = onTerminal ? open(slaveName.c_str(), O_RDWR) : in[0];
       dup2(keys, 0);
-      dup2(out[1], 1);
-      dup2(err[1], 2);
+      dup2(outPipe[1], 1);
+      dup2(errPipe[1], 2);
       if (chdir(dir.path.c_str()) != 0) _exit(126);
       setenv("QORDA_DIR", dir.path.c_str(), 1);
       setenv("QORDA_PRINTER", dir.file("printer").c_str(), 1);
@@ -195,12 +196,12 @@ class Child {
       execv(QORDA_BIN, argv.data());
       _exit(127);
     }
-    close(out[1]);
-    close(err[1]);
+    close(outPipe[1]);
+    close(errPipe[1]);
     if (in[0] >= 0) close(in[0]);
     keysIn_ = in[1];  // kept open: the input never ends while the run goes on
-    out_ = out[0];
-    err_ = err[0];
+    out_ = outPipe[0];
+    err_ = errPipe[0];
   }
   ~Child() {
     if (pid_ > 0 && !exited_) {
@@ -288,8 +289,10 @@ TEST(Faults, InputFileThatShrinksWhileReadEndsItsRunCleanly) {
   // One specification: both names are listed before a.plt is opened.
   Child child(dir, {"*.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"}, false);
   ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.waitUntil([&] { return child.out.find("a.plt") != std::string::npos && child.out.find(" reading.") != std::string::npos; }))
-      << child.out;
+  ASSERT_TRUE(child.waitUntil([&] {
+    return child.out.find("a.plt") != std::string::npos &&
+           child.out.find(" reading.") != std::string::npos;
+  })) << child.out;
   // b.plt vanishes before its turn; a.plt is cut short under the reader.
   ASSERT_EQ(0, unlink(dir.file("b.plt").c_str()));
   ASSERT_EQ(0, truncate(dir.file("a.plt").c_str(), 4096));
@@ -298,8 +301,7 @@ TEST(Faults, InputFileThatShrinksWhileReadEndsItsRunCleanly) {
   EXPECT_EQ("", child.err);
   EXPECT_TRUE(std::regex_search(child.out, std::regex("\ra\\.plt +0 unit use\\. +[0-9:]{8}\n")))
       << child.out;
-  EXPECT_NE(std::string::npos, child.out.find("\rb.plt cannot be opened.\n"))
-      << child.out;
+  EXPECT_NE(std::string::npos, child.out.find("\rb.plt cannot be opened.\n")) << child.out;
   EXPECT_TRUE(dir.exists("OUT000.PRN"));
 }
 
@@ -346,8 +348,8 @@ TEST_P(InterruptedPrint, RestoresTheTerminalKeepsTheOutputAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InterruptedPrint, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGINT ? "Sigint" : "Sigterm");
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           return std::string(param_info.param == SIGINT ? "Sigint" : "Sigterm");
                          });
 
 }  // namespace

@@ -65,7 +65,8 @@ PrintedDots decodeEscP24(const std::string& b) {
       for (size_t c = 0; c < n; ++c, ++x) {
         for (size_t q = 0; q < 3; ++q, ++pos) {
           for (size_t i = 0; i < 8; ++i) {
-            if (pos < b.size() && (byte(pos) & (0x80 >> i)) && x < kWidth) d.rows[top + 8 * q + i][x] = true;
+            if (pos < b.size() && (byte(pos) & (0x80 >> i)) && x < kWidth)
+              d.rows[top + 8 * q + i][x] = true;
           }
         }
       }
@@ -133,8 +134,10 @@ TEST(PageImage, APrintedPageIsExactlyTheBandsSentToThePrinter) {
   EXPECT_FALSE(image.black(71, 178));
   // Across the circle's centre row only its two sides are drawn.
   for (uint32_t x = 354 - 84; x <= 354 + 84; ++x) EXPECT_FALSE(image.black(x, 354)) << x;
-  EXPECT_TRUE(image.black(354 + 88, 354) || image.black(354 + 87, 354) || image.black(354 + 89, 354));
-  EXPECT_TRUE(image.black(354 - 88, 354) || image.black(354 - 87, 354) || image.black(354 - 89, 354));
+  EXPECT_TRUE(image.black(354 + 88, 354) || image.black(354 + 87, 354) ||
+              image.black(354 + 89, 354));
+  EXPECT_TRUE(image.black(354 - 88, 354) || image.black(354 - 87, 354) ||
+              image.black(354 - 89, 354));
   int dashDots = 0;
   for (uint32_t x = 17; x <= 354; ++x) dashDots += image.black(x, 531);
   EXPECT_GT(dashDots, 17);
@@ -178,9 +181,9 @@ TEST(PageImage, EachFileTakesTheNextFreeNumberInTheNamedDirectory) {
   PngPicture b = readPng(dir.file("Sub/Img002.PNG"));
   ASSERT_TRUE(a.ok) << a.error;
   ASSERT_TRUE(b.ok) << b.error;
-  EXPECT_TRUE(a.black(0, 17));   // 100 units: row 17
+  EXPECT_TRUE(a.black(0, 17));  // 100 units: row 17
   EXPECT_FALSE(a.black(0, 18));
-  EXPECT_TRUE(b.black(0, 35));   // 200 units: row 35
+  EXPECT_TRUE(b.black(0, 35));  // 200 units: row 35
   EXPECT_FALSE(dir.exists("Sub/Img003.PNG"));
   EXPECT_FALSE(dir.exists("sub/img001.png"));
 }

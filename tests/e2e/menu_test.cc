@@ -144,7 +144,8 @@ class MenuTest : public ::testing::Test {
   MenuTest() {
     std::filesystem::copy_file(QORDAM_BIN, dir.file("qordam"));
     chmod(dir.file("qordam").c_str(), 0755);
-    std::filesystem::copy_file(std::string(QORDA_SOURCE_DIR) + "/samples/qorda.cfg", dir.file("qorda.cfg"));
+    std::filesystem::copy_file(std::string(QORDA_SOURCE_DIR) + "/samples/qorda.cfg",
+                               dir.file("qorda.cfg"));
     standIn("qorda", true);
   }
   void standIn(const std::string& name, bool executable) {
@@ -202,7 +203,7 @@ TEST_F(MenuTest, ShowsTheSetsAndEditsATitle) {
   EXPECT_EQ("  10", screen.line(12));
   EXPECT_EQ("  20 Last", screen.line(22));
   EXPECT_EQ(kPrompt, screen.text(24, 1, 28));
-  EXPECT_EQ("7;32", screen.attribute(2, 4));   // set 0 is marked
+  EXPECT_EQ("7;32", screen.attribute(2, 4));  // set 0 is marked
   EXPECT_EQ("37", screen.attribute(3, 4));
 
   menu.send(kUp);  // set 0 to set 20
@@ -238,7 +239,7 @@ TEST_F(MenuTest, EditWritesTheSetFile) {
   ASSERT_TRUE(menu.sendAndWaitForPrompt(kEsc));
   std::vector<std::string> set = lines("qorda.003");
   ASSERT_EQ(29u, set.size());
-  EXPECT_EQ("PRINTER=1", set[0]);   // from the base file
+  EXPECT_EQ("PRINTER=1", set[0]);  // from the base file
   EXPECT_EQ("MAG=150.00", set[5]);
   EXPECT_EQ("LFEED=0", set[7]);
   EXPECT_EQ("CRT=77.4", set[9]);
@@ -296,7 +297,8 @@ TEST_F(MenuTest, RunStartsThePrintProgramWithTheSetAndTheFiles) {
   ASSERT_TRUE(menu.waitFor(kPrompt));
   menu.send(kDown + kDown + kDown + kDown + kDown + "\r");
   EXPECT_EQ(0, menu.exitStatus());
-  EXPECT_EQ((std::vector<std::string>{"=qorda.005", "a.plt", "-MAG=50", "b.plt"}), lines("args.txt"));
+  EXPECT_EQ((std::vector<std::string>{"=qorda.005", "a.plt", "-MAG=50", "b.plt"}),
+            lines("args.txt"));
   // Enter on a set with a file runs it without touching it.
   EXPECT_EQ("PEN1=2\r\n", dir.read("qorda.005"));
 }
@@ -404,9 +406,9 @@ std::string readFile(const std::string& path) {
 // The print program on the sample drawing, with `programDir` as its own
 // directory: the bytes of its first output file.
 std::string printSample(const TempDir& programDir) {
-  std::string command = "QORDA_DIR='" + programDir.path + "' '" QORDA_BIN "' '" QORDA_SOURCE_DIR
-                        "/samples/sample.plt' -OUTPUT='" + programDir.file("page.prn") +
-                        "' </dev/null >/dev/null 2>&1";
+  std::string command = "QORDA_DIR='" + programDir.path +
+                        "' '" QORDA_BIN "' '" QORDA_SOURCE_DIR "/samples/sample.plt' -OUTPUT='" +
+                        programDir.file("page.prn") + "' </dev/null >/dev/null 2>&1";
   EXPECT_EQ(0, std::system(command.c_str()));
   return programDir.read("page000.prn");
 }

@@ -37,7 +37,8 @@ const std::string kDrawing = "IN;SP1;PU0,0;PD3000,0;PU1000,500;PD1000,4000;";
 
 testing::RunResult runPreview(const TempDir& dir, std::vector<std::string> args) {
   RunOptions options = testing::qordaInDirectory(dir.path);
-  options.env.insert(options.env.end(), {{"DISPLAY", ""}, {"QORDA_SCREENSHOT", dir.file("shot.png")}});
+  options.env.insert(options.env.end(),
+                     {{"DISPLAY", ""}, {"QORDA_SCREENSHOT", dir.file("shot.png")}});
   return runProgram(QORDA_BIN, args, options);
 }
 
@@ -123,7 +124,8 @@ TEST(Preview, AStoppedRunTakesTheScreenshotWithoutThePrompt) {
   TempDir dir;
   dir.write("draw.plt", kDrawing);
   RunOptions options = testing::qordaInDirectory(dir.path);
-  options.env.insert(options.env.end(), {{"DISPLAY", ""}, {"QORDA_SCREENSHOT", dir.file("shot.png")}});
+  options.env.insert(options.env.end(),
+                     {{"DISPLAY", ""}, {"QORDA_SCREENSHOT", dir.file("shot.png")}});
   options.input = "\x1b";
   testing::RunResult r = runProgram(QORDA_BIN, {"-PRINTER=0", "draw.plt"}, options);
   EXPECT_EQ(0, r.status) << r.out << r.err;
@@ -173,8 +175,10 @@ Child spawn(const std::vector<std::string>& argv,
     for (int fd : {in[0], in[1], out[0], out[1], devNull}) close(fd);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : env) {
-      if (value.empty()) unsetenv(name.c_str());
-      else setenv(name.c_str(), value.c_str(), 1);
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -321,7 +325,8 @@ TEST_F(VirtualDisplay, TheWindowShowsTheDrawingAndAKeyInItEndsTheWait) {
   // Standard input stays open: only the window can end the wait now.
   EXPECT_EQ(-1, waitExit(program.pid, 300));
 
-  std::string command = "xwd -root -silent -display " + display + " -out '" + dir.file("root.xwd") + "'";
+  std::string command =
+      "xwd -root -silent -display " + display + " -out '" + dir.file("root.xwd") + "'";
   ASSERT_EQ(0, std::system(command.c_str()));
   WindowDump dump = readWindowDump(dir.file("root.xwd"));
   ASSERT_TRUE(dump.ok);
@@ -362,7 +367,8 @@ TEST_F(VirtualDisplay, ACoveredWindowIsRepaintedAndClosingItEndsTheWait) {
 
   // Another window over ours, then gone again: ours is exposed and must
   // paint itself anew.
-  Child cover = spawn({"xclock", "-display", display, "-geometry", "640x400+0+0", "-bg", "red"}, {});
+  Child cover =
+      spawn({"xclock", "-display", display, "-geometry", "640x400+0+0", "-bg", "red"}, {});
   int covered = -1;
   for (int i = 0; i < 100 && covered != 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -388,8 +394,7 @@ TEST_F(VirtualDisplay, ACoveredWindowIsRepaintedAndClosingItEndsTheWait) {
 TEST_F(VirtualDisplay, ALostDisplayEndsTheRunWithItsReport) {
   dir.write("draw.plt", kDrawing);
   program = spawn({QORDA_BIN, "-PRINTER=0", "draw.plt"},
-                  {{"QORDA_DIR", dir.path}, {"DISPLAY", display}, {"LC_ALL", "C"}}, dir.path,
-                  true);
+                  {{"QORDA_DIR", dir.path}, {"DISPLAY", display}, {"LC_ALL", "C"}}, dir.path, true);
   std::string out;
   ASSERT_TRUE(readUntil(program.out, out, "Push any key.", 20000)) << out;
   stop(server.pid);

@@ -1,10 +1,9 @@
 // The printer byte stream of each built-in printer, and the printer itself
 // as a FIFO whose reader stalls.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,8 +18,8 @@ namespace qorda {
 namespace {
 
 using testing::RunOptions;
-using testing::RunResult;
 using testing::runProgram;
+using testing::RunResult;
 using testing::TempDir;
 
 RunResult qorda(const TempDir& dir, const std::vector<std::string>& args,
@@ -67,13 +66,23 @@ std::vector<PrinterCase> printerCases() {
       // bit 0: rows 16 and 17 give 03.
       {"NM24(15)", 2,
        bytes({0x1A, 0x43, 0x1A, 0x46, 0x1B, 0x54, 0x31, 0x36, 0x1B, 0x3E}) +
-           "\x1B\x55" "0008" + zeros(3) + "\x1B\x4A" "0008" + zeros(7 * 3) +
-           bytes({0xFF, 0xFF, 0x03}) + lfeed + bytes({0x0D, 0x1B, 0x41, 0x1B, 0x5D})},
+           "\x1B\x55"
+           "0008" +
+           zeros(3) +
+           "\x1B\x4A"
+           "0008" +
+           zeros(7 * 3) + bytes({0xFF, 0xFF, 0x03}) + lfeed +
+           bytes({0x0D, 0x1B, 0x41, 0x1B, 0x5D})},
       // PR24: column 14 is the group's seventh column, rows 0 to 15 fill
       // two bytes; column 15 is empty.
       {"PR24(15)", 3,
-       bytes({0x1B, 0x54, 0x31, 0x38, 0x1B, 0x3E}) + "\x1B\x55" "0008" + zeros(3) +
-           "\x1B\x4A" "0008" + zeros(6 * 3) + bytes({0xFF, 0xFF, 0x00}) + zeros(3) + lfeed +
+       bytes({0x1B, 0x54, 0x31, 0x38, 0x1B, 0x3E}) +
+           "\x1B\x55"
+           "0008" +
+           zeros(3) +
+           "\x1B\x4A"
+           "0008" +
+           zeros(6 * 3) + bytes({0xFF, 0xFF, 0x00}) + zeros(3) + lfeed +
            bytes({0x0D, 0x1B, 0x41, 0x1B, 0x5D})},
       // ESC/P48: three blank groups skipped as 24 dots halved (0C 00); six
       // bytes a column, rows 32 to 35 give F0.
@@ -89,9 +98,9 @@ TEST(PrinterStream, OneShortLineOnEachBuiltInPrinter) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write("line.plt", kShortLine);
-    RunResult r = qorda(
-        dir, {"-PRINTER=" + std::to_string(c.printer), "-OUTPUT=out.prn", "line.plt"},
-        dir.file("printer"));
+    RunResult r =
+        qorda(dir, {"-PRINTER=" + std::to_string(c.printer), "-OUTPUT=out.prn", "line.plt"},
+              dir.file("printer"));
     ASSERT_EQ(0, r.status) << r.out << r.err;
     EXPECT_EQ(c.expected, dir.read("out000.prn"));
     // Output to a file never looks at the printer.
