@@ -1,0 +1,37 @@
+// The label commands of the full language (LB, SI, SR, SL, ES, DI, DR, DV,
+// LO, CP, BL, PB, SS, SA, CS, CA, DT, SD, AD, FI, FN, TD, SM, LM): their
+// state, and labels drawn with the stroke font through a DrawingTarget.
+#ifndef QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
+#define QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
+
+#include <cstdint>
+#include <memory>
+
+#include "print/interp/full/drawing_target.h"
+#include "print/interp/scanner.h"
+
+namespace qorda {
+
+class LabelCommands {
+ public:
+  LabelCommands(ParamScanner& scanner, DrawingTarget& target);
+  ~LabelCommands();
+  // The label state of IN and DF.
+  void reset();
+  // Runs a label command, reading its parameters; false when the mnemonic
+  // is not one of them.
+  bool execute(uint8_t first, uint8_t second);
+  // With SM set, draws the symbol centred at `at` (called at every vertex
+  // the interpreter plots); nothing otherwise.
+  void symbolAtVertex(PlotPoint at);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  ParamScanner& scanner_;
+  DrawingTarget& target_;
+};
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
