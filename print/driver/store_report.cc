@@ -20,7 +20,7 @@ std::string unitWriteErrorLine(int32_t unitCount) {
   return "unit write error" + std::to_string(unitCount) + "\n";
 }
 
-void openStore(UnitStore& store, ExpandedMemory* ems, bool useEms, Console& console) {
+void openStore(UnitStore& store, ExpandedMemory* ems, bool useEms, TextOutput& console) {
   if (setUpExpandedStore(store, ems, useEms)) {
     console.write(emsCapacityLine(store.unitCapacity()));
     return;
@@ -29,7 +29,7 @@ void openStore(UnitStore& store, ExpandedMemory* ems, bool useEms, Console& cons
   if (store.unitCapacity() > 0) console.write(mainCapacityLine(store.unitCapacity()));
 }
 
-void closeStore(UnitStore& store, Console& console) {
+void closeStore(UnitStore& store, TextOutput& console) {
   MoveStatus status = releaseStore(store);
   if (status != kMoveDone) console.write(emsErrorLine(status));
 }

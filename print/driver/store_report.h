@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/console.h"
+#include "common/text_output.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -17,24 +17,24 @@ std::string emsErrorLine(int status);            // "EMS error No.131"
 std::string unitWriteErrorLine(int32_t unitCount);
 
 // Writes the store's failures on `console` the moment the store meets them.
-class ConsoleStoreFaults : public StoreFaults {
+class StoreFaultLines : public StoreFaults {
  public:
-  explicit ConsoleStoreFaults(Console& console) : console_(console) {}
+  explicit StoreFaultLines(TextOutput& console) : console_(console) {}
   void unitNotStored(MoveStatus status) override { console_.write(emsErrorLine(status)); }
   void unitLost(int32_t unitCount) override { console_.write(unitWriteErrorLine(unitCount)); }
 
  private:
-  Console& console_;
+  TextOutput& console_;
 };
 
 // Start-up: expanded memory when wanted and it takes the store, else main
 // memory; writes the capacity line of the memory taken (none when there is
 // no store: unitCapacity() is then 0).
-void openStore(UnitStore& store, ExpandedMemory* ems, bool useEms, Console& console);
+void openStore(UnitStore& store, ExpandedMemory* ems, bool useEms, TextOutput& console);
 
 // End of the program: releases the store, writing the status of a refused
 // release.
-void closeStore(UnitStore& store, Console& console);
+void closeStore(UnitStore& store, TextOutput& console);
 
 }  // namespace qorda
 

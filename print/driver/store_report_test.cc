@@ -24,7 +24,7 @@ TEST(StoreReport, CapacityLineOfTheMemoryTaken) {
       {0, true, "16000 units acquired on main memory.\n"},    // no manager
   };
   for (const Case& c : cases) {
-    testing::RecordingConsole console;
+    testing::RecordingOutput console;
     UnitStore store;
     ExpandedMemory ems(c.pages);
     openStore(store, &ems, c.useEms, console);
@@ -38,8 +38,8 @@ TEST(StoreReport, CapacityLineOfTheMemoryTaken) {
 }
 
 TEST(StoreReport, FailuresOfExpandedMemoryAsTheyHappen) {
-  testing::RecordingConsole console;
-  ConsoleStoreFaults faults(console);
+  testing::RecordingOutput console;
+  StoreFaultLines faults(console);
   UnitStore store(&faults);
   ExpandedMemory ems(1);
   openStore(store, &ems, true, console);

@@ -119,7 +119,7 @@ LoopResult runLoop(const std::string& text, testing::ScriptedKeys keys = {}) {
   ReaderFixture f(text);
   ParamScanner s(f.reader);
   RecordingTable table(s);
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   UnitStore store;
   Keyboard keyboard(keys);
   CommandLoop loop{f.reader, s, table, store, console, keyboard};
