@@ -38,7 +38,7 @@ struct PipelineRun {
 };
 
 PipelineRun printOnce(const std::vector<std::string>& args, const std::string& outputPath) {
-  NullConsole console;
+  NullOutput console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
   job->programDir = scratchDir("pipeline");
@@ -61,7 +61,7 @@ constexpr int64_t kBandCost = 15'000;
 int64_t renderingCost(const std::vector<std::string>& args, const std::string& plotPath,
                       int32_t& units) {
   units = 0;
-  NullConsole console;
+  NullOutput console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
   readSettings(job->settings, args, scratchDir("pipeline"), console);

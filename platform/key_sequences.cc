@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "platform/menu_console.h"
+#include "platform/menu_terminal.h"
 
 namespace qorda {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
+#include "common/text_output.h"
 
 namespace qorda {
 
@@ -24,9 +24,9 @@ std::string terminalToSjis(std::string_view typed);
 
 // The print program's console: standard output, flushed at every write.  A
 // failed write ends the program with its error report.
-class StdoutConsole : public Console {
+class StdioOutput : public TextOutput {
  public:
-  explicit StdoutConsole(int fd = 1) : fd_(fd) {}
+  explicit StdioOutput(int fd = 1) : fd_(fd) {}
   void write(std::string_view bytes) override;
   void writeSystemText(std::string_view sjis) override;
 

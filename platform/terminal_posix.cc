@@ -105,11 +105,11 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-void StdoutConsole::write(std::string_view bytes) {
+void StdioOutput::write(std::string_view bytes) {
   int error = writeAll(fd_, bytes);
   if (error != 0) fatal("console write", error);
 }
 
-void StdoutConsole::writeSystemText(std::string_view sjis) { write(sjisToTerminal(sjis)); }
+void StdioOutput::writeSystemText(std::string_view sjis) { write(sjisToTerminal(sjis)); }
 
 }  // namespace qorda

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
 #include "common/keys.h"
 #include "common/output_channel.h"
+#include "common/text_output.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "print/driver/run_settings.h"
@@ -29,11 +29,11 @@
 namespace qorda {
 
 struct PrintJob {
-  PrintJob(Console& out, Console& err, KeySource& keys)
+  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys)
       : console(out), errors(err), keyboard(keys), store(out) {}
 
-  Console& console;  // standard output
-  Console& errors;   // standard error: the unit dump
+  TextOutput& console;  // standard output
+  TextOutput& errors;   // standard error: the unit dump
   Keyboard keyboard;
   RunSettings settings;
   RunState run;

@@ -94,7 +94,7 @@ int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint
   return t > L + 8 ? (L + 8) / height : (t + 8) / height;
 }
 
-void dumpUnits(UnitStore& store, Console& out) {
+void dumpUnits(UnitStore& store, TextOutput& out) {
   for (int band = 0; band < kBandCount; ++band) {
     int32_t n = store.bandHeads[static_cast<size_t>(band)];
     while (n != -1 && n >= 1 && n <= store.unitCount) {
@@ -113,7 +113,7 @@ void runFile(PrintJob& job) {
   RunState& run = job.run;
   RunSettings& settings = job.settings;
   UnitStore& store = job.store;
-  Console& console = job.console;
+  TextOutput& console = job.console;
   std::string path = run.pathPrefix + run.fileName;
 
   // A file that cannot be opened is skipped with a message: an empty page
@@ -246,7 +246,7 @@ void runFile(PrintJob& job) {
 }
 
 int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
-  Console& console = job.console;
+  TextOutput& console = job.console;
   console.write(std::string("HP-GL plotter file print out program ") + kVersionText + "\n");
   if (args.empty()) {
     for (const std::string& line : usageLines()) console.writeSystemText(line + "\n");

@@ -98,7 +98,7 @@ class HpglFixture {
   RunSettings settings;
   RunState runState;
   PlotterState state;
-  RecordingConsole console;
+  RecordingOutput console;
   ScriptedKeys keys;
   Keyboard keyboard{keys};
   UnitStore store{console};

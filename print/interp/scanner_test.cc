@@ -134,7 +134,7 @@ LoopResult runLoop(const std::string& text, testing::ScriptedKeys keys = {}) {
   ReaderFixture f(text);
   ParamScanner s(f.reader);
   RecordingTable table(s);
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   UnitStore store(console);
   Keyboard keyboard(keys);
   CommandLoop loop{f.reader, s, table, store, console, keyboard};

@@ -58,7 +58,7 @@ struct RasterFixture {
 
   int bandHeight = 96;
   ScriptedKeys keys;
-  RecordingConsole console;
+  RecordingOutput console;
   Keyboard keyboard{keys};
   RunSettings settings;
   RunState run;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
+#include "common/text_output.h"
 #include "print/driver/run_state.h"
 #include "print/store/plot_unit.h"
 
@@ -21,9 +21,9 @@ class ExpandedMemory;
 constexpr int32_t kMainMemoryUnits = 16000;
 
 struct UnitStore {
-  explicit UnitStore(Console& c) : console(c) { bandHeads.fill(-1); }
+  explicit UnitStore(TextOutput& c) : console(c) { bandHeads.fill(-1); }
 
-  Console& console;      // capacity lines and write errors
+  TextOutput& console;   // capacity lines and write errors
   PlotUnit currentUnit;  // the current-unit register
   std::array<int32_t, kBandCount> bandHeads;
   int32_t unitCount = 0;     // units appended for the current file

@@ -53,7 +53,7 @@ struct StoreFixture {
     appendUnit(store, band);
   }
 
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   std::unique_ptr<ExpandedMemory> ems;
   UnitStore store{console};
 };
@@ -177,7 +177,7 @@ TEST(ExpandedStore, CapacityLineIsEveryFreeByteDiv14InFiveColumns) {
       {kEmsMaxPages, "76694674 units acquired on EMS memory.\n"},
   };
   for (const Case& c : cases) {
-    testing::RecordingConsole console;
+    testing::RecordingOutput console;
     UnitStore store(console);
     ExpandedMemory ems(c.pages);
     ASSERT_TRUE(setUpExpandedStore(store, &ems, true));
@@ -211,7 +211,7 @@ TEST(ExpandedStore, UnitsAreConsecutive14ByteRecordsAcrossPageEnds) {
 TEST(ExpandedStore, FallsBackSilentlyWhenNotWantedAbsentOrRefused) {
   // Not wanted, or no manager: the manager is never called.
   for (auto [pages, useEms] : {std::pair<uint32_t, bool>{16, false}, {0, true}, {0, false}}) {
-    testing::RecordingConsole console;
+    testing::RecordingOutput console;
     UnitStore store(console);
     ExpandedMemory ems(pages);
     EXPECT_FALSE(setUpExpandedStore(store, &ems, useEms));
@@ -221,7 +221,7 @@ TEST(ExpandedStore, FallsBackSilentlyWhenNotWantedAbsentOrRefused) {
     EXPECT_EQ("16000 units acquired on main memory.\n", console.text);
   }
 
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   UnitStore store(console);
   EXPECT_FALSE(setUpExpandedStore(store, nullptr, true));
 

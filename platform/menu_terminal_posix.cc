@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/fatal.h"
-#include "platform/menu_console.h"
+#include "platform/menu_terminal.h"
 #include "platform/terminal.h"
 
 namespace qorda {
@@ -74,7 +74,7 @@ std::string utf8CharToSjis(std::string_view utf8) {
   return out.empty() ? convertChar("SHIFT_JIS", "UTF-8", utf8) : out;
 }
 
-MenuConsole::MenuConsole() : utf8_(terminalIsUtf8()) {
+MenuTerminal::MenuTerminal() : utf8_(terminalIsUtf8()) {
   int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     fd_ = fd;
@@ -82,11 +82,11 @@ MenuConsole::MenuConsole() : utf8_(terminalIsUtf8()) {
   }
 }
 
-MenuConsole::~MenuConsole() {
+MenuTerminal::~MenuTerminal() {
   if (ownFd_) ::close(fd_);
 }
 
-void MenuConsole::write(std::string_view bytes) {
+void MenuTerminal::write(std::string_view bytes) {
   int error = writeAll(fd_, menuTextToTerminal(bytes, utf8_));
   if (error != 0) fatal("console write", error);
 }

@@ -1,11 +1,11 @@
-#include "platform/menu_console.h"
+#include "platform/menu_terminal.h"
 
 #include <gtest/gtest.h>
 
 namespace qorda {
 namespace {
 
-TEST(MenuConsoleTextTest, ShiftJisBecomesUtf8AndAsciiStaysAsItIs) {
+TEST(MenuTerminalTextTest, ShiftJisBecomesUtf8AndAsciiStaysAsItIs) {
   // "\" and "~" are the ASCII characters, not yen and overline.
   EXPECT_EQ("\x1b[2;3H~/a\\b", menuTextToTerminal("\x1b[2;3H~/a\\b", true));
   EXPECT_EQ("\xe3\x81\x82", menuTextToTerminal("\x82\xa0", true));
@@ -17,7 +17,7 @@ TEST(MenuConsoleTextTest, ShiftJisBecomesUtf8AndAsciiStaysAsItIs) {
   EXPECT_EQ("\x82\xa0", menuTextToTerminal("\x82\xa0", false));
 }
 
-TEST(MenuConsoleTextTest, TypedCharactersToShiftJis) {
+TEST(MenuTerminalTextTest, TypedCharactersToShiftJis) {
   EXPECT_EQ("\x82\xa0", utf8CharToSjis("\xe3\x81\x82"));
   EXPECT_EQ("", utf8CharToSjis("\xf0\x9f\x98\x80"));
 }

@@ -1,14 +1,14 @@
-// The menu's console device: the controlling terminal (/dev/tty), so that
+// The menu's terminal: the controlling terminal (/dev/tty), so that
 // the screens reach the terminal even when standard output is redirected,
 // or standard output when the process has no terminal.  Every write is
 // flushed at once; a failed write ends the program with its error report.
-#ifndef QORDA_PLATFORM_MENU_CONSOLE_H_
-#define QORDA_PLATFORM_MENU_CONSOLE_H_
+#ifndef QORDA_PLATFORM_MENU_TERMINAL_H_
+#define QORDA_PLATFORM_MENU_TERMINAL_H_
 
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
+#include "common/text_output.h"
 
 namespace qorda {
 
@@ -26,12 +26,12 @@ bool isSjisTrail(unsigned char byte);
 // hold it.
 std::string utf8CharToSjis(std::string_view utf8);
 
-class MenuConsole : public Console {
+class MenuTerminal : public TextOutput {
  public:
-  MenuConsole();
-  ~MenuConsole() override;
-  MenuConsole(const MenuConsole&) = delete;
-  MenuConsole& operator=(const MenuConsole&) = delete;
+  MenuTerminal();
+  ~MenuTerminal() override;
+  MenuTerminal(const MenuTerminal&) = delete;
+  MenuTerminal& operator=(const MenuTerminal&) = delete;
 
   void write(std::string_view bytes) override;
   void writeSystemText(std::string_view sjis) override { write(sjis); }
@@ -44,4 +44,4 @@ class MenuConsole : public Console {
 
 }  // namespace qorda
 
-#endif  // QORDA_PLATFORM_MENU_CONSOLE_H_
+#endif  // QORDA_PLATFORM_MENU_TERMINAL_H_
