@@ -193,6 +193,7 @@ void runFile(PrintJob& job) {
   }
   job.image.beginPage(settings, run, imagePath, last);
   Raster raster{settings, run, store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
   for (int band = 0; band <= last; ++band) {
     run.currentBand = static_cast<int16_t>(band);
     run.FirstRow = static_cast<int16_t>(band * settings.bandHeight);
