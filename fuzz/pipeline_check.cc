@@ -113,7 +113,7 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
     std::swap(p.windowX1, p.windowY1);
     std::swap(p.windowX2, p.windowY2);
   }
-  int bands = std::clamp(lastBandIndex(s, p, job->run.maxUnitRow) + 1, 0, kBandCount);
+  int bands = std::clamp(lastBandIndex(s, p, job->bands.maxUnitRow) + 1, 0, kBandCount);
   cost += int64_t{bands} * kBandCost;
   units = store.unitCount;
   return cost;

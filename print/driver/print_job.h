@@ -12,7 +12,6 @@
 #include "common/output_channel.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
-#include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/commands.h"
@@ -24,6 +23,8 @@
 #include "print/output/screen_preview.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -37,6 +38,7 @@ struct PrintJob {
   Keyboard keyboard;
   RunSettings settings;
   RunState run;
+  BandState bands;
   PlotterState plotter;
   PlotFileReader reader;
   ParamScanner scanner{reader};
@@ -45,7 +47,7 @@ struct PrintJob {
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
   std::unique_ptr<CommandTable> commands =
-      std::make_unique<HpglCommands>(settings, plotter, scanner, store, run);
+      std::make_unique<HpglCommands>(settings, plotter, scanner, store, bands);
 
   // Where printer strings and bands go for the current file: the numbered
   // output file, the printer, or nowhere (the screen, or no printer yet).

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/console.h"
-#include "print/driver/run_state.h"
+#include "print/run/bands.h"
 #include "print/store/plot_unit.h"
 
 namespace qorda {
