@@ -54,11 +54,10 @@ struct RasterFixture {
 
   int bandHeight = 96;
   ScriptedKeys keys;
-  RecordingConsole console;
   Keyboard keyboard{keys};
   RunSettings settings;
   BandState run;
-  UnitStore store{console};
+  UnitStore store;
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcs = std::make_unique<ArcTable>();
   Raster raster{settings, run, store, *band, *arcs, keyboard};
