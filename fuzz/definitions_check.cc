@@ -72,7 +72,7 @@ std::string checkDefinitionFile(std::string_view data) {
     std::string fault = recordFault(defs.records[i], static_cast<int>(i) + 1);
     if (!fault.empty()) return fault;
   }
-  NullConsole console;
+  NullOutput console;
   listPrinters(defs, console);
 
   // Patched into a table and read back, every record is what was parsed.

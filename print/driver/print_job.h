@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
 #include "common/keys.h"
 #include "common/output_channel.h"
+#include "common/text_output.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
+#include "print/driver/store_report.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/commands.h"
 #include "print/interp/plot_file_reader.h"
@@ -29,18 +30,19 @@
 namespace qorda {
 
 struct PrintJob {
-  PrintJob(Console& out, Console& err, KeySource& keys)
-      : console(out), errors(err), keyboard(keys), store(out) {}
+  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys)
+      : console(out), errors(err), keyboard(keys), storeFaults(out) {}
 
-  Console& console;  // standard output
-  Console& errors;   // standard error: the unit dump
+  TextOutput& console;  // standard output
+  TextOutput& errors;   // standard error: the unit dump
   Keyboard keyboard;
   RunSettings settings;
   RunState run;
   PlotterState plotter;
   PlotFileReader reader;
   ParamScanner scanner{reader};
-  UnitStore store;
+  StoreFaultLines storeFaults;  // the store's failures on the console
+  UnitStore store{&storeFaults};
   ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet

@@ -64,7 +64,7 @@ void PageImage::addBand(const BandBuffer& band, const RunState& run) {
   }
 }
 
-void PageImage::endPage(Console& console, const std::string& fileName) {
+void PageImage::endPage(TextOutput& console, const std::string& fileName) {
   if (file_) {
     file_->finish(0xFF);
     file_.reset();

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "common/console.h"
+#include "common/text_output.h"
 #include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
 #include "print/output/png_file.h"
@@ -44,7 +44,7 @@ class PageImage {
 
   // Closes the image as a valid PNG (rows never drawn, after a stop, stay
   // white), or writes the line about a page that had no rows.
-  void endPage(Console& console, const std::string& fileName);
+  void endPage(TextOutput& console, const std::string& fileName);
 
   // The image being written; empty between pages.
   std::string currentPath() const { return file_ ? file_->path() : std::string(); }

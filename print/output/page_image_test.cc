@@ -51,7 +51,7 @@ class PageImageTest : public ::testing::Test {
   }
 
   ::qorda::testing::TempDir dir;
-  ::qorda::testing::RecordingConsole console;
+  ::qorda::testing::RecordingOutput console;
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   RunSettings settings;
   RunState run;

@@ -59,7 +59,7 @@ void writeScreenshot(const GraphicsPlanes& planes, const std::string& path) {
 ScreenPreview::ScreenPreview() = default;
 ScreenPreview::~ScreenPreview() = default;
 
-void ScreenPreview::start(Console& console) {
+void ScreenPreview::start(TextOutput& console) {
   console_ = &console;
   const char* shot = std::getenv("QORDA_SCREENSHOT");
   screenshotPath = shot ? shot : "";
@@ -112,7 +112,7 @@ void ScreenPreview::waitForKey(Keyboard& keyboard) {
   }
 }
 
-void ScreenPreview::endOfProgram(Keyboard& keyboard, Console& console) {
+void ScreenPreview::endOfProgram(Keyboard& keyboard, TextOutput& console) {
   bool stopped = stopRequested(keyboard);
   if (!screenshotPath.empty()) writeScreenshot(planes, screenshotPath);
   if (!stopped) {

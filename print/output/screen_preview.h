@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "common/console.h"
 #include "common/keys.h"
+#include "common/text_output.h"
 #include "platform/screen_window.h"
 #include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
@@ -54,7 +54,7 @@ class ScreenPreview {
 
   // At start-up with printer 0: takes QORDA_SCREENSHOT, connects to the
   // display, and says once on the console when there is no window.
-  void start(Console& console);
+  void start(TextOutput& console);
 
   // ShowBand, then the window shows the planes (created at the first band
   // of the first file, titled with the file's name).
@@ -64,7 +64,7 @@ class ScreenPreview {
   // the run was stopped, "Push any key." and the wait for a key from the
   // console or the window (or the window's closing); then the planes are
   // cleared.
-  void endOfProgram(Keyboard& keyboard, Console& console);
+  void endOfProgram(Keyboard& keyboard, TextOutput& console);
 
   GraphicsPlanes planes;
   std::string screenshotPath;  // empty: no screenshot
@@ -73,7 +73,7 @@ class ScreenPreview {
   void waitForKey(Keyboard& keyboard);
 
   std::unique_ptr<ScreenWindow> window_;
-  Console* console_ = nullptr;
+  TextOutput* console_ = nullptr;
   bool shown_ = false;  // the window has been asked to show a band
 };
 

@@ -177,7 +177,7 @@ class ScreenPreviewTest : public ::testing::Test {
     if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
   }
   std::string savedDisplay;
-  ::qorda::testing::RecordingConsole console;
+  ::qorda::testing::RecordingOutput console;
   ::qorda::testing::TempDir dir;
 };
 
