@@ -66,7 +66,7 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
   auto job = std::make_unique<PrintJob>(console, console, keys);
   readSettings(job->settings, args, scratchDir("pipeline"), console);
   updateQuadrant(job->settings, job->plotter);
-  if (!setUpExpandedStore(job->store, &job->ems, job->settings.useEms)) setUpMainStore(job->store);
+  openStore(job->store, &job->ems, job->settings.useEms, console);
   job->reader.setBuffer(job->band->bytes.data(), kReaderBufferSize);
   if (!job->reader.open(plotPath)) return 0;
   CommandLoop loop{job->reader, job->scanner, *job->commands, job->store, console, job->keyboard};
@@ -80,16 +80,14 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
   for (int band = 0; band < kBandCount; ++band) {
     int32_t n = store.bandHeads[static_cast<size_t>(band)];
     while (n >= 1 && n <= store.unitCount) {
-      readUnit(store, n);
-      const PlotUnit u = store.currentUnit;
+      const PlotUnit u = readUnit(store, n);
       size_t shape = s.PenWidthTable[(u.attr >> 3) & 7];
       int64_t dots =
           static_cast<int64_t>(penShapeEnd(kPenShapes, shape) - kPenShapes.start[shape]) + 1;
       if (u.attr & kArcFlag) {
         // An arc is stepped over its whole sweep, which may wind many times.
         int64_t radius = std::abs(int64_t{u.row2}) + 1;
-        readUnit(store, u.next);  // the angle unit
-        const PlotUnit& angles = store.currentUnit;
+        const PlotUnit& angles = readUnit(store, u.next);  // the angle unit
         double turns = std::fabs(storedAngle(angles.row2, angles.col2) -
                                  storedAngle(angles.row1, angles.col1)) /
                        (2 * std::numbers::pi);

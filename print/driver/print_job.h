@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
+#include "print/driver/store_report.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/commands.h"
 #include "print/interp/plot_file_reader.h"
@@ -30,7 +31,7 @@ namespace qorda {
 
 struct PrintJob {
   PrintJob(TextOutput& out, TextOutput& err, KeySource& keys)
-      : console(out), errors(err), keyboard(keys), store(out) {}
+      : console(out), errors(err), keyboard(keys), storeFaults(out) {}
 
   TextOutput& console;  // standard output
   TextOutput& errors;   // standard error: the unit dump
@@ -40,7 +41,8 @@ struct PrintJob {
   PlotterState plotter;
   PlotFileReader reader;
   ParamScanner scanner{reader};
-  UnitStore store;
+  StoreFaultLines storeFaults;  // the store's failures on the console
+  UnitStore store{&storeFaults};
   ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet

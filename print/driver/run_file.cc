@@ -12,6 +12,7 @@
 #include "common/version.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
+#include "print/driver/store_report.h"
 #include "print/interp/plot_transform.h"
 #include "print/output/band_encoder.h"
 #include "print/output/page_image.h"
@@ -98,8 +99,7 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
   for (int band = 0; band < kBandCount; ++band) {
     int32_t n = store.bandHeads[static_cast<size_t>(band)];
     while (n != -1 && n >= 1 && n <= store.unitCount) {
-      readUnit(store, n);
-      const PlotUnit& u = store.currentUnit;
+      const PlotUnit& u = readUnit(store, n);
       char line[96];
       std::snprintf(line, sizeof line, "%d %d %04X %d %d %d %d %d\n", band, n, u.attr, u.row1,
                     u.row2, u.col1, u.col2, u.next);
@@ -235,7 +235,7 @@ void runFile(PrintJob& job) {
       clock + "\n");
   if (store.droppedUnits > 0) {
     console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity) + " units.\n");
+                  std::to_string(store.unitCapacity()) + " units.\n");
   }
   if (cut) {
     console.write("The page was cut after band " + std::to_string(kBandCount) +
@@ -258,8 +258,8 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
-  if (!setUpExpandedStore(job.store, &job.ems, job.settings.useEms)) setUpMainStore(job.store);
-  if (job.store.unitCapacity == 0) {
+  openStore(job.store, &job.ems, job.settings.useEms, console);
+  if (job.store.unitCapacity() == 0) {
     console.write("Not enough memory.\n");
     return kExitFailure;
   }
@@ -299,7 +299,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   }
 
   if (s.printerNo == 0) job.preview.endOfProgram(job.keyboard, console);
-  releaseStore(job.store);
+  closeStore(job.store, console);
   return job.somethingMissing ? kExitFailure : kExitOk;
 }
 

@@ -179,7 +179,7 @@ void emitLine(UnitEmitter& e, double x1, double y1, double x2, double y2) {
 void emitArc(UnitEmitter& e, double cx, double cy, double radius, double startAngle,
              double endAngle) {
   const RunSettings& s = e.settings;
-  if (e.store.unitCount + 2 > e.store.unitCapacity) return;
+  if (e.store.unitCount + 2 > e.store.unitCapacity()) return;
   PlotPoint centre = mapPoint(e.state, cx, cy);
   const double a0 = mapAngle(e.state.rotationQuadrant, startAngle);
   const double a1 = mapAngle(e.state.rotationQuadrant, endAngle);

@@ -58,11 +58,10 @@ struct RasterFixture {
 
   int bandHeight = 96;
   ScriptedKeys keys;
-  RecordingOutput console;
   Keyboard keyboard{keys};
   RunSettings settings;
   RunState run;
-  UnitStore store{console};
+  UnitStore store;
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcs = std::make_unique<ArcTable>();
   Raster raster{settings, run, store, *band, *arcs, keyboard};
