@@ -25,17 +25,17 @@ std::string findDefinitionFile(const std::string& dir) {
   return *std::min_element(matches.begin(), matches.end());
 }
 
-int runCompiler(const std::vector<std::string>& args, Console& console) {
+int runCompiler(const std::vector<std::string>& args, TextOutput& console) {
   std::string executable = args.empty() ? kDefaultExecutable : args[0];
   if (!fileExists(executable)) {
-    console.write(notFoundMessage(executable) + "\n");
+    console.write(missingFileMessage(executable) + "\n");
     return kExitFailure;
   }
   std::string definitionFile = findDefinitionFile(".");
   std::vector<std::string> lines;
   if (definitionFile.empty() || !readTextLines(definitionFile, lines)) {
-    console.write(notFoundMessage(definitionFile.empty() ? kDefinitionFileName : definitionFile) +
-                  "\n");
+    console.write(
+        missingFileMessage(definitionFile.empty() ? kDefinitionFileName : definitionFile) + "\n");
     return kExitFailure;
   }
 
@@ -50,6 +50,6 @@ int runCompiler(const std::vector<std::string>& args, Console& console) {
   return kExitOk;
 }
 
-std::string notFoundMessage(const std::string& name) { return name + " not found"; }
+std::string missingFileMessage(const std::string& name) { return name + " not found"; }
 
 }  // namespace qorda

@@ -28,13 +28,13 @@ void syncDirectory(const std::string& path) {
   ::close(fd);
 }
 
-void reportLine(Console& console, std::string_view operation, int error) {
+void reportLine(TextOutput& console, std::string_view operation, int error) {
   console.write(fatalMessage(operation, error) + "\n");
 }
 
 }  // namespace
 
-bool replaceFile(const std::string& path, std::string_view bytes, Console& console) {
+bool replaceFile(const std::string& path, std::string_view bytes, TextOutput& console) {
   struct stat old;
   if (::stat(path.c_str(), &old) != 0) {
     reportLine(console, "stat " + path, errno);

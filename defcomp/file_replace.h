@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
+#include "common/text_output.h"
 
 namespace qorda {
 
@@ -16,7 +16,7 @@ namespace qorda {
 // the old file stays as it was, the new one is removed, one line per
 // failure goes to the console ("flush error" when the data may not have
 // reached the disk, then "close error") and the result is false.
-bool replaceFile(const std::string& path, std::string_view bytes, Console& console);
+bool replaceFile(const std::string& path, std::string_view bytes, TextOutput& console);
 
 }  // namespace qorda
 

@@ -10,6 +10,6 @@
 int main(int argc, char** argv) {
   qorda::setProgramName("qordac");
   std::vector<std::string> args(argv + 1, argv + argc);
-  qorda::StdoutConsole console;
+  qorda::StdioOutput console;
   return qorda::runCompiler(args, console);
 }

@@ -39,7 +39,7 @@ struct PipelineRun {
 
 PipelineRun printOnce(const std::vector<std::string>& args, const std::string& outputPath,
                       DrawingPath path = DrawingPath::kFast) {
-  NullConsole console;
+  NullOutput console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
   job->programDir = scratchDir("pipeline");
@@ -69,12 +69,12 @@ struct RenderingCost {
 RenderingCost renderingCost(const std::vector<std::string>& args, const std::string& plotPath,
                             int32_t& units) {
   units = 0;
-  NullConsole console;
+  NullOutput console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
   readSettings(job->settings, args, scratchDir("pipeline"), console);
   updateQuadrant(job->settings, job->plotter);
-  if (!setUpExpandedStore(job->store, &job->ems, job->settings.useEms)) setUpMainStore(job->store);
+  openStore(job->store, &job->ems, job->settings.useEms, console);
   job->reader.setBuffer(job->band->bytes.data(), kReaderBufferSize);
   RenderingCost cost;
   if (!job->reader.open(plotPath)) return cost;
@@ -90,8 +90,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
   for (int band = 0; band < kBandCount; ++band) {
     int32_t n = store.bandHeads[static_cast<size_t>(band)];
     while (n >= 1 && n <= store.unitCount) {
-      readUnit(store, n);
-      const PlotUnit u = store.currentUnit;
+      const PlotUnit u = readUnit(store, n);
       size_t shape = s.PenWidthTable[(u.attr >> 3) & 7];
       int64_t dots =
           static_cast<int64_t>(penShapeEnd(kPenShapes, shape) - kPenShapes.start[shape]) + 1;
@@ -99,8 +98,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
       if (u.attr & kArcFlag) {
         // An arc is stepped over its whole sweep, which may wind many times.
         int64_t radius = std::abs(int64_t{u.row2}) + 1;
-        readUnit(store, u.next);  // the angle unit
-        const PlotUnit& angles = store.currentUnit;
+        const PlotUnit& angles = readUnit(store, u.next);  // the angle unit
         double turns = std::fabs(storedAngle(angles.row2, angles.col2) -
                                  storedAngle(angles.row1, angles.col1)) /
                        (2 * std::numbers::pi);
@@ -136,7 +134,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
     std::swap(p.windowX1, p.windowY1);
     std::swap(p.windowX2, p.windowY2);
   }
-  int bands = std::clamp(lastBandIndex(s, p, job->run.maxUnitRow) + 1, 0, kBandCount);
+  int bands = std::clamp(lastBandIndex(s, p, job->bands.maxUnitRow) + 1, 0, kBandCount);
   cost.fast += int64_t{bands} * kBandCost;
   cost.literal += int64_t{bands} * kBandCost;
   units = store.unitCount;

@@ -2,7 +2,7 @@
 // edits them on a form, and starts the print program with the chosen set
 // and the plot files.
 #include "common/text.h"
-#include "menu/console.h"
+#include "menu/menu_screen.h"
 #include "menu/set_files.h"
 #include "menu/set_menu.h"
 #include "menu/start_program.h"
@@ -10,18 +10,18 @@
 #include "platform/files.h"
 #include "platform/key_sequences.h"
 #include "platform/keyboard.h"
-#include "platform/menu_console.h"
+#include "platform/menu_terminal.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   using namespace qorda;
   setProgramName("qordam");
   installInterruptHandlers();
-  MenuConsole console;
+  MenuTerminal screenOutput;
   TerminalByteSource terminal;
   MenuKeys keys(terminal, terminalIsUtf8());
   Keyboard keyboard(keys);
-  MenuScreen screen(console, keyboard);
+  MenuScreen screen(screenOutput, keyboard);
   SetFiles sets(programDir());
   MenuState state;
 
@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
 
   int set = runMenu(screen, sets, state);
   clearScreen(screen);
-  std::string files =
-      typed ? menuTextToTerminal(state.plotFiles, terminalIsUtf8()) : state.plotFiles;
+  std::string files = typed ? sjisToTerminal(state.plotFiles) : state.plotFiles;
   startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(set, 3) + files);
 }

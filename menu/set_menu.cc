@@ -32,7 +32,7 @@ class SetMenu {
  private:
   void prompt(const char* text) {
     gotoXY(screen_, 1, kPromptRow);
-    write(screen_, text);
+    writeText(screen_, text);
     clearToEndOfLine(screen_);
   }
   IntegerField& number(int k) { return *numbers_[static_cast<size_t>(k)]; }
@@ -166,8 +166,8 @@ std::string plotFileList(int argc, char** argv) {
 
 std::string askPlotFiles(MenuScreen& screen) {
   showTitle(screen);
-  write(screen, "\r\n");
-  write(screen, "File : ");
+  writeText(screen, "\r\n");
+  writeText(screen, "File : ");
   auto field = menuField<TextField>(screen, 8, 2, 70);
   field->setText("");
   field->draw();

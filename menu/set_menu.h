@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "menu/console.h"
+#include "menu/menu_screen.h"
 #include "menu/set_files.h"
 
 namespace qorda {

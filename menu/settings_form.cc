@@ -49,10 +49,10 @@ class Form {
 void Form::run(int n, const std::string& chosenTitle) {
   const MenuSettings& s = sets_.settings;
   showTitle(screen_);
-  write(screen_, "    CFG file No." + std::to_string(n) + "\r\n");
-  write(screen_, chosenTitle + "\r\n");
-  write(screen_, "\r\n");
-  for (const char* line : kLabelLines) write(screen_, std::string(line) + "\r\n");
+  writeText(screen_, "    CFG file No." + std::to_string(n) + "\r\n");
+  writeText(screen_, chosenTitle + "\r\n");
+  writeText(screen_, "\r\n");
+  for (const char* line : kLabelLines) writeText(screen_, std::string(line) + "\r\n");
 
   for (int i = 0; i < 8; ++i) {
     add<IntegerField>(8, 4 + i, 3, std::to_string(s.PenWidthTable[static_cast<size_t>(i)] + 1));
@@ -135,7 +135,7 @@ void Form::writeBack() {
 
 void loadSetOrEnd(MenuScreen& screen, SetFiles& sets, int n) {
   if (loadSet(sets, n)) return;
-  write(screen, std::string(kNoBaseFileMessage) + "\r\n");
+  writeText(screen, std::string(kNoBaseFileMessage) + "\r\n");
   endProgram(0);
 }
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "common/exit_codes.h"
+#include "common/shift_jis.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
-#include "platform/menu_console.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -144,7 +144,9 @@ std::string cutWarning(std::string_view dropped) {
          " characters, left out: " + std::string(dropped);
 }
 
-std::string notFoundMessage(std::string_view name) { return std::string(name) + ": not found"; }
+std::string missingProgramMessage(std::string_view name) {
+  return std::string(name) + ": not found";
+}
 
 void startPrintProgram(const std::string& name, const std::string& arguments) {
   const char* path = std::getenv("PATH");
@@ -153,7 +155,7 @@ void startPrintProgram(const std::string& name, const std::string& arguments) {
   StartPlan plan = planStart(name, arguments, path ? path : "", interpreter);
   restoreTerminal();
   if (plan.found.kind == ProgramKind::kNotFound) {
-    writeError(notFoundMessage(name));
+    writeError(missingProgramMessage(name));
     std::exit(kExitNotFound);
   }
   if (!plan.dropped.empty()) writeError(cutWarning(plan.dropped));

@@ -63,7 +63,7 @@ StartPlan planStart(const std::string& name, std::string_view arguments, std::st
 
 // The warning line for a cut tail, and the line for a missing program.
 std::string cutWarning(std::string_view dropped);
-std::string notFoundMessage(std::string_view name);
+std::string missingProgramMessage(std::string_view name);
 
 // Finds the program `name` (PATH and COMSPEC from the environment; /bin/sh
 // when COMSPEC is not set), warns about a cut tail, restores the terminal

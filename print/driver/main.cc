@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
   qorda::setProgramName("qorda");
   qorda::installInterruptHandlers();
   std::vector<std::string> args(argv + 1, argv + argc);
-  qorda::StdoutConsole console;
-  qorda::StdoutConsole errors(2);
+  qorda::StdioOutput console;
+  qorda::StdioOutput errors(2);
   qorda::TerminalKeys keys;
   auto job = std::make_unique<qorda::PrintJob>(console, errors, keys);
   job->programDir = qorda::programDir();

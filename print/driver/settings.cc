@@ -105,7 +105,7 @@ void completeSettings(RunSettings& s) {
 }
 
 void readSettings(RunSettings& s, const std::vector<std::string>& args,
-                  const std::string& programDir, Console& console) {
+                  const std::string& programDir, TextOutput& console) {
   std::string settingsName = "qorda.cfg";
   for (const std::string& arg : args) {
     if (!arg.empty() && arg[0] == '=') settingsName = arg.substr(1);

@@ -28,6 +28,13 @@ int16_t PlotFileReader::nextByte() {
   return buffer_[pos_++];
 }
 
+int16_t PlotFileReader::peekByte() {
+  if (pos_ < filled_) return buffer_[pos_];
+  int16_t b = nextByte();
+  if (b != kEndOfFile) --pos_;  // a fresh block: the byte is its first
+  return b;
+}
+
 void PlotFileReader::skipPast(uint8_t value) {
   if (atEnd_ && pos_ >= filled_) return;
   for (;;) {

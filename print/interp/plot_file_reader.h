@@ -25,6 +25,9 @@ class PlotFileReader {
   // The next byte 0 to 255, or -1 from the end of the file (or a failed
   // read) on.
   int16_t nextByte();
+  // The byte nextByte would return, left for it (reads the next block when
+  // the buffer is used up).
+  int16_t peekByte();
   // Consumes bytes up to and including the next byte equal to `value`, or
   // to the end of the file.
   void skipPast(uint8_t value);

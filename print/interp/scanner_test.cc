@@ -45,6 +45,21 @@ TEST(PlotFileReader, SkipPastFindsTheByteInLaterBlocks) {
   EXPECT_EQ(kEndOfFile, f.reader.nextByte());
 }
 
+TEST(PlotFileReader, PeekLeavesTheByteForNextByteAcrossBlocks) {
+  ReaderFixture f("abc", 2);
+  std::string got;
+  for (int i = 0; i < 3; ++i) {
+    int16_t peeked = f.reader.peekByte();
+    EXPECT_EQ(peeked, f.reader.peekByte());
+    int16_t b = f.reader.nextByte();
+    EXPECT_EQ(peeked, b);
+    got.push_back(static_cast<char>(b));
+  }
+  EXPECT_EQ("abc", got);
+  EXPECT_EQ(kEndOfFile, f.reader.peekByte());
+  EXPECT_EQ(kEndOfFile, f.reader.nextByte());
+}
+
 // Numbers found by scanNumber over `text`, with a skipParameters after the
 // list, the way a command reads them.
 std::vector<double> scanAll(const std::string& text) {
@@ -119,8 +134,8 @@ LoopResult runLoop(const std::string& text, testing::ScriptedKeys keys = {}) {
   ReaderFixture f(text);
   ParamScanner s(f.reader);
   RecordingTable table(s);
-  testing::RecordingConsole console;
-  UnitStore store(console);
+  testing::RecordingOutput console;
+  UnitStore store;
   Keyboard keyboard(keys);
   CommandLoop loop{f.reader, s, table, store, console, keyboard};
   interpretPlotFile(loop);

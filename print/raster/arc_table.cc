@@ -1,14 +1,11 @@
 #include "print/raster/arc_table.h"
 
 #include <cmath>
-#include <numbers>
 
-#include "print/interp/arcs.h"
+#include "common/real_numbers.h"
 
 namespace qorda {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Rounded to the nearest integer, halves away from zero.
 int32_t rnd(double v) { return static_cast<int32_t>(std::lround(v)); }

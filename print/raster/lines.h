@@ -10,12 +10,9 @@
 #include <cstdint>
 
 #include "print/raster/raster.h"
+#include "print/run/bands.h"
 
 namespace qorda {
-
-// Rows beyond the band that a stored element may still touch: one more
-// than the largest pen's reach.
-constexpr int kBandMargin = 9;
 
 struct LineAttributes {
   int pattern;  // 0 to 7

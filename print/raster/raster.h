@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "common/keys.h"
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -33,7 +33,7 @@ enum class DrawingPath { kFast, kLiteral };
 // the per-file run the columns.
 struct Raster {
   const RunSettings& settings;
-  RunState& run;
+  BandState& run;
   UnitStore& store;
   BandBuffer& band;
   ArcTable& arcs;
