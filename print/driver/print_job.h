@@ -12,7 +12,6 @@
 #include "common/text_output.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
-#include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
 #include "print/driver/store_report.h"
 #include "print/interp/command_loop.h"
@@ -25,6 +24,9 @@
 #include "print/output/screen_preview.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
+#include "print/raster/raster.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -38,6 +40,7 @@ struct PrintJob {
   Keyboard keyboard;
   RunSettings settings;
   RunState run;
+  BandState bands;
   PlotterState plotter;
   PlotFileReader reader;
   ParamScanner scanner{reader};
@@ -47,7 +50,7 @@ struct PrintJob {
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
   std::unique_ptr<CommandTable> commands =
-      std::make_unique<HpglCommands>(settings, plotter, scanner, store, run);
+      std::make_unique<HpglCommands>(settings, plotter, scanner, store, bands);
 
   // Where printer strings and bands go for the current file: the numbered
   // output file, the printer, or nowhere (the screen, or no printer yet).
@@ -58,6 +61,9 @@ struct PrintJob {
   std::unique_ptr<PrinterChannel> printer;
   ScreenPreview preview;  // the graphics screen, with printer 0
   PageImage image;        // the page image of the current file (IMAGE)
+
+  // The literal drawing is the fast one's oracle in the checks.
+  DrawingPath drawingPath = DrawingPath::kFast;
 
   std::string programDir;         // where the settings file is looked for
   bool somethingMissing = false;  // a specification matched nothing or a file did not open

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/commands.h"
 #include "print/interp/plot_file_reader.h"
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 #include "testing/fakes.h"
 #include "testing/temp_dir.h"
@@ -93,7 +93,7 @@ class HpglFixture {
   }
 
   RunSettings settings;
-  RunState runState;
+  BandState runState;
   PlotterState state;
   RecordingOutput console;
   ScriptedKeys keys;

@@ -24,11 +24,7 @@ struct RasterFixture {
     setBand(0);
   }
 
-  void setBand(int k) {
-    run.currentBand = static_cast<int16_t>(k);
-    run.FirstRow = static_cast<int16_t>(k * bandHeight);
-    run.LastRow = static_cast<int16_t>(run.FirstRow + bandHeight - 1);
-  }
+  void setBand(int k) { enterBand(run, k, bandHeight); }
 
   // Every set dot of the band buffer, at its page row.
   Dots dots() const {
@@ -60,7 +56,7 @@ struct RasterFixture {
   ScriptedKeys keys;
   Keyboard keyboard{keys};
   RunSettings settings;
-  RunState run;
+  BandState run;
   UnitStore store;
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcs = std::make_unique<ArcTable>();

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "print/driver/run_state.h"
+#include "print/run/bands.h"
 #include "print/store/plot_unit.h"
 #include "print/store/unit_memory.h"
 

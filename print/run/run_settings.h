@@ -1,8 +1,8 @@
 // Every setting of one print run: built-in defaults, then the settings
 // file, then the command line, then the printer's values and the derived
 // scale factors.  Filled once at start-up and read-only afterwards.
-#ifndef QORDA_PRINT_DRIVER_RUN_SETTINGS_H_
-#define QORDA_PRINT_DRIVER_RUN_SETTINGS_H_
+#ifndef QORDA_PRINT_RUN_RUN_SETTINGS_H_
+#define QORDA_PRINT_RUN_RUN_SETTINGS_H_
 
 #include <array>
 #include <cstdint>
@@ -46,4 +46,4 @@ struct RunSettings {
 
 }  // namespace qorda
 
-#endif  // QORDA_PRINT_DRIVER_RUN_SETTINGS_H_
+#endif  // QORDA_PRINT_RUN_RUN_SETTINGS_H_
