@@ -6,6 +6,7 @@
 #include "menu/set_files.h"
 #include "menu/set_menu.h"
 #include "menu/start_program.h"
+#include "platform/environment.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/key_sequences.h"
@@ -17,12 +18,14 @@ int main(int argc, char** argv) {
   using namespace qorda;
   setProgramName("qordam");
   installInterruptHandlers();
-  MenuTerminal screenOutput;
+  const Environment env = readEnvironment();
+  const bool utf8 = terminalIsUtf8(env);
+  MenuTerminal screenOutput(utf8);
   TerminalByteSource terminal;
-  MenuKeys keys(terminal, terminalIsUtf8());
+  MenuKeys keys(terminal, utf8);
   Keyboard keyboard(keys);
   MenuScreen screen(screenOutput, keyboard);
-  SetFiles sets(programDir());
+  SetFiles sets(programDir(env));
   MenuState state;
 
   state.plotFiles = plotFileList(argc, argv);
@@ -33,6 +36,6 @@ int main(int argc, char** argv) {
 
   int set = runMenu(screen, sets, state);
   clearScreen(screen);
-  std::string files = typed ? sjisToTerminal(state.plotFiles) : state.plotFiles;
-  startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(set, 3) + files);
+  std::string files = typed ? sjisToTerminal(state.plotFiles, utf8) : state.plotFiles;
+  startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(set, 3) + files, env);
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/environment.h"
+
 namespace qorda {
 
 // The command tail holds at most this many characters.
@@ -69,7 +71,8 @@ std::string missingProgramMessage(std::string_view name);
 // when COMSPEC is not set), warns about a cut tail, restores the terminal
 // and replaces the process with it.  Nothing found: "<name>: not found"
 // and exit status 127; a failed start ends with its error report.
-[[noreturn]] void startPrintProgram(const std::string& name, const std::string& arguments);
+[[noreturn]] void startPrintProgram(const std::string& name, const std::string& arguments,
+                                    const Environment& env);
 
 }  // namespace qorda
 

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/keys.h"
 #include "common/output_channel.h"
 #include "common/text_output.h"
+#include "platform/environment.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "print/driver/run_state.h"
@@ -32,11 +34,12 @@
 namespace qorda {
 
 struct PrintJob {
-  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys)
-      : console(out), errors(err), keyboard(keys), storeFaults(out) {}
+  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys, Environment env)
+      : environment(std::move(env)), console(out), errors(err), keyboard(keys), storeFaults(out) {}
 
-  TextOutput& console;  // standard output
-  TextOutput& errors;   // standard error: the unit dump
+  Environment environment;  // as the program found it at start-up
+  TextOutput& console;      // standard output
+  TextOutput& errors;       // standard error: the unit dump
   Keyboard keyboard;
   RunSettings settings;
   RunState run;
@@ -46,7 +49,7 @@ struct PrintJob {
   ParamScanner scanner{reader};
   StoreFaultLines storeFaults;  // the store's failures on the console
   UnitStore store{&storeFaults};
-  ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
+  ExpandedMemory ems{emsPagesFromEnvironment(environment)};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
   std::unique_ptr<CommandTable> commands =
