@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/host_error.h"
 #include "common/text.h"
 #include "menu/number_text.h"
-#include "platform/fatal.h"
 #include "platform/files.h"
 
 namespace qorda {
@@ -91,7 +91,7 @@ bool loadSet(SetFiles& sets, int n) {
     sets.setChanged = true;
   }
   std::vector<std::string> lines;
-  if (!readTextLines(path, lines)) fatal("open " + path, errno);
+  if (!readTextLines(path, lines)) throw HostError("open " + path, errno);
   for (std::string& line : lines) {
     if (line.size() > kMaxLine) line.resize(kMaxLine);
     applyMenuKeywordLine(sets.settings, line);
@@ -135,7 +135,7 @@ void saveSet(const SetFiles& sets, int n) {
 void deleteSet(const SetFiles& sets, int n) {
   std::string path = setFileName(sets.programDir, n);
   if (!fileExists(path)) return;
-  if (std::remove(path.c_str()) != 0) fatal("erase " + path, errno);
+  if (std::remove(path.c_str()) != 0) throw HostError("erase " + path, errno);
 }
 
 }  // namespace qorda
