@@ -194,6 +194,7 @@ void runFile(PrintJob& job) {
   }
   job.image.beginPage(settings, bands, imagePath, last);
   Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
   for (int band = 0; band <= last; ++band) {
     enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);
