@@ -82,11 +82,7 @@ void saveSet(const SetFiles& sets, int n) {
 void deleteSet(const SetFiles& sets, int n) {
   std::string path = setFileName(sets.programDir, n);
   if (!fileExists(path)) return;
-<<<<<<< HEAD
-  if (std::remove(path.c_str()) != 0) throw HostError("erase " + path, errno);
-=======
   if (int error = removeFile(path)) throw HostError("erase " + path, error);
->>>>>>> main
 }
 
 }  // namespace qorda
