@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/menu_terminal.h"
+#include "common/shift_jis.h"
 
 namespace qorda {
 namespace {

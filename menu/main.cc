@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
 
   int set = runMenu(screen, sets, state);
   clearScreen(screen);
-  std::string files =
-      typed ? menuTextToTerminal(state.plotFiles, terminalIsUtf8()) : state.plotFiles;
+  std::string files = typed ? sjisToTerminal(state.plotFiles) : state.plotFiles;
   startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(set, 3) + files);
 }

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "common/shift_jis.h"
 #include "platform/keyboard.h"
-#include "platform/menu_terminal.h"
 
 namespace qorda {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "common/exit_codes.h"
+#include "common/shift_jis.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
-#include "platform/menu_terminal.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 

@@ -1,25 +1,36 @@
 #include "platform/menu_terminal.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
 
 namespace qorda {
 namespace {
 
-TEST(MenuTerminalTextTest, ShiftJisBecomesUtf8AndAsciiStaysAsItIs) {
-  // "\" and "~" are the ASCII characters, not yen and overline.
-  EXPECT_EQ("\x1b[2;3H~/a\\b", menuTextToTerminal("\x1b[2;3H~/a\\b", true));
-  EXPECT_EQ("\xe3\x81\x82", menuTextToTerminal("\x82\xa0", true));
-  // A trail byte 5Ch belongs to its character.
-  EXPECT_EQ("\xe3\x82\xbd", menuTextToTerminal("\x83\x5c", true));
-  EXPECT_EQ("\xef\xbd\xb1", menuTextToTerminal("\xb1", true));
-  // The NEC special characters of the PC's code page.
-  EXPECT_EQ("\xe2\x91\xa0", menuTextToTerminal("\x87\x40", true));
-  EXPECT_EQ("\x82\xa0", menuTextToTerminal("\x82\xa0", false));
+// What the menu's terminal writes for `text`, read back from a pipe.
+std::string written(std::string_view text, bool utf8) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  {
+    MenuTerminal terminal(fds[1], utf8);
+    terminal.write(text);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  return out;
 }
 
-TEST(MenuTerminalTextTest, TypedCharactersToShiftJis) {
-  EXPECT_EQ("\x82\xa0", utf8CharToSjis("\xe3\x81\x82"));
-  EXPECT_EQ("", utf8CharToSjis("\xf0\x9f\x98\x80"));
+TEST(MenuTerminal, ConvertsShiftJisOnUtf8TerminalsOnly) {
+  // A title with the wave dash shows the same character as the print
+  // program's usage text (U+301C), and the NEC circled digit one still
+  // converts.
+  EXPECT_EQ("\x1b[2;3H\xe3\x80\x9c\xe2\x91\xa0", written("\x1b[2;3H\x81\x60\x87\x40", true));
+  EXPECT_EQ("\x81\x60\x87\x40", written("\x81\x60\x87\x40", false));
 }
 
 }  // namespace

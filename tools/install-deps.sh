@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libx11-dev
-          xvfb x11-apps tmux clang libclang-rt-14-dev
+          xvfb x11-apps tmux clang libclang-rt-14-dev man-db
           # the peers the comparison tests print against, and the tools
           # that write their generated plots
           hp2xx gnuplot-nox plotutils pstoedit)

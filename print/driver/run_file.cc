@@ -12,6 +12,7 @@
 #include "common/version.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
+#include "print/driver/store_report.h"
 #include "print/interp/plot_transform.h"
 #include "print/output/band_encoder.h"
 #include "print/output/page_image.h"
@@ -98,8 +99,7 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
   for (int band = 0; band < kBandCount; ++band) {
     int32_t n = store.bandHeads[static_cast<size_t>(band)];
     while (n != -1 && n >= 1 && n <= store.unitCount) {
-      readUnit(store, n);
-      const PlotUnit& u = store.currentUnit;
+      const PlotUnit& u = readUnit(store, n);
       char line[96];
       std::snprintf(line, sizeof line, "%d %d %04X %d %d %d %d %d\n", band, n, u.attr, u.row1,
                     u.row2, u.col1, u.col2, u.next);
@@ -111,6 +111,7 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
 
 void runFile(PrintJob& job) {
   RunState& run = job.run;
+  BandState& bands = job.bands;
   RunSettings& settings = job.settings;
   UnitStore& store = job.store;
   TextOutput& console = job.console;
@@ -162,13 +163,13 @@ void runFile(PrintJob& job) {
   // The column limits: the window's y range, 8 dots of margin for the pen.
   int high = clampedTrunc16(p.windowY2 * settings.dotsPerUnit + settings.offsetY) + 8;
   if (high > settings.maxDot) high = settings.maxDot;
-  run.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
+  bands.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
   int low = clampedTrunc16(p.windowY1 * settings.dotsPerUnit + settings.offsetY) - 8;
   if (low < 0) low = 0;
-  run.ColumnLow = static_cast<int16_t>(low);
+  bands.ColumnLow = static_cast<int16_t>(low);
 
-  run.pendingUnits = store.unitCount;
-  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits, job.printer.get());
+  bands.pendingUnits = store.unitCount;
+  showStatus(console, run.fileName, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
 
   const bool toPrinter = settings.printerNo > 0;
   PrinterDef def;
@@ -177,7 +178,7 @@ void runFile(PrintJob& job) {
     sendString(job, def.bit);
   }
 
-  int last = lastBandIndex(settings, p, run.maxUnitRow);
+  int last = lastBandIndex(settings, p, bands.maxUnitRow);
   bool cut = false;
   if (last >= kBandCount) {
     // The band lists end at band 220; what lies beyond was not stored.
@@ -191,12 +192,11 @@ void runFile(PrintJob& job) {
                   numberedName(settings.imageName, kMaxCounter) + ".\n");
     imagePath.clear();
   }
-  job.image.beginPage(settings, run, imagePath, last);
-  Raster raster{settings, run, store, *job.band, *job.arcTable, job.keyboard};
+  job.image.beginPage(settings, bands, imagePath, last);
+  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
   for (int band = 0; band <= last; ++band) {
-    run.currentBand = static_cast<int16_t>(band);
-    run.FirstRow = static_cast<int16_t>(band * settings.bandHeight);
-    run.LastRow = static_cast<int16_t>(run.FirstRow + settings.bandHeight - 1);
+    enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);
     RenderBand(raster);
     if (stopRequested(job.keyboard)) {
@@ -206,14 +206,14 @@ void runFile(PrintJob& job) {
       return;
     }
     for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits,
+      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, bands.pendingUnits,
                  job.printer.get());
     }
-    job.image.addBand(*job.band, run);
+    job.image.addBand(*job.band, bands);
     if (settings.printerNo == 0) {
-      job.preview.showBand(*job.band, run, settings);
+      job.preview.showBand(*job.band, bands, settings, run.fileName);
     } else {
-      if (job.channel) EncodeBand(*job.channel, def, *job.band, run, settings);
+      if (job.channel) EncodeBand(*job.channel, def, *job.band, bands, settings);
     }
     // Each band reaches the file as it is sent, so an interrupted run keeps
     // every band before the one in hand.
@@ -235,7 +235,7 @@ void runFile(PrintJob& job) {
       clock + "\n");
   if (store.droppedUnits > 0) {
     console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity) + " units.\n");
+                  std::to_string(store.unitCapacity()) + " units.\n");
   }
   if (cut) {
     console.write("The page was cut after band " + std::to_string(kBandCount) +
@@ -258,8 +258,8 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
-  if (!setUpExpandedStore(job.store, &job.ems, job.settings.useEms)) setUpMainStore(job.store);
-  if (job.store.unitCapacity == 0) {
+  openStore(job.store, &job.ems, job.settings.useEms, console);
+  if (job.store.unitCapacity() == 0) {
     console.write("Not enough memory.\n");
     return kExitFailure;
   }
@@ -293,13 +293,13 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
       job.run.fileName = nextInputName(list);
       if (job.run.fileName.empty() || job.keyboard.stopFlag) break;
       if (job.run.fileName == "." || job.run.fileName == "..") continue;
-      job.run.maxUnitRow = 0;
+      job.bands.maxUnitRow = 0;
       runFile(job);
     }
   }
 
   if (s.printerNo == 0) job.preview.endOfProgram(job.keyboard, console);
-  releaseStore(job.store);
+  closeStore(job.store, console);
   return job.somethingMissing ? kExitFailure : kExitOk;
 }
 

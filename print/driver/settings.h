@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/text_output.h"
-#include "print/driver/run_settings.h"
+#include "print/run/run_settings.h"
 
 namespace qorda {
 

@@ -135,7 +135,7 @@ LoopResult runLoop(const std::string& text, testing::ScriptedKeys keys = {}) {
   ParamScanner s(f.reader);
   RecordingTable table(s);
   testing::RecordingOutput console;
-  UnitStore store(console);
+  UnitStore store;
   Keyboard keyboard(keys);
   CommandLoop loop{f.reader, s, table, store, console, keyboard};
   interpretPlotFile(loop);

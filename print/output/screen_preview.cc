@@ -15,7 +15,7 @@ void ClearGraphics(GraphicsPlanes& planes) {
   for (auto& plane : planes.planes) plane.fill(0);
 }
 
-void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const RunState& run,
+void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const BandState& run,
               const RunSettings& settings) {
   int slot = run.currentBand % kSlotCount;
   if (run.currentBand == 0) {
@@ -71,8 +71,8 @@ void ScreenPreview::start(TextOutput& console) {
   }
 }
 
-void ScreenPreview::showBand(const BandBuffer& band, const RunState& run,
-                             const RunSettings& settings) {
+void ScreenPreview::showBand(const BandBuffer& band, const BandState& run,
+                             const RunSettings& settings, const std::string& fileName) {
   ShowBand(planes, band, run, settings);
   if (!window_) return;
   if (shown_ && !window_->isOpen()) {
@@ -82,7 +82,7 @@ void ScreenPreview::showBand(const BandBuffer& band, const RunState& run,
   }
   if (run.currentBand == 0) {
     shown_ = true;
-    if (!window_->show(run.fileName)) {
+    if (!window_->show(fileName)) {
       window_.reset();
       if (console_) {
         console_->write("\rNo window could be opened: the screen preview runs without one.\n");

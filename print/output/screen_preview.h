@@ -13,9 +13,9 @@
 #include "common/keys.h"
 #include "common/text_output.h"
 #include "platform/screen_window.h"
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/raster/band_buffer.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 
 namespace qorda {
 
@@ -37,7 +37,7 @@ void ClearGraphics(GraphicsPlanes& planes);
 // Copies run.currentBand of `band` into its slot: at band 0 the display is
 // set up and cleared; from band 4 on the colour planes scroll first and the
 // band goes to slot 3.  A band without dots writes nothing.
-void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const RunState& run,
+void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const BandState& run,
               const RunSettings& settings);
 
 // Writes the planes as a 640 x 400 RGB PNG.
@@ -58,7 +58,8 @@ class ScreenPreview {
 
   // ShowBand, then the window shows the planes (created at the first band
   // of the first file, titled with the file's name).
-  void showBand(const BandBuffer& band, const RunState& run, const RunSettings& settings);
+  void showBand(const BandBuffer& band, const BandState& run, const RunSettings& settings,
+                const std::string& fileName);
 
   // The end of the program with the screen: the screenshot, then, unless
   // the run was stopped, "Push any key." and the wait for a key from the
