@@ -82,7 +82,7 @@ void saveSet(const SetFiles& sets, int n) {
 void deleteSet(const SetFiles& sets, int n) {
   std::string path = setFileName(sets.programDir, n);
   if (!fileExists(path)) return;
-  if (std::remove(path.c_str()) != 0) fatal("erase " + path, errno);
+  if (int error = removeFile(path)) fatal("erase " + path, error);
 }
 
 }  // namespace qorda

@@ -10,6 +10,7 @@
 #include "common/exit_codes.h"
 #include "common/text.h"
 #include "common/version.h"
+#include "platform/files.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/driver/store_report.h"

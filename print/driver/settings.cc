@@ -1,7 +1,5 @@
 #include "print/driver/settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <string>
@@ -60,9 +58,8 @@ void readSettings(RunSettings& s, const std::vector<std::string>& args,
       applyKeywordLine(s, line);
     }
   } else {
-    struct stat st;
     // There but unreadable is a failure, not a missing file.
-    if (::stat(path.c_str(), &st) == 0) fatal("read " + path, EACCES);
+    if (pathExists(path)) fatal("read " + path, EACCES);
     console.write(path + " not found.\n");
   }
   for (const std::string& arg : args) {
