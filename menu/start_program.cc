@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/exit_codes.h"
+#include "common/host_error.h"
 #include "common/shift_jis.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
@@ -148,18 +149,18 @@ std::string missingProgramMessage(std::string_view name) {
   return std::string(name) + ": not found";
 }
 
-void startPrintProgram(const std::string& name, const std::string& arguments,
-                       const Environment& env) {
+int startPrintProgram(const std::string& name, const std::string& arguments,
+                      const Environment& env) {
   std::string interpreter = env.comspec.empty() ? "/bin/sh" : env.comspec;
   StartPlan plan = planStart(name, arguments, env.path, interpreter);
   restoreTerminal();
   if (plan.found.kind == ProgramKind::kNotFound) {
     writeError(missingProgramMessage(name));
-    std::exit(kExitNotFound);
+    return kExitNotFound;
   }
   if (!plan.dropped.empty()) writeError(cutWarning(plan.dropped));
   int error = replaceProcess(plan.program, plan.args);
-  fatal("start " + plan.program, error);
+  throw HostError("start " + plan.program, error);
 }
 
 }  // namespace qorda

@@ -16,7 +16,7 @@ namespace qorda {
 std::string sjisToTerminal(std::string_view sjis, bool utf8);
 
 // The print program's console: standard output, flushed at every write.  A
-// failed write ends the program with its error report.
+// failed write throws HostError.
 class StdioOutput : public TextOutput {
  public:
   // `utf8`: the system's text is converted for a UTF-8 terminal.

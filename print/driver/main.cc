@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host_error.h"
 #include "platform/environment.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -15,14 +16,18 @@ int main(int argc, char** argv) {
   qorda::setProgramName("qorda");
   qorda::installInterruptHandlers();
   std::vector<std::string> args(argv + 1, argv + argc);
-  qorda::Environment env = qorda::readEnvironment();
-  const bool utf8 = qorda::terminalIsUtf8(env);
-  qorda::StdioOutput console(1, utf8);
-  qorda::StdioOutput errors(2, utf8);
-  qorda::TerminalKeys keys;
-  auto job = std::make_unique<qorda::PrintJob>(console, errors, keys, env);
-  job->programDir = qorda::programDir(env);
-  int status = qorda::runPrintProgram(*job, args);
-  qorda::restoreTerminal();
-  return status;
+  try {
+    qorda::Environment env = qorda::readEnvironment();
+    const bool utf8 = qorda::terminalIsUtf8(env);
+    qorda::StdioOutput console(1, utf8);
+    qorda::StdioOutput errors(2, utf8);
+    qorda::TerminalKeys keys;
+    auto job = std::make_unique<qorda::PrintJob>(console, errors, keys, env);
+    job->programDir = qorda::programDir(env);
+    int status = qorda::runPrintProgram(*job, args);
+    qorda::restoreTerminal();
+    return status;
+  } catch (const qorda::HostError& e) {
+    qorda::fatal(e.what(), e.error());
+  }
 }
