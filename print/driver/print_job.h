@@ -27,6 +27,7 @@
 #include "print/raster/raster.h"
 #include "print/run/band_state.h"
 #include "print/run/run_settings.h"
+#include "print/store/area_store.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -46,6 +47,7 @@ struct PrintJob {
   ParamScanner scanner{reader};
   StoreFaultLines storeFaults;  // the store's failures on the console
   UnitStore store{&storeFaults};
+  AreaStore areas;  // the filled areas of the full language; empty with FULL=0
   ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet

@@ -20,6 +20,7 @@
 #include "print/output/printer_table.h"
 #include "print/output/screen_preview.h"
 #include "print/output/status_line.h"
+#include "print/raster/area_fill.h"
 #include "print/raster/render.h"
 
 namespace qorda {
@@ -143,6 +144,7 @@ void runFile(PrintJob& job) {
   run.startSeconds = secondsOfDay();
   int64_t startMonotonic = monotonicSeconds();
   resetBandHeads(store);
+  job.areas.reset();
   int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
   console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
 
@@ -152,6 +154,9 @@ void runFile(PrintJob& job) {
   console.write("\r");
 
   if (settings.dumpUnits) dumpUnits(store, job.errors);
+  // The page reaches as far as the last row of a filled area.
+  if (job.areas.maxRow() > bands.maxUnitRow)
+    bands.maxUnitRow = static_cast<uint16_t>(std::min(job.areas.maxRow(), int32_t{0xFFFF}));
 
   // Quarter turns swap the window's axes.
   PlotterState& p = job.plotter;
@@ -200,6 +205,10 @@ void runFile(PrintJob& job) {
     enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);
     RenderBand(raster);
+    if (job.areas.areaCount() > 0) {
+      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+    }
     if (stopRequested(job.keyboard)) {
       // The band just rendered is not sent; what was sent stays in the file.
       job.image.endPage(console, run.fileName);
@@ -256,6 +265,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   job.run.outputCounter = 0;
   readSettings(job.settings, args, job.programDir, console);
   updateQuadrant(job.settings, job.plotter);
+  job.areas.setBandHeight(job.settings.bandHeight);
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
