@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/fatal.h"
@@ -26,6 +27,32 @@ std::string programDir() {
   exe.resize(static_cast<size_t>(n));
   size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+}
+
+bool fileExists(const std::string& name) {
+  if (name.empty()) return false;
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  return ::close(fd) == 0;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+int removeFile(const std::string& path) { return std::remove(path.c_str()) == 0 ? 0 : errno; }
+
+std::vector<std::string> directoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return names;
+  while (struct dirent* entry = ::readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
 }
 
 std::vector<std::string> searchDirectory(const std::string& spec) {

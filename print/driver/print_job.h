@@ -27,6 +27,7 @@
 #include "print/output/screen_preview.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
+#include "print/raster/raster.h"
 #include "print/run/band_state.h"
 #include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
@@ -72,6 +73,9 @@ struct PrintJob {
   ScreenSink screenSink{preview, settings};
   PageImage image{settings, printerDef};  // the page image of the current file (IMAGE)
   std::vector<BandSink*> sinks;
+
+  // The literal drawing is the fast one's oracle in the checks.
+  DrawingPath drawingPath = DrawingPath::kFast;
 
   std::string programDir;         // where the settings file is looked for
   bool somethingMissing = false;  // a specification matched nothing or a file did not open

@@ -10,6 +10,7 @@
 #include "common/exit_codes.h"
 #include "common/text.h"
 #include "common/version.h"
+#include "platform/files.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/driver/store_report.h"
@@ -160,6 +161,7 @@ void runFile(PrintJob& job) {
   const Page page{run.fileName, last, bands.maxUnitRow};
   for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
   Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
   for (int band = 0; band <= last; ++band) {
     enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);

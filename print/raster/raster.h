@@ -23,6 +23,11 @@ struct PatternPhase {
   uint16_t PatternStep = 0;
 };
 
+// Which drawing code renders: the fast one, which stamps only what can
+// reach the band, or the literal stepping it is checked against.  Both set
+// the same dots and leave the same pattern phase.
+enum class DrawingPath { kFast, kLiteral };
+
 // The band window is FirstRow, LastRow, ColumnLow and ColumnHigh of the run
 // state with maxDot of the settings; the band loop sets the rows per band,
 // the per-file run the columns.
@@ -34,6 +39,7 @@ struct Raster {
   ArcTable& arcs;
   Keyboard& keyboard;
   PatternPhase phase{};
+  DrawingPath path = DrawingPath::kFast;
 };
 
 }  // namespace qorda

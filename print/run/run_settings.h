@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/settings_keywords.h"
+
 namespace qorda {
 
 struct RunSettings {
@@ -31,9 +33,8 @@ struct RunSettings {
   int16_t colorPlanes = 7;
   bool useEms = true;
   std::string outputName;  // base of the numbered output files; empty = printer
-  std::array<uint8_t, 8> PenWidthTable{0, 1, 2, 3, 4, 5, 6, 7};
-  std::array<uint32_t, 8> LinePatternTable{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                                           0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  std::array<uint8_t, 8> PenWidthTable = kDefaultPenWidthTable;  // pen shape index per pen
+  std::array<uint32_t, 8> LinePatternTable = kDefaultLinePatternTable;
   // The plain arguments, in order.  On this host the shell expands
   // wildcards, so several plain arguments are each a file specification.
   std::vector<std::string> fileSpecs;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "print/run/bands.h"
+
 namespace qorda {
 
 // A point in dots: rows along the paper feed, columns along the print line.
@@ -39,9 +41,9 @@ struct FillStyle {
   double shadePercent = 100;
 };
 
-// The band lists end at band 220: an area that starts further down is
-// filed in the last list.
-constexpr int kAreaBandLists = 221;
+// The band lists end where the unit store's do: an area that starts
+// further down is filed in the last list.
+constexpr int kAreaBandLists = kBandCount;
 
 class AreaStore {
  public:

@@ -60,6 +60,11 @@ MoveStatus ExpandedUnitMemory::store(int32_t n, const PlotUnit& unit) {
 }
 
 std::optional<PlotUnit> ExpandedUnitMemory::load(int32_t n) {
+  // The handle is one block: read in place, unless a test has set moves to
+  // fail.
+  if (const uint8_t* memory = ems_.memoryInPlace(handle_)) {
+    return decodePlotUnitAt(memory + emsAddress(n));
+  }
   PlotUnitBytes bytes;
   if (ems_.emsRead(handle_, emsAddress(n), bytes.data(), kPlotUnitSize) != kEmsOk) {
     return std::nullopt;
