@@ -1,6 +1,7 @@
 #include "print/output/numbered_name.h"
 
 #include "common/text.h"
+#include "platform/files.h"
 
 namespace qorda {
 
