@@ -273,6 +273,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
 
   if (s.printerNo == 0) job.preview.endOfProgram(job.keyboard, console);
   closeStore(job.store, console);
+  if (job.printer) job.printer->close();
   return job.somethingMissing ? kExitFailure : kExitOk;
 }
 
