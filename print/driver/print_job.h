@@ -19,8 +19,11 @@
 #include "print/interp/plot_file_reader.h"
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
+#include "print/output/band_sink.h"
 #include "print/output/page_image.h"
 #include "print/output/printer_channel.h"
+#include "print/output/printer_def.h"
+#include "print/output/printer_sink.h"
 #include "print/output/screen_preview.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
@@ -62,7 +65,16 @@ struct PrintJob {
   // it (no output file); null otherwise.
   std::unique_ptr<PrinterChannel> printer;
   ScreenPreview preview;  // the graphics screen, with printer 0
-  PageImage image;        // the page image of the current file (IMAGE)
+
+  // The printer in force (printers 1 to 4), decoded and held to the band
+  // once at start-up; every output reads this one.
+  PrinterDef printerDef;
+  // The outputs of the band loop, and those chosen at start-up in their
+  // order.
+  PrinterSink printerSink{settings, printerDef, channel};
+  ScreenSink screenSink{preview, settings};
+  PageImage image{settings, printerDef};  // the page image of the current file (IMAGE)
+  std::vector<BandSink*> sinks;
 
   // The literal drawing is the fast one's oracle in the checks.
   DrawingPath drawingPath = DrawingPath::kFast;
