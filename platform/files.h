@@ -57,8 +57,9 @@ class BlockFile {
 };
 
 // An output file created (or truncated) for one input file.  Writes go
-// through a buffer; a failed create, write or close ends the program with
-// its error report naming the file.
+// through a buffer; a failed create, write or close throws HostError naming
+// the file.  Only close() completes the file: one destroyed without it (a
+// run that ends on a failure) keeps what was written before and no more.
 class OutputFile : public OutputChannel {
  public:
   explicit OutputFile(const std::string& path);
@@ -83,7 +84,7 @@ int readWholeFile(const std::string& path, std::string& bytes);
 
 // Reads a whole text file as lines: a line ends at LF, and a CR before the
 // LF is not part of it.  Returns false when the file cannot be opened;
-// a read error after opening ends the program with its error report.
+// a read error after opening throws HostError.
 bool readTextLines(const std::string& path, std::vector<std::string>& lines);
 
 }  // namespace qorda

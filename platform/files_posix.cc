@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/fatal.h"
+#include "common/host_error.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 
@@ -110,11 +110,11 @@ void BlockFile::close() {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) fatal("create " + path, errno);
+  if (fd_ < 0) throw HostError("create " + path, errno);
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) close();
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void OutputFile::send(std::string_view bytes) {
@@ -125,7 +125,7 @@ void OutputFile::send(std::string_view bytes) {
 void OutputFile::flush() {
   if (fd_ < 0 || buffer_.empty()) return;
   int error = writeAll(fd_, buffer_);
-  if (error != 0) fatal("write " + path_, error);
+  if (error != 0) throw HostError("write " + path_, error);
   buffer_.clear();
 }
 
@@ -134,7 +134,7 @@ void OutputFile::close() {
   flush();
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) fatal("close " + path_, errno);
+  if (::close(fd) != 0) throw HostError("close " + path_, errno);
 }
 
 namespace {
@@ -168,7 +168,7 @@ bool readTextLines(const std::string& path, std::vector<std::string>& lines) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string text;
-  if (int error = readAll(fd, text); error != 0) fatal("read " + path, error);
+  if (int error = readAll(fd, text); error != 0) throw HostError("read " + path, error);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
