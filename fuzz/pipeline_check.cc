@@ -13,6 +13,7 @@
 #include "print/driver/run_file.h"
 #include "print/driver/settings.h"
 #include "print/interp/plot_transform.h"
+#include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/render.h"
@@ -41,7 +42,7 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
                       DrawingPath path = DrawingPath::kFast) {
   NullOutput console;
   NoKeys keys;
-  auto job = std::make_unique<PrintJob>(console, console, keys);
+  auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = scratchDir("pipeline");
   job->drawingPath = path;
   PipelineRun run;
@@ -71,7 +72,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
   units = 0;
   NullOutput console;
   NoKeys keys;
-  auto job = std::make_unique<PrintJob>(console, console, keys);
+  auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   readSettings(job->settings, args, scratchDir("pipeline"), console);
   updateQuadrant(job->settings, job->plotter);
   openStore(job->store, &job->ems, job->settings.useEms, console);
