@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libx11-dev
-          xvfb x11-apps tmux clang libclang-rt-14-dev)
+          xvfb x11-apps tmux clang libclang-rt-14-dev hp2xx)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,6 +12,10 @@
 #include "common/version.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
+#include "print/interp/full/dot_sink.h"
+#include "print/interp/full/full_commands.h"
+#include "print/interp/full/full_loop.h"
+#include "print/interp/full/language_use.h"
 #include "print/interp/plot_transform.h"
 #include "print/output/band_encoder.h"
 #include "print/output/page_image.h"
@@ -110,6 +114,10 @@ void dumpUnits(UnitStore& store, Console& out) {
 }
 
 void runFile(PrintJob& job) {
+  if (job.settings.full) {
+    runFullFile(job);
+    return;
+  }
   RunState& run = job.run;
   RunSettings& settings = job.settings;
   UnitStore& store = job.store;
@@ -144,7 +152,8 @@ void runFile(PrintJob& job) {
   int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
   console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
 
-  CommandLoop loop{job.reader, job.scanner, *job.commands, store, console, job.keyboard};
+  LanguageUse use(*job.commands);
+  CommandLoop loop{job.reader, job.scanner, use, store, console, job.keyboard};
   interpretPlotFile(loop);
   job.reader.close();
   console.write("\r");
@@ -243,6 +252,190 @@ void runFile(PrintJob& job) {
   }
   job.image.endPage(console, run.fileName);
   closeOutputFile(job);
+  console.write(fullLanguageHint(run.fileName, use.used()));
+}
+
+namespace {
+
+// The status line's name for page `page` (from 0) of `pages`.
+std::string pageName(const std::string& fileName, size_t page, size_t pages) {
+  if (pages <= 1) return fileName;
+  return fileName + " " + std::to_string(page + 1) + "/" + std::to_string(pages);
+}
+
+// Sends one page of the full language: its own output file, the printer's
+// start string, the bands, the page eject (always between pages) and the
+// end string.  False after a stop.
+bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, size_t pages) {
+  RunState& run = job.run;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  Console& console = job.console;
+  const std::string name = pageName(run.fileName, page, pages);
+
+  if (!settings.outputName.empty()) {
+    std::string outputPath;
+    if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
+      console.write("\r" + settings.outputName + ": no free output file name up to " +
+                    numberedName(settings.outputName, kMaxCounter) + ".\n");
+      job.somethingMissing = true;
+      return false;
+    }
+    job.outputFile = std::make_unique<OutputFile>(outputPath);
+    job.channel = job.outputFile.get();
+  }
+
+  // The drawing is placed on the page: every column of the print line may
+  // be drawn, and the page ends where the drawing does.
+  run.ColumnLow = 0;
+  run.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
+  run.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
+  run.pendingUnits = store.unitCount;
+  showStatus(console, name, store.unitCount, 0, 0, run.pendingUnits, job.printer.get());
+
+  const bool toPrinter = settings.printerNo > 0;
+  PrinterDef def;
+  if (toPrinter) {
+    def = printerDef(settings.printerNo);
+    sendString(job, def.bit);
+  }
+  int last = std::max(placement.lastRow, 0) / settings.bandHeight;
+  bool cut = false;
+  if (last >= kBandCount) {
+    last = kBandCount - 1;
+    cut = true;
+  }
+  std::string imagePath;
+  if (!settings.imageName.empty() &&
+      !findFreeNumberedName(settings.imageName, run.imageCounter, imagePath)) {
+    console.write("\r" + settings.imageName + ": no free image file name up to " +
+                  numberedName(settings.imageName, kMaxCounter) + ".\n");
+    imagePath.clear();
+  }
+  job.image.beginPage(settings, run, imagePath, last);
+  Raster raster{settings, run, store, *job.band, *job.arcTable, job.keyboard};
+  for (int band = 0; band <= last; ++band) {
+    run.currentBand = static_cast<int16_t>(band);
+    run.FirstRow = static_cast<int16_t>(band * settings.bandHeight);
+    run.LastRow = static_cast<int16_t>(run.FirstRow + settings.bandHeight - 1);
+    ClearBand(*job.band);
+    RenderBand(raster);
+    if (stopRequested(job.keyboard)) {
+      job.image.endPage(console, run.fileName);
+      closeOutputFile(job);
+      return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+      showStatus(console, name, store.unitCount, band + 1, last + 1, run.pendingUnits,
+                 job.printer.get());
+    }
+    job.image.addBand(*job.band, run);
+    if (settings.printerNo == 0) {
+      job.preview.showBand(*job.band, run, settings);
+    } else if (job.channel) {
+      EncodeBand(*job.channel, def, *job.band, run, settings);
+    }
+    if (job.outputFile) job.outputFile->flush();
+  }
+  if (toPrinter) {
+    if (settings.lineFeed || page + 1 < pages) sendString(job, def.ffeed);
+    sendString(job, def.normal);
+  }
+  if (job.outputFile) job.outputFile->flush();
+  if (cut) {
+    console.write("\rThe page was cut after band " + std::to_string(kBandCount) +
+                  ": the drawing reaches further.\n");
+  }
+  job.image.endPage(console, run.fileName);
+  closeOutputFile(job);
+  return true;
+}
+
+}  // namespace
+
+void runFullFile(PrintJob& job) {
+  RunState& run = job.run;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  Console& console = job.console;
+  const std::string path = run.pathPrefix + run.fileName;
+
+  // Pages are printed between readings of the file, so the reader cannot
+  // borrow the band buffer: it has a buffer of its own.
+  std::vector<uint8_t> readBuffer(kReaderBufferSize);
+  job.reader.setBuffer(readBuffer.data(), readBuffer.size());
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+  run.startSeconds = secondsOfDay();
+  const int64_t startMonotonic = monotonicSeconds();
+  resetBandHeads(store);
+  const int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
+  console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
+
+  // The first reading: the extent of each page.
+  ExtentSink extents(settings);
+  FullCommands commands(settings, job.scanner, extents);
+  CommandLoop loop{job.reader, job.scanner, commands, store, console, job.keyboard};
+  std::vector<PageExtent> pages;
+  for (bool fromStart = true;; fromStart = false) {
+    const FullLoopEnd end = interpretFullPlot(loop, commands, fromStart);
+    if (end == FullLoopEnd::kStopped) {
+      job.reader.close();
+      console.write("\r");
+      return;
+    }
+    pages.push_back(extents.extent);
+    extents.extent = PageExtent{};
+    if (end == FullLoopEnd::kFileEnd) break;
+  }
+  // What follows the last page end, when nothing is drawn there, is no page.
+  if (pages.size() > 1 && !pages.back().drawn) pages.pop_back();
+  job.reader.close();
+
+  // The second reading files and prints one page at a time.
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+  StoreSink units(settings, store, run, nullptr);
+  commands.setSink(units);
+  int64_t totalUnits = 0;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    resetBandHeads(store);
+    run.maxUnitRow = 0;
+    const PagePlacement placement = placePage(settings, pages[page]);
+    units.place(placement);
+    const FullLoopEnd end = interpretFullPlot(loop, commands, page == 0);
+    if (end == FullLoopEnd::kStopped) break;
+    console.write("\r");
+    if (settings.dumpUnits) dumpUnits(store, job.errors);
+    totalUnits += store.unitCount;
+    if (!sendFullPage(job, placement, page, pages.size())) {
+      job.reader.close();
+      return;
+    }
+    if (end == FullLoopEnd::kFileEnd) break;
+  }
+  job.reader.close();
+  if (job.keyboard.stopFlag) return;
+
+  console.write(
+      unitUseLine(run.fileName, static_cast<int32_t>(std::min<int64_t>(totalUnits, INT32_MAX))));
+  const int64_t elapsed = monotonicSeconds() - startMonotonic;
+  std::string clock = clockText(static_cast<int32_t>(elapsed));
+  std::string line =
+      std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
+      clock;
+  if (pages.size() > 1) line += "  " + std::to_string(pages.size()) + " pages";
+  console.write(line + "\n");
+  if (store.droppedUnits > 0) {
+    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
+                  std::to_string(store.unitCapacity) + " units.\n");
+  }
 }
 
 int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {

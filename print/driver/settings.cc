@@ -78,6 +78,7 @@ void applyKeywordLine(RunSettings& s, std::string_view line) {
   if (startsWith(upper, "ADJUSTY")) s.adjustY = ranged(value, {0.5, 1.5, 1.0});
   if (startsWith(upper, "IMAGE")) s.imageName = std::string(asWritten);
   if (startsWith(upper, "DUMPUNITS")) s.dumpUnits = ranged(value, {0, 1, 0}) > 0;
+  if (startsWith(upper, "FULL")) s.full = ranged(value, {0, 1, 0}) > 0;
 }
 
 void completeSettings(RunSettings& s) {
@@ -102,6 +103,10 @@ void completeSettings(RunSettings& s) {
   s.offsetX = s.offsetX * s.dotsPerInch / 25.4;
   s.offsetY = s.offsetY * s.dotsPerInch / 25.4;
   s.adjustUsed = s.adjustX != 1.0 || s.adjustY != 1.0;
+  if (s.full) {
+    s.userLinePatterns = s.LinePatternTable;
+    s.LinePatternTable.fill(0xFFFFFFFF);
+  }
 }
 
 void readSettings(RunSettings& s, const std::vector<std::string>& args,
