@@ -1,8 +1,6 @@
 #include "defcomp/compiler.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "common/exit_codes.h"
 #include "common/text.h"
@@ -13,29 +11,26 @@
 namespace qorda {
 
 std::string findDefinitionFile(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(fs::path(dir) / kDefinitionFileName, ec)) return kDefinitionFileName;
+  if (pathExists(dir + "/" + kDefinitionFileName)) return kDefinitionFileName;
   std::vector<std::string> matches;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const std::string& name : directoryNames(dir)) {
     if (upperAscii(name) == kDefinitionFileName) matches.push_back(name);
   }
   if (matches.empty()) return "";
   return *std::min_element(matches.begin(), matches.end());
 }
 
-int runCompiler(const std::vector<std::string>& args, Console& console) {
+int runCompiler(const std::vector<std::string>& args, TextOutput& console) {
   std::string executable = args.empty() ? kDefaultExecutable : args[0];
   if (!fileExists(executable)) {
-    console.write(notFoundMessage(executable) + "\n");
+    console.write(missingFileMessage(executable) + "\n");
     return kExitFailure;
   }
   std::string definitionFile = findDefinitionFile(".");
   std::vector<std::string> lines;
   if (definitionFile.empty() || !readTextLines(definitionFile, lines)) {
-    console.write(notFoundMessage(definitionFile.empty() ? kDefinitionFileName : definitionFile) +
-                  "\n");
+    console.write(
+        missingFileMessage(definitionFile.empty() ? kDefinitionFileName : definitionFile) + "\n");
     return kExitFailure;
   }
 
@@ -50,6 +45,6 @@ int runCompiler(const std::vector<std::string>& args, Console& console) {
   return kExitOk;
 }
 
-std::string notFoundMessage(const std::string& name) { return name + " not found"; }
+std::string missingFileMessage(const std::string& name) { return name + " not found"; }
 
 }  // namespace qorda

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
+#include "common/text_output.h"
 
 namespace qorda {
 
@@ -22,9 +22,9 @@ std::string findDefinitionFile(const std::string& dir);
 // The whole run, with `args` the command-line arguments after the
 // program's name (the first, if any, is the executable's path).  Returns
 // the exit status: kExitOk after an update, kExitFailure otherwise.
-int runCompiler(const std::vector<std::string>& args, Console& console);
+int runCompiler(const std::vector<std::string>& args, TextOutput& console);
 
-std::string notFoundMessage(const std::string& name);
+std::string missingFileMessage(const std::string& name);
 
 }  // namespace qorda
 

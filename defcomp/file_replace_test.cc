@@ -34,7 +34,7 @@ TEST(ReplaceFile, NewContentsWithTheOldPermissionsAndNoLeftovers) {
   testing::TempDir dir;
   dir.write("prog", "old contents, longer than the new");
   ASSERT_EQ(0, ::chmod(dir.file("prog").c_str(), 04755));
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   EXPECT_TRUE(replaceFile(dir.file("prog"), "new", console));
   EXPECT_EQ("", console.text);
   EXPECT_EQ("new", dir.read("prog"));
@@ -54,7 +54,7 @@ TEST(ReplaceFile, AFailedWriteKeepsTheOldFile) {
   small.rlim_cur = 4096;
   ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
 
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   bool replaced = replaceFile(dir.file("prog"), std::string(10000, 'n'), console);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, savedHandler);
@@ -73,7 +73,7 @@ TEST(ReplaceFile, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
     ::chmod(dir.path.c_str(), 0755);
     GTEST_SKIP() << "permissions do not bind this user; the end-to-end test covers it";
   }
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   bool replaced = replaceFile(dir.file("prog"), "new", console);
   ::chmod(dir.path.c_str(), 0755);
   EXPECT_FALSE(replaced);

@@ -10,7 +10,7 @@
 
 namespace qorda {
 
-bool listPrinters(const PrinterDefinitions& defs, Console& console) {
+bool listPrinters(const PrinterDefinitions& defs, TextOutput& console) {
   for (size_t i = 0; i < kPrinterCount; ++i) {
     console.writeSystemText("Printer No." + std::to_string(i + 1) + " = " + defs.records[i].name);
     if (!defs.defined[i]) {
@@ -38,7 +38,7 @@ void patchImage(std::string& image, size_t marker, const PrinterDefinitions& def
   }
 }
 
-bool patchExecutable(const std::string& path, const PrinterDefinitions& defs, Console& console) {
+bool patchExecutable(const std::string& path, const PrinterDefinitions& defs, TextOutput& console) {
   std::string image;
   if (int error = readWholeFile(path, image); error != 0) {
     console.write(fatalMessage("read " + path, error) + "\n");

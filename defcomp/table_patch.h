@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
+#include "common/text_output.h"
 #include "defcomp/definition_parser.h"
 
 namespace qorda {
@@ -17,7 +17,7 @@ namespace qorda {
 // One line per printer, "Printer No.1 = name"; a printer that no NAME line
 // selected ends its line with " not define", the listing stops there and
 // the result is false.
-bool listPrinters(const PrinterDefinitions& defs, Console& console);
+bool listPrinters(const PrinterDefinitions& defs, TextOutput& console);
 
 // Position of the first marker character of the first marker in `image`,
 // or npos.
@@ -30,7 +30,7 @@ void patchImage(std::string& image, size_t marker, const PrinterDefinitions& def
 
 // Reads the executable whole, patches its table and replaces the file, with
 // the console lines of each outcome.  True when the file was updated.
-bool patchExecutable(const std::string& path, const PrinterDefinitions& defs, Console& console);
+bool patchExecutable(const std::string& path, const PrinterDefinitions& defs, TextOutput& console);
 
 std::string markerNotFoundMessage();
 std::string updatedMessage(std::string_view path);

@@ -46,7 +46,7 @@ std::string imageWithTable(size_t before) {
 }
 
 TEST(ListPrinters, ListsAllFourWhenEachWasDefined) {
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   EXPECT_TRUE(listPrinters(fourPrinters(), console));
   EXPECT_EQ("Printer No.1 = A\nPrinter No.2 = B\nPrinter No.3 = C\nPrinter No.4 = D\n",
             console.text);
@@ -56,7 +56,7 @@ TEST(ListPrinters, StopsAtTheFirstPrinterWithoutASection) {
   PrinterDefinitions defs = fourPrinters();
   defs.defined[2] = false;
   defs.defined[3] = false;
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   EXPECT_FALSE(listPrinters(defs, console));
   EXPECT_EQ("Printer No.1 = A\nPrinter No.2 = B\nPrinter No.3 = C not define\n", console.text);
 }
@@ -98,7 +98,7 @@ class PatchExecutable : public ::testing::Test {
  protected:
   std::string path() const { return dir.file("qorda"); }
   testing::TempDir dir;
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
 };
 
 TEST_F(PatchExecutable, ReplacesTheFileAndKeepsItsPermissions) {

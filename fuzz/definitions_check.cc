@@ -72,7 +72,7 @@ std::string checkDefinitionFile(std::string_view data) {
     std::string fault = recordFault(defs.records[i], static_cast<int>(i) + 1);
     if (!fault.empty()) return fault;
   }
-  NullConsole console;
+  NullOutput console;
   listPrinters(defs, console);
 
   // Patched into a table and read back, every record is what was parsed.
@@ -103,9 +103,9 @@ std::string checkDefinitionFile(std::string_view data) {
     if (!defs.defined[i]) continue;
     const PrinterDef& def = defs.records[i];
     RunSettings settings;
-    settings.bandHeight = static_cast<int16_t>((96 / def.vSize) * def.vSize);
+    settings.bandHeight = bandHeightFor(def.vSize);
     settings.maxDot = def.maxDot;
-    RunState run;
+    BandState run;
     // The passes below the drawing's last row are not sent: a varying last
     // row covers that end and keeps the band short on average.
     run.maxUnitRow = static_cast<uint16_t>(data.size() * 7 % 100);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console.h"
 #include "common/keys.h"
+#include "common/text_output.h"
 
 namespace qorda::fuzz {
 
@@ -44,7 +44,7 @@ std::string scratchDir(const std::string& check);
 void writeScratchFile(const std::string& path, std::string_view data);
 std::string readScratchFile(const std::string& path);
 
-class NullConsole : public Console {
+class NullOutput : public TextOutput {
  public:
   void write(std::string_view) override {}
 };

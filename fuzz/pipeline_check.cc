@@ -37,11 +37,13 @@ struct PipelineRun {
   std::string bytes;  // the output file
 };
 
-PipelineRun printOnce(const std::vector<std::string>& args, const std::string& outputPath) {
-  NullConsole console;
+PipelineRun printOnce(const std::vector<std::string>& args, const std::string& outputPath,
+                      DrawingPath path = DrawingPath::kFast) {
+  NullOutput console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
   job->programDir = scratchDir("pipeline");
+  job->drawingPath = path;
   PipelineRun run;
   run.status = runPrintProgram(*job, args);
   job.reset();
@@ -53,22 +55,29 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
 // What a band costs, whatever is drawn in it, in the units below.
 constexpr int64_t kBandCost = 15'000;
 
-// Pen-dot stamps the rendering pass will make, roughly: every line and
-// arc is stepped whole in each band it reaches (only lines along the feed
-// are cut to the band), so a few long diagonals across a tall page cost
-// seconds by design.  Pass one is run here on a job of its own, which
-// fuzzes the interpreter and the store for every input.
-int64_t renderingCost(const std::vector<std::string>& args, const std::string& plotPath,
-                      int32_t& units) {
+// Work of the rendering pass, roughly, in pen-dot stamps: with the fast
+// drawing and with the literal stepping, which steps every line and arc
+// whole in each band it reaches (only lines along the feed are cut to the
+// band), so that a few long diagonals across a tall page cost it seconds.
+struct RenderingCost {
+  int64_t fast = 0;
+  int64_t literal = 0;
+};
+
+// Pass one is run here on a job of its own, which fuzzes the interpreter
+// and the store for every input.
+RenderingCost renderingCost(const std::vector<std::string>& args, const std::string& plotPath,
+                            int32_t& units) {
   units = 0;
-  NullConsole console;
+  NullOutput console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys);
   readSettings(job->settings, args, scratchDir("pipeline"), console);
   updateQuadrant(job->settings, job->plotter);
-  if (!setUpExpandedStore(job->store, &job->ems, job->settings.useEms)) setUpMainStore(job->store);
+  openStore(job->store, &job->ems, job->settings.useEms, console);
   job->reader.setBuffer(job->band->bytes.data(), kReaderBufferSize);
-  if (!job->reader.open(plotPath)) return 0;
+  RenderingCost cost;
+  if (!job->reader.open(plotPath)) return cost;
   CommandLoop loop{job->reader, job->scanner, *job->commands, job->store, console, job->keyboard};
   interpretPlotFile(loop);
   job->reader.close();
@@ -76,32 +85,44 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
   const RunSettings& s = job->settings;
   UnitStore& store = job->store;
   const int64_t height = s.bandHeight;
-  int64_t cost = 0;
+  // Bands that one pen stamp reaches, at most.
+  const int64_t stampBands = 2 * kPenReach / height + 2;
   for (int band = 0; band < kBandCount; ++band) {
     int32_t n = store.bandHeads[static_cast<size_t>(band)];
     while (n >= 1 && n <= store.unitCount) {
-      readUnit(store, n);
-      const PlotUnit u = store.currentUnit;
+      const PlotUnit u = readUnit(store, n);
       size_t shape = s.PenWidthTable[(u.attr >> 3) & 7];
       int64_t dots =
           static_cast<int64_t>(penShapeEnd(kPenShapes, shape) - kPenShapes.start[shape]) + 1;
+      int64_t rows = static_cast<int64_t>(shape) + 2;
       if (u.attr & kArcFlag) {
         // An arc is stepped over its whole sweep, which may wind many times.
         int64_t radius = std::abs(int64_t{u.row2}) + 1;
-        readUnit(store, u.next);  // the angle unit
-        const PlotUnit& angles = store.currentUnit;
+        const PlotUnit& angles = readUnit(store, u.next);  // the angle unit
         double turns = std::fabs(storedAngle(angles.row2, angles.col2) -
                                  storedAngle(angles.row1, angles.col1)) /
                        (2 * std::numbers::pi);
+        const int64_t bands = 4 * radius / height + 2;
         double steps = std::min(turns, 1e9) * 8 * static_cast<double>(radius) + 8;
-        cost += static_cast<int64_t>(static_cast<double>(dots) * steps) * (4 * radius / height + 2);
+        const int64_t literal = static_cast<int64_t>(static_cast<double>(dots) * steps) * bands;
+        cost.literal += literal;
+        if (s.adjustUsed) {
+          cost.fast += literal;  // chords walk the whole sweep in every band
+        } else {
+          // At most one turn for a solid pattern, and some 40 turns for any
+          // stored sweep; each band searches each quarter of each turn.
+          const double drawn = std::min(turns, 40.0) * 8 * static_cast<double>(radius) + 8;
+          cost.fast += static_cast<int64_t>(static_cast<double>(rows) * drawn) * stampBands +
+                       bands * static_cast<int64_t>(std::min(turns, 40.0) + 1) * 400;
+        }
         n = angles.next;
       } else {
         int64_t dr = std::abs(int64_t{u.row2} - u.row1);
         int64_t dc = std::abs(int64_t{u.col2} - u.col1);
         // A line along the feed is cut to each band's reach first.
         int64_t steps = dc == 0 ? std::min(dr, height + 18) + 1 : std::max(dr, dc) + 1;
-        cost += dots * steps * (dr / height + 2);
+        cost.literal += dots * steps * (dr / height + 2);
+        cost.fast += rows * (std::max(dr, dc) + 1) * stampBands + 50 * (dr / height + 2);
         n = u.next;
       }
     }
@@ -113,15 +134,17 @@ int64_t renderingCost(const std::vector<std::string>& args, const std::string& p
     std::swap(p.windowX1, p.windowY1);
     std::swap(p.windowX2, p.windowY2);
   }
-  int bands = std::clamp(lastBandIndex(s, p, job->run.maxUnitRow) + 1, 0, kBandCount);
-  cost += int64_t{bands} * kBandCost;
+  int bands = std::clamp(lastBandIndex(s, p, job->bands.maxUnitRow) + 1, 0, kBandCount);
+  cost.fast += int64_t{bands} * kBandCost;
+  cost.literal += int64_t{bands} * kBandCost;
   units = store.unitCount;
   return cost;
 }
 
 // Above this the input is read but not printed: its rendering would take
 // longer than the fuzzer's second per input under the sanitizers.  Below
-// the second figure it is printed twice.
+// the second figure it is printed again, from the other store and along
+// the literal drawing.
 constexpr int64_t kRenderingBudget = 4'000'000;
 constexpr int64_t kTwiceBudget = 600'000;
 
@@ -163,8 +186,8 @@ std::string checkPipeline(std::string_view data) {
   const std::string outputPath = numberedName(outputBase, 0);
 
   int32_t units = 0;
-  const int64_t cost = renderingCost(args, plotPath, units);
-  if (cost > kRenderingBudget) return "";
+  const RenderingCost cost = renderingCost(args, plotPath, units);
+  if (cost.fast > kRenderingBudget) return "";
 
   PipelineRun first = printOnce(args, outputPath);
   if (first.status != 0) return "exit status " + std::to_string(first.status);
@@ -184,7 +207,14 @@ std::string checkPipeline(std::string_view data) {
   // Nothing of one run reaches the next, and the two stores hold the same
   // drawing: the same input prints the same from the other store too, as
   // long as main memory has room for every unit.
-  if (cost > kTwiceBudget) return "";
+  // The literal drawing, which the fast one must match byte for byte.
+  if (cost.literal <= kTwiceBudget) {
+    PipelineRun literal = printOnce(args, outputPath, DrawingPath::kLiteral);
+    if (literal.status != first.status || literal.bytes != first.bytes) {
+      return "the literal drawing printed differently";
+    }
+  }
+  if (cost.fast > kTwiceBudget) return "";
   std::vector<std::string> otherStore = args;
   if (units < kMainMemoryUnits) otherStore[1] = otherStore[1] == "-EMS=1" ? "-EMS=0" : "-EMS=1";
   PipelineRun second = printOnce(otherStore, outputPath);

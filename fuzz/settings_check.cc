@@ -52,7 +52,7 @@ std::string settingsFault(const RunSettings& s) {
 }  // namespace
 
 std::string checkSettingsLines(std::string_view data) {
-  NullConsole console;
+  NullOutput console;
 
   // As the settings file in the program directory.
   const std::string& dir = scratchDir("settings");

@@ -49,7 +49,7 @@ std::string alignedText(std::string_view text, int width, Alignment alignment) {
 void InputField::draw() {
   gotoXY(screen_, column, row);
   setAttribute(screen_, attribute);
-  write(screen_, formattedText());
+  writeText(screen_, formattedText());
   setAttribute(screen_, kAttrReset);
   shown = true;
   gotoXY(screen_, column, row);
@@ -58,7 +58,7 @@ void InputField::draw() {
 void InputField::erase() {
   gotoXY(screen_, column, row);
   setAttribute(screen_, 0);
-  write(screen_, std::string(static_cast<size_t>(width > 0 ? width : 0), ' '));
+  writeText(screen_, std::string(static_cast<size_t>(width > 0 ? width : 0), ' '));
   setAttribute(screen_, kAttrReset);
   shown = false;
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "menu/console.h"
 #include "menu/line_editor.h"
+#include "menu/menu_screen.h"
 
 namespace qorda {
 

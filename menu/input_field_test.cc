@@ -8,7 +8,7 @@
 namespace qorda {
 namespace {
 
-using testing::RecordingConsole;
+using testing::RecordingOutput;
 using testing::ScreenModel;
 using testing::ScriptedKeys;
 
@@ -24,7 +24,7 @@ class InputFieldTest : public ::testing::Test {
   }
   ScriptedKeys keys;
   Keyboard keyboard;
-  RecordingConsole console;
+  RecordingOutput console;
   MenuScreen screen;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/menu_console.h"
+#include "common/shift_jis.h"
 
 namespace qorda {
 namespace {
@@ -37,7 +37,7 @@ class Editor {
   int length() const { return static_cast<int>(buffer_.size()); }
   void redraw() {
     gotoXY(screen_, x_, y_);
-    write(screen_, displaySlice(buffer_, f_, w_));
+    writeText(screen_, displaySlice(buffer_, f_, w_));
   }
   void perform();
   void charLeft() {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "menu/console.h"
+#include "menu/menu_screen.h"
 
 namespace qorda {
 

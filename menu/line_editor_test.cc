@@ -8,7 +8,7 @@
 namespace qorda {
 namespace {
 
-using testing::RecordingConsole;
+using testing::RecordingOutput;
 using testing::ScreenModel;
 using testing::ScriptedKeys;
 
@@ -39,7 +39,7 @@ Edit edit(const std::string& text, const std::string& keys, int width, int maxLe
           uint8_t initial = 0, EditHooks hooks = {}) {
   ScriptedKeys script(keys);
   Keyboard keyboard(script);
-  RecordingConsole console;
+  RecordingOutput console;
   MenuScreen screen(console, keyboard);
   screen.key = initial;
   Edit result;

@@ -1,8 +1,12 @@
 // qordam: the menu front end.  Keeps 21 numbered settings sets with titles,
 // edits them on a form, and starts the print program with the chosen set
 // and the plot files.
+#include <optional>
+
+#include "common/exit_codes.h"
+#include "common/host_error.h"
 #include "common/text.h"
-#include "menu/console.h"
+#include "menu/menu_screen.h"
 #include "menu/set_files.h"
 #include "menu/set_menu.h"
 #include "menu/start_program.h"
@@ -10,18 +14,18 @@
 #include "platform/files.h"
 #include "platform/key_sequences.h"
 #include "platform/keyboard.h"
-#include "platform/menu_console.h"
+#include "platform/menu_terminal.h"
 #include "platform/terminal.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runQordam(int argc, char** argv) {
   using namespace qorda;
-  setProgramName("qordam");
-  installInterruptHandlers();
-  MenuConsole console;
+  MenuTerminal screenOutput;
   TerminalByteSource terminal;
   MenuKeys keys(terminal, terminalIsUtf8());
   Keyboard keyboard(keys);
-  MenuScreen screen(console, keyboard);
+  MenuScreen screen(screenOutput, keyboard);
   SetFiles sets(programDir());
   MenuState state;
 
@@ -31,9 +35,25 @@ int main(int argc, char** argv) {
   bool typed = state.plotFiles.empty();
   if (typed) state.plotFiles = askPlotFiles(screen);
 
-  int set = runMenu(screen, sets, state);
+  std::optional<int> set = runMenu(screen, sets, state);
+  if (!set) {
+    restoreTerminal();
+    return kExitOk;
+  }
   clearScreen(screen);
-  std::string files =
-      typed ? menuTextToTerminal(state.plotFiles, terminalIsUtf8()) : state.plotFiles;
-  startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(set, 3) + files);
+  std::string files = typed ? sjisToTerminal(state.plotFiles) : state.plotFiles;
+  // Comes back only when the print program was not found.
+  return startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(*set, 3) + files);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qorda::setProgramName("qordam");
+  qorda::installInterruptHandlers();
+  try {
+    return runQordam(argc, argv);
+  } catch (const qorda::HostError& e) {
+    qorda::fatal(e.what(), e.error());
+  }
 }

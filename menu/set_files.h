@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/settings_keywords.h"
+
 namespace qorda {
 
 constexpr int kSetCount = 21;
@@ -30,9 +32,8 @@ struct MenuSettings {
   bool useEms = true;
   bool rotateFlag = false;
   uint16_t colorPlanes = 7;
-  std::array<uint8_t, 8> PenWidthTable{0, 1, 2, 3, 4, 5, 6, 7};  // pen number - 1
-  std::array<uint32_t, 8> LinePatternTable{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                                           0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  std::array<uint8_t, 8> PenWidthTable = kDefaultPenWidthTable;  // pen number - 1
+  std::array<uint32_t, 8> LinePatternTable = kDefaultLinePatternTable;
 };
 
 // The one set the menu works on, and where the set files live.
@@ -53,7 +54,7 @@ bool setExists(const SetFiles& sets, int n);
 
 // Start values, then the set's file, or the base file (setChanged set).
 // False when neither exists: the caller ends the program with
-// kNoBaseFileMessage.  A read error ends the program with its report.
+// kNoBaseFileMessage.  A read error throws HostError.
 bool loadSet(SetFiles& sets, int n);
 
 // Applies one line of a set file with the menu's keyword table: no

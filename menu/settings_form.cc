@@ -49,10 +49,10 @@ class Form {
 void Form::run(int n, const std::string& chosenTitle) {
   const MenuSettings& s = sets_.settings;
   showTitle(screen_);
-  write(screen_, "    CFG file No." + std::to_string(n) + "\r\n");
-  write(screen_, chosenTitle + "\r\n");
-  write(screen_, "\r\n");
-  for (const char* line : kLabelLines) write(screen_, std::string(line) + "\r\n");
+  writeText(screen_, "    CFG file No." + std::to_string(n) + "\r\n");
+  writeText(screen_, chosenTitle + "\r\n");
+  writeText(screen_, "\r\n");
+  for (const char* line : kLabelLines) writeText(screen_, std::string(line) + "\r\n");
 
   for (int i = 0; i < 8; ++i) {
     add<IntegerField>(8, 4 + i, 3, std::to_string(s.PenWidthTable[static_cast<size_t>(i)] + 1));
@@ -133,20 +133,21 @@ void Form::writeBack() {
 
 }  // namespace
 
-void loadSetOrEnd(MenuScreen& screen, SetFiles& sets, int n) {
-  if (loadSet(sets, n)) return;
-  write(screen, std::string(kNoBaseFileMessage) + "\r\n");
-  endProgram(0);
+bool loadSetOrReport(MenuScreen& screen, SetFiles& sets, int n) {
+  if (loadSet(sets, n)) return true;
+  writeText(screen, std::string(kNoBaseFileMessage) + "\r\n");
+  return false;
 }
 
 void settingsForm(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
   Form(screen, sets).run(n, chosenTitle);
 }
 
-void editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
-  loadSetOrEnd(screen, sets, n);
+bool editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
+  if (!loadSetOrReport(screen, sets, n)) return false;
   settingsForm(screen, sets, n, chosenTitle);
   if (sets.setChanged) saveSet(sets, n);
+  return true;
 }
 
 }  // namespace qorda

@@ -9,7 +9,7 @@
 namespace qorda {
 namespace {
 
-using testing::RecordingConsole;
+using testing::RecordingOutput;
 using testing::ScreenModel;
 using testing::ScriptedKeys;
 using testing::TempDir;
@@ -40,7 +40,7 @@ class SettingsFormTest : public ::testing::Test {
   }
   TempDir dir;
   SetFiles sets;
-  RecordingConsole console;
+  RecordingOutput console;
 };
 
 TEST_F(SettingsFormTest, TheScreen) {

@@ -3,9 +3,10 @@
 #include <cstdlib>
 
 #include "common/exit_codes.h"
+#include "common/host_error.h"
+#include "common/shift_jis.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
-#include "platform/menu_console.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -144,21 +145,23 @@ std::string cutWarning(std::string_view dropped) {
          " characters, left out: " + std::string(dropped);
 }
 
-std::string notFoundMessage(std::string_view name) { return std::string(name) + ": not found"; }
+std::string missingProgramMessage(std::string_view name) {
+  return std::string(name) + ": not found";
+}
 
-void startPrintProgram(const std::string& name, const std::string& arguments) {
+int startPrintProgram(const std::string& name, const std::string& arguments) {
   const char* path = std::getenv("PATH");
   const char* comspec = std::getenv("COMSPEC");
   std::string interpreter = comspec && *comspec ? comspec : "/bin/sh";
   StartPlan plan = planStart(name, arguments, path ? path : "", interpreter);
   restoreTerminal();
   if (plan.found.kind == ProgramKind::kNotFound) {
-    writeError(notFoundMessage(name));
-    std::exit(kExitNotFound);
+    writeError(missingProgramMessage(name));
+    return kExitNotFound;
   }
   if (!plan.dropped.empty()) writeError(cutWarning(plan.dropped));
   int error = replaceProcess(plan.program, plan.args);
-  fatal("start " + plan.program, error);
+  throw HostError("start " + plan.program, error);
 }
 
 }  // namespace qorda

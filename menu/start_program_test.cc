@@ -112,7 +112,7 @@ TEST_F(ProgramSearchTest, TheTailIsCutTo126Characters) {
   setProgramName("qordam");
   EXPECT_EQ("qordam: the command line is cut to 126 characters, left out: f.plt",
             cutWarning("f.plt"));
-  EXPECT_EQ("/x/qorda: not found", notFoundMessage("/x/qorda"));
+  EXPECT_EQ("/x/qorda: not found", missingProgramMessage("/x/qorda"));
 }
 
 TEST_F(ProgramSearchTest, NothingFound) {

@@ -59,6 +59,14 @@ class ExpandedMemory {
   uint8_t emsWrite(uint16_t handle, uint32_t address, const void* buffer, uint32_t count);
   uint8_t emsRead(uint16_t handle, uint32_t address, void* buffer, uint32_t count);
 
+  // The handle's memory, to be read where it lies, or nullptr for an unknown
+  // handle and while moves are set to fail.  Reading there is no call to
+  // the manager.
+  const uint8_t* memoryInPlace(uint16_t handle) const {
+    if (failingMoves_ > 0 || handle == 0 || handle > handles_.size()) return nullptr;
+    return handles_[handle - 1u].memory;
+  }
+
   // Test hook: the next `moves` moves fail with `status` and move nothing.
   void failMoves(uint8_t status, int moves = 1) {
     failStatus_ = status;

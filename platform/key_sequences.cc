@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "platform/menu_console.h"
+#include "platform/shift_jis_text.h"
 
 namespace qorda {
 namespace {
@@ -166,7 +166,7 @@ void MenuKeys::utf8Character(int lead) {
     }
     text.push_back(static_cast<char>(b));
   }
-  for (char c : utf8CharToSjis(text)) queue_.push_back(static_cast<unsigned char>(c));
+  for (char c : utf8ToSjis(text)) queue_.push_back(static_cast<unsigned char>(c));
 }
 
 }  // namespace qorda

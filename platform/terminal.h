@@ -1,12 +1,12 @@
-// The terminal: console output and the conversion between the system's
-// Shift-JIS text and the terminal's encoding.
+// The terminal: console output, and the system's Shift-JIS text in the
+// terminal's encoding.
 #ifndef QORDA_PLATFORM_TERMINAL_H_
 #define QORDA_PLATFORM_TERMINAL_H_
 
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
+#include "common/text_output.h"
 
 namespace qorda {
 
@@ -14,19 +14,15 @@ namespace qorda {
 bool terminalIsUtf8();
 
 // Shift-JIS text of the system's own, as the terminal shows it: converted
-// to UTF-8 when the terminal is UTF-8, else unchanged.  Bytes that do not
-// convert pass unchanged.
+// to UTF-8 (platform/shift_jis_text.h) when the terminal is UTF-8, else
+// unchanged.
 std::string sjisToTerminal(std::string_view sjis);
 
-// Typed text back to Shift-JIS (UTF-8 terminals only; else unchanged).
-// Characters that Shift-JIS cannot hold are dropped.
-std::string terminalToSjis(std::string_view typed);
-
 // The print program's console: standard output, flushed at every write.  A
-// failed write ends the program with its error report.
-class StdoutConsole : public Console {
+// failed write throws HostError.
+class StdioOutput : public TextOutput {
  public:
-  explicit StdoutConsole(int fd = 1) : fd_(fd) {}
+  explicit StdioOutput(int fd = 1) : fd_(fd) {}
   void write(std::string_view bytes) override;
   void writeSystemText(std::string_view sjis) override;
 

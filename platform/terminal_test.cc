@@ -21,7 +21,6 @@ TEST_F(Utf8Locale, ConvertsDoubleByteTextAndLeavesAsciiAlone) {
                      "8"));  // the wave dash
   EXPECT_EQ("C:\\~x", sjisToTerminal("C:\\~x"));
   EXPECT_EQ("\xef\xbd\xb1", sjisToTerminal("\xb1"));  // half-width katakana a
-  EXPECT_EQ("\x81\x60", terminalToSjis("\xe3\x80\x9c"));
 }
 
 TEST(Terminal, OtherLocalesPassBytesUnchanged) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
 #include "common/keys.h"
+#include "common/text_output.h"
 #include "print/output/printer_channel.h"
 
 namespace qorda::testing {
@@ -50,7 +50,7 @@ class ScriptedKeys : public KeySource {
 };
 
 // A console that keeps everything written to it.
-class RecordingConsole : public Console {
+class RecordingOutput : public TextOutput {
  public:
   void write(std::string_view bytes) override { text.append(bytes); }
   std::string text;

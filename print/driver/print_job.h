@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
 #include "common/keys.h"
 #include "common/output_channel.h"
+#include "common/text_output.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
-#include "print/driver/run_settings.h"
 #include "print/driver/run_state.h"
+#include "print/driver/store_report.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/commands.h"
 #include "print/interp/plot_file_reader.h"
@@ -24,28 +24,33 @@
 #include "print/output/screen_preview.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
+#include "print/raster/raster.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
 
 struct PrintJob {
-  PrintJob(Console& out, Console& err, KeySource& keys)
-      : console(out), errors(err), keyboard(keys), store(out) {}
+  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys)
+      : console(out), errors(err), keyboard(keys), storeFaults(out) {}
 
-  Console& console;  // standard output
-  Console& errors;   // standard error: the unit dump
+  TextOutput& console;  // standard output
+  TextOutput& errors;   // standard error: the unit dump
   Keyboard keyboard;
   RunSettings settings;
   RunState run;
+  BandState bands;
   PlotterState plotter;
   PlotFileReader reader;
   ParamScanner scanner{reader};
-  UnitStore store;
+  StoreFaultLines storeFaults;  // the store's failures on the console
+  UnitStore store{&storeFaults};
   ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
   std::unique_ptr<CommandTable> commands =
-      std::make_unique<HpglCommands>(settings, plotter, scanner, store, run);
+      std::make_unique<HpglCommands>(settings, plotter, scanner, store, bands);
 
   // Where printer strings and bands go for the current file: the numbered
   // output file, the printer, or nowhere (the screen, or no printer yet).
@@ -56,6 +61,9 @@ struct PrintJob {
   std::unique_ptr<PrinterChannel> printer;
   ScreenPreview preview;  // the graphics screen, with printer 0
   PageImage image;        // the page image of the current file (IMAGE)
+
+  // The literal drawing is the fast one's oracle in the checks.
+  DrawingPath drawingPath = DrawingPath::kFast;
 
   std::string programDir;         // where the settings file is looked for
   bool somethingMissing = false;  // a specification matched nothing or a file did not open

@@ -10,8 +10,10 @@
 #include "common/exit_codes.h"
 #include "common/text.h"
 #include "common/version.h"
+#include "platform/files.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
+#include "print/driver/store_report.h"
 #include "print/interp/full/dot_sink.h"
 #include "print/interp/full/full_commands.h"
 #include "print/interp/full/full_loop.h"
@@ -98,12 +100,11 @@ int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint
   return t > L + 8 ? (L + 8) / height : (t + 8) / height;
 }
 
-void dumpUnits(UnitStore& store, Console& out) {
+void dumpUnits(UnitStore& store, TextOutput& out) {
   for (int band = 0; band < kBandCount; ++band) {
     int32_t n = store.bandHeads[static_cast<size_t>(band)];
     while (n != -1 && n >= 1 && n <= store.unitCount) {
-      readUnit(store, n);
-      const PlotUnit& u = store.currentUnit;
+      const PlotUnit& u = readUnit(store, n);
       char line[96];
       std::snprintf(line, sizeof line, "%d %d %04X %d %d %d %d %d\n", band, n, u.attr, u.row1,
                     u.row2, u.col1, u.col2, u.next);
@@ -119,9 +120,10 @@ void runFile(PrintJob& job) {
     return;
   }
   RunState& run = job.run;
+  BandState& bands = job.bands;
   RunSettings& settings = job.settings;
   UnitStore& store = job.store;
-  Console& console = job.console;
+  TextOutput& console = job.console;
   std::string path = run.pathPrefix + run.fileName;
 
   // A file that cannot be opened is skipped with a message: an empty page
@@ -171,13 +173,13 @@ void runFile(PrintJob& job) {
   // The column limits: the window's y range, 8 dots of margin for the pen.
   int high = clampedTrunc16(p.windowY2 * settings.dotsPerUnit + settings.offsetY) + 8;
   if (high > settings.maxDot) high = settings.maxDot;
-  run.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
+  bands.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
   int low = clampedTrunc16(p.windowY1 * settings.dotsPerUnit + settings.offsetY) - 8;
   if (low < 0) low = 0;
-  run.ColumnLow = static_cast<int16_t>(low);
+  bands.ColumnLow = static_cast<int16_t>(low);
 
-  run.pendingUnits = store.unitCount;
-  showStatus(console, run.fileName, store.unitCount, 0, 0, run.pendingUnits, job.printer.get());
+  bands.pendingUnits = store.unitCount;
+  showStatus(console, run.fileName, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
 
   const bool toPrinter = settings.printerNo > 0;
   PrinterDef def;
@@ -186,7 +188,7 @@ void runFile(PrintJob& job) {
     sendString(job, def.bit);
   }
 
-  int last = lastBandIndex(settings, p, run.maxUnitRow);
+  int last = lastBandIndex(settings, p, bands.maxUnitRow);
   bool cut = false;
   if (last >= kBandCount) {
     // The band lists end at band 220; what lies beyond was not stored.
@@ -200,12 +202,11 @@ void runFile(PrintJob& job) {
                   numberedName(settings.imageName, kMaxCounter) + ".\n");
     imagePath.clear();
   }
-  job.image.beginPage(settings, run, imagePath, last);
-  Raster raster{settings, run, store, *job.band, *job.arcTable, job.keyboard};
+  job.image.beginPage(settings, bands, imagePath, last);
+  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
   for (int band = 0; band <= last; ++band) {
-    run.currentBand = static_cast<int16_t>(band);
-    run.FirstRow = static_cast<int16_t>(band * settings.bandHeight);
-    run.LastRow = static_cast<int16_t>(run.FirstRow + settings.bandHeight - 1);
+    enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);
     RenderBand(raster);
     if (stopRequested(job.keyboard)) {
@@ -215,14 +216,14 @@ void runFile(PrintJob& job) {
       return;
     }
     for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, run.pendingUnits,
+      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, bands.pendingUnits,
                  job.printer.get());
     }
-    job.image.addBand(*job.band, run);
+    job.image.addBand(*job.band, bands);
     if (settings.printerNo == 0) {
-      job.preview.showBand(*job.band, run, settings);
+      job.preview.showBand(*job.band, bands, settings, run.fileName);
     } else {
-      if (job.channel) EncodeBand(*job.channel, def, *job.band, run, settings);
+      if (job.channel) EncodeBand(*job.channel, def, *job.band, bands, settings);
     }
     // Each band reaches the file as it is sent, so an interrupted run keeps
     // every band before the one in hand.
@@ -244,7 +245,7 @@ void runFile(PrintJob& job) {
       clock + "\n");
   if (store.droppedUnits > 0) {
     console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity) + " units.\n");
+                  std::to_string(store.unitCapacity()) + " units.\n");
   }
   if (cut) {
     console.write("The page was cut after band " + std::to_string(kBandCount) +
@@ -268,9 +269,10 @@ std::string pageName(const std::string& fileName, size_t page, size_t pages) {
 // end string.  False after a stop.
 bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, size_t pages) {
   RunState& run = job.run;
+  BandState& bands = job.bands;
   RunSettings& settings = job.settings;
   UnitStore& store = job.store;
-  Console& console = job.console;
+  TextOutput& console = job.console;
   const std::string name = pageName(run.fileName, page, pages);
 
   if (!settings.outputName.empty()) {
@@ -287,11 +289,11 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
 
   // The drawing is placed on the page: every column of the print line may
   // be drawn, and the page ends where the drawing does.
-  run.ColumnLow = 0;
-  run.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
-  run.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
-  run.pendingUnits = store.unitCount;
-  showStatus(console, name, store.unitCount, 0, 0, run.pendingUnits, job.printer.get());
+  bands.ColumnLow = 0;
+  bands.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
+  bands.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
+  bands.pendingUnits = store.unitCount;
+  showStatus(console, name, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
 
   const bool toPrinter = settings.printerNo > 0;
   PrinterDef def;
@@ -312,12 +314,11 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
                   numberedName(settings.imageName, kMaxCounter) + ".\n");
     imagePath.clear();
   }
-  job.image.beginPage(settings, run, imagePath, last);
-  Raster raster{settings, run, store, *job.band, *job.arcTable, job.keyboard};
+  job.image.beginPage(settings, bands, imagePath, last);
+  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
   for (int band = 0; band <= last; ++band) {
-    run.currentBand = static_cast<int16_t>(band);
-    run.FirstRow = static_cast<int16_t>(band * settings.bandHeight);
-    run.LastRow = static_cast<int16_t>(run.FirstRow + settings.bandHeight - 1);
+    enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);
     RenderBand(raster);
     if (stopRequested(job.keyboard)) {
@@ -326,14 +327,14 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
       return false;
     }
     for (int i = 0; i < 4; ++i) {
-      showStatus(console, name, store.unitCount, band + 1, last + 1, run.pendingUnits,
+      showStatus(console, name, store.unitCount, band + 1, last + 1, bands.pendingUnits,
                  job.printer.get());
     }
-    job.image.addBand(*job.band, run);
+    job.image.addBand(*job.band, bands);
     if (settings.printerNo == 0) {
-      job.preview.showBand(*job.band, run, settings);
+      job.preview.showBand(*job.band, bands, settings, name);
     } else if (job.channel) {
-      EncodeBand(*job.channel, def, *job.band, run, settings);
+      EncodeBand(*job.channel, def, *job.band, bands, settings);
     }
     if (job.outputFile) job.outputFile->flush();
   }
@@ -357,7 +358,7 @@ void runFullFile(PrintJob& job) {
   RunState& run = job.run;
   RunSettings& settings = job.settings;
   UnitStore& store = job.store;
-  Console& console = job.console;
+  TextOutput& console = job.console;
   const std::string path = run.pathPrefix + run.fileName;
 
   // Pages are printed between readings of the file, so the reader cannot
@@ -401,12 +402,12 @@ void runFullFile(PrintJob& job) {
     job.somethingMissing = true;
     return;
   }
-  StoreSink units(settings, store, run, nullptr);
+  StoreSink units(settings, store, job.bands, nullptr);
   commands.setSink(units);
   int64_t totalUnits = 0;
   for (size_t page = 0; page < pages.size(); ++page) {
     resetBandHeads(store);
-    run.maxUnitRow = 0;
+    job.bands.maxUnitRow = 0;
     const PagePlacement placement = placePage(settings, pages[page]);
     units.place(placement);
     const FullLoopEnd end = interpretFullPlot(loop, commands, page == 0);
@@ -434,12 +435,12 @@ void runFullFile(PrintJob& job) {
   console.write(line + "\n");
   if (store.droppedUnits > 0) {
     console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity) + " units.\n");
+                  std::to_string(store.unitCapacity()) + " units.\n");
   }
 }
 
 int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
-  Console& console = job.console;
+  TextOutput& console = job.console;
   console.write(std::string("HP-GL plotter file print out program ") + kVersionText + "\n");
   if (args.empty()) {
     for (const std::string& line : usageLines()) console.writeSystemText(line + "\n");
@@ -451,8 +452,8 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
-  if (!setUpExpandedStore(job.store, &job.ems, job.settings.useEms)) setUpMainStore(job.store);
-  if (job.store.unitCapacity == 0) {
+  openStore(job.store, &job.ems, job.settings.useEms, console);
+  if (job.store.unitCapacity() == 0) {
     console.write("Not enough memory.\n");
     return kExitFailure;
   }
@@ -486,13 +487,14 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
       job.run.fileName = nextInputName(list);
       if (job.run.fileName.empty() || job.keyboard.stopFlag) break;
       if (job.run.fileName == "." || job.run.fileName == "..") continue;
-      job.run.maxUnitRow = 0;
+      job.bands.maxUnitRow = 0;
       runFile(job);
     }
   }
 
   if (s.printerNo == 0) job.preview.endOfProgram(job.keyboard, console);
-  releaseStore(job.store);
+  closeStore(job.store, console);
+  if (job.printer) job.printer->close();
   return job.somethingMissing ? kExitFailure : kExitOk;
 }
 

@@ -37,7 +37,7 @@ bool findFreeNumberedName(const std::string& base, int16_t& counter, std::string
 int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow);
 
 // The stored units of every band list, one line each, for DUMPUNITS.
-void dumpUnits(UnitStore& store, Console& out);
+void dumpUnits(UnitStore& store, TextOutput& out);
 
 }  // namespace qorda
 

@@ -1,85 +1,23 @@
 #include "print/driver/settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <string>
 
+#include "common/host_error.h"
+#include "common/settings_keywords.h"
 #include "common/text.h"
-#include "platform/fatal.h"
 #include "platform/files.h"
 #include "print/output/printer_table.h"
 
 namespace qorda {
 namespace {
 
-constexpr size_t kMaxSettingsLine = 255;
 constexpr std::string_view kWaveDash = "\x81\x60";
-
-struct Range {
-  double min, max, fallback;
-};
-
-// A number in its range, or the keyword's fallback.
-double ranged(std::string_view value, Range r) {
-  double v = parseReal(value);
-  return (v < r.min || v > r.max) ? r.fallback : v;
-}
-
-int16_t truncated(double v) { return static_cast<int16_t>(std::trunc(v)); }
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 }  // namespace
 
-void applyKeywordLine(RunSettings& s, std::string_view line) {
-  std::string upper = upperAscii(line);
-  size_t eq = line.find('=');
-  std::string_view value = eq == std::string_view::npos ? std::string_view(upper)
-                                                        : std::string_view(upper).substr(eq + 1);
-  // Paths keep their case: OUTPUT and IMAGE take the value as written.
-  std::string_view asWritten = eq == std::string_view::npos ? line : line.substr(eq + 1);
-
-  if (startsWith(upper, "PEN") && upper.size() > 3) {
-    int i = upper[3] - '1';
-    if (i >= 0 && i <= 7) {
-      int32_t n = parseInt(value);
-      if (n - 1 >= 0 && n - 1 <= 15)
-        s.PenWidthTable[static_cast<size_t>(i)] = static_cast<uint8_t>(n - 1);
-    }
-  }
-  if (startsWith(upper, "LINE") && upper.size() > 4) {
-    int i = upper[4] - '1';
-    if (i >= 0 && i <= 7) {
-      int32_t n = parseInt(value);
-      if (n != 0) s.LinePatternTable[static_cast<size_t>(i)] = static_cast<uint32_t>(n);
-    }
-  }
-  if (startsWith(upper, "PRINTER")) s.printerNo = truncated(ranged(value, {0, 4, 0}));
-  if (startsWith(upper, "CRT")) s.crtDotsPerInch = ranged(value, {1, 1200, 77});
-  if (startsWith(upper, "MAXDOT")) {
-    s.maxDot = static_cast<uint16_t>(std::trunc(ranged(value, {1, 5120, 5120})));
-  }
-  if (startsWith(upper, "EMS")) s.useEms = ranged(value, {0, 1, 1}) > 0;
-  if (startsWith(upper, "LFEED")) s.lineFeed = ranged(value, {0, 1, 1}) > 0;
-  if (startsWith(upper, "ROTATE")) s.rotate = truncated(ranged(value, {-360, 360, 0}));
-  if (startsWith(upper, "START"))
-    s.startColumn = static_cast<int16_t>(truncated(ranged(value, {0, 5120, 0})) / 8);
-  if (startsWith(upper, "MAG")) s.magnification = ranged(value, {1, 1000, 100}) / 100;
-  if (startsWith(upper, "OFFSETX")) s.offsetX = ranged(value, {-1000, 1000, 0});
-  if (startsWith(upper, "OFFSETY")) s.offsetY = ranged(value, {-1000, 1000, 0});
-  if (startsWith(upper, "COLOR")) s.colorPlanes = truncated(ranged(value, {0, 7, 7}));
-  if (startsWith(upper, "UNIT")) s.unitsPerMm = ranged(value, {1, 1000, 40});
-  if (startsWith(upper, "OUTPUT")) s.outputName = std::string(asWritten.substr(0, 255));
-  if (startsWith(upper, "ADJUSTX")) s.adjustX = ranged(value, {0.5, 1.5, 1.0});
-  if (startsWith(upper, "ADJUSTY")) s.adjustY = ranged(value, {0.5, 1.5, 1.0});
-  if (startsWith(upper, "IMAGE")) s.imageName = std::string(asWritten);
-  if (startsWith(upper, "DUMPUNITS")) s.dumpUnits = ranged(value, {0, 1, 0}) > 0;
-  if (startsWith(upper, "FULL")) s.full = ranged(value, {0, 1, 0}) > 0;
-}
+void applyKeywordLine(RunSettings& s, std::string_view line) { applySettingsLine(s, line); }
 
 void completeSettings(RunSettings& s) {
   if (s.printerNo == 0) {
@@ -110,7 +48,7 @@ void completeSettings(RunSettings& s) {
 }
 
 void readSettings(RunSettings& s, const std::vector<std::string>& args,
-                  const std::string& programDir, Console& console) {
+                  const std::string& programDir, TextOutput& console) {
   std::string settingsName = "qorda.cfg";
   for (const std::string& arg : args) {
     if (!arg.empty() && arg[0] == '=') settingsName = arg.substr(1);
@@ -118,15 +56,14 @@ void readSettings(RunSettings& s, const std::vector<std::string>& args,
   std::string path = programDir + settingsName;
   if (fileExists(path)) {
     std::vector<std::string> lines;
-    if (!readTextLines(path, lines)) fatal("read " + path, errno);
+    if (!readTextLines(path, lines)) throw HostError("read " + path, errno);
     for (std::string& line : lines) {
-      if (line.size() > kMaxSettingsLine) line.resize(kMaxSettingsLine);
+      if (line.size() > kMaxKeywordLine) line.resize(kMaxKeywordLine);
       applyKeywordLine(s, line);
     }
   } else {
-    struct stat st;
     // There but unreadable is a failure, not a missing file.
-    if (::stat(path.c_str(), &st) == 0) fatal("read " + path, EACCES);
+    if (pathExists(path)) throw HostError("read " + path, EACCES);
     console.write(path + " not found.\n");
   }
   for (const std::string& arg : args) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console.h"
-#include "print/driver/run_settings.h"
+#include "common/text_output.h"
+#include "print/run/run_settings.h"
 
 namespace qorda {
 
@@ -26,7 +26,7 @@ void applyKeywordLine(RunSettings& settings, std::string_view line);
 // the file specifications.  Writes "<path> not found." when there is no
 // settings file.
 void readSettings(RunSettings& settings, const std::vector<std::string>& args,
-                  const std::string& programDir, Console& console);
+                  const std::string& programDir, TextOutput& console);
 
 // The printer-dependent and derived values (after file and options).
 void completeSettings(RunSettings& settings);

@@ -79,7 +79,7 @@ TEST(KeywordLine, AppliesEachKeywordWithItsBoundsAndFallbacks) {
 TEST(ReadSettings, FileThenOptionsThenPrinterValues) {
   testing::TempDir dir;
   dir.write("qorda.cfg", "PRINTER=2\r\nMAG=200\r\nADJUSTX=1.2\nignored line\n");
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   RunSettings s;
   readSettings(s, {"-MAG=50", "plot.plt", "-OFFSETX=25.4"}, dir.path + "/", console);
   EXPECT_EQ("", console.text);
@@ -98,7 +98,7 @@ TEST(ReadSettings, FileThenOptionsThenPrinterValues) {
 
 TEST(ReadSettings, FullLanguageTakesOverTheLinePatterns) {
   testing::TempDir dir;
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   RunSettings s;
   readSettings(s, {"-FULL=1", "-LINE3=$FF00"}, dir.path + "/", console);
   // The interpreter dashes with the user's pattern; the units it stores
@@ -114,7 +114,7 @@ TEST(ReadSettings, FullLanguageTakesOverTheLinePatterns) {
 
 TEST(ReadSettings, ScreenTakesItsOwnWidthAndKeepsAdjustment) {
   testing::TempDir dir;
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   RunSettings s;
   readSettings(s, {"-PRINTER=0", "-MAXDOT=3000", "-ADJUSTX=1.2", "-CRT=100"}, dir.path + "/",
                console);
@@ -127,7 +127,7 @@ TEST(ReadSettings, ScreenTakesItsOwnWidthAndKeepsAdjustment) {
 TEST(ReadSettings, NamedFileIsLookedForInTheProgramDirectory) {
   testing::TempDir dir;
   dir.write("my.cfg", "PRINTER=3\n");
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   RunSettings s;
   readSettings(s, {"=other.cfg", "=my.cfg", "x"}, dir.path + "/", console);
   EXPECT_EQ(3, s.printerNo);
@@ -139,7 +139,7 @@ TEST(ReadSettings, NamedFileIsLookedForInTheProgramDirectory) {
 
 TEST(ReadSettings, SlashStartsAFileSpecificationAndEveryPlainArgumentCounts) {
   testing::TempDir dir;
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   RunSettings s;
   readSettings(s, {"/home/me/plot.plt", "b.plt", "-PRINTER=4"}, dir.path + "/", console);
   EXPECT_EQ(4, s.printerNo);

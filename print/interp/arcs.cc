@@ -1,36 +1,15 @@
 #include "print/interp/arcs.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace qorda {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
 
 // Angles beyond this many radians do not fit the 32-bit angle values of an
 // arc unit (angle x 10 000 000), so such an arc is never stored.
 constexpr double kLargestStoredAngle = 2147483648.0 / 10000000.0;
 
-// trunc into 32 bits, held to the range (the start vector of a far-off
-// centre).
-int32_t truncated32(double v) {
-  if (!(v > -2147483648.0)) return INT32_MIN;
-  if (!(v < 2147483647.0)) return INT32_MAX;
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace
-
-double directionAngle(int32_t x, int32_t y) {
-  if (x > 0) {
-    double a = std::atan(static_cast<double>(y) / x);
-    return y < 0 ? a + kTwoPi : a;
-  }
-  if (x < 0) return std::atan(static_cast<double>(y) / x) + kPi;
-  return y > 0 ? kPi / 2 : 3 * kPi / 2;
-}
 
 void circleCommand(ParamScanner& scanner, const PlotterState& state, UnitEmitter& emitter) {
   if (scanNumber(scanner) && scanner.lastNumber > 0) {
@@ -55,7 +34,7 @@ void arcCommand(ParamScanner& scanner, const PlotterState& state, UnitEmitter& e
     vx = -a;
     vy = -b;
   }
-  double a0 = directionAngle(truncated32(vx), truncated32(vy));
+  double a0 = directionAngle(truncatedInt32(vx), truncatedInt32(vy));
   const double sweep = nextNumber(scanner);
   double a1 = sweep * kPi / 180 + a0;
   // Lifting a sweep of more than some 34 turns would take practically

@@ -6,14 +6,12 @@
 
 #include <cstdint>
 
+#include "common/real_numbers.h"
 #include "print/interp/plot_transform.h"
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
 
 namespace qorda {
-
-// The angle of the vector (x, y) in [0, 2 pi); the zero vector has 3 pi / 2.
-double directionAngle(int32_t x, int32_t y);
 
 // CI radius: a circle about the pen when the radius is above 0, whatever
 // the pen's state.  The chord tolerance is not read.

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "common/console.h"
 #include "common/keys.h"
+#include "common/text_output.h"
 #include "print/interp/scanner.h"
 #include "print/store/unit_store.h"
 
@@ -31,7 +31,7 @@ struct CommandLoop {
   ParamScanner& scanner;
   CommandTable& table;
   const UnitStore& store;  // unitCount for the progress figure
-  Console& console;
+  TextOutput& console;
   Keyboard& keyboard;
 };
 

@@ -75,7 +75,7 @@ void resetRotation(const RunSettings& settings, PlotterState& state) {
 }
 
 HpglCommands::HpglCommands(const RunSettings& settings, PlotterState& state, ParamScanner& scanner,
-                           UnitStore& store, RunState& run)
+                           UnitStore& store, BandState& run)
     : settings_(settings),
       state_(state),
       scanner_(scanner),

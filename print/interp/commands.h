@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/plot_transform.h"
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -35,7 +35,7 @@ void resetRotation(const RunSettings& settings, PlotterState& state);
 class HpglCommands : public CommandTable {
  public:
   HpglCommands(const RunSettings& settings, PlotterState& state, ParamScanner& scanner,
-               UnitStore& store, RunState& run);
+               UnitStore& store, BandState& run);
 
   // resetDrawingState, resetRotation, resetWindow.
   void startOfFile() override;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/commands.h"
 #include "print/interp/plot_file_reader.h"
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 #include "testing/fakes.h"
 #include "testing/temp_dir.h"
@@ -67,19 +67,16 @@ class HpglFixture {
     std::vector<ListedUnit> out;
     for (int b = 0; b < kBandCount; ++b) {
       for (int32_t n = store.bandHeads[static_cast<size_t>(b)]; n != -1;) {
-        readUnit(store, n);
-        out.push_back({b, n, store.currentUnit});
-        n = store.currentUnit.next;
+        const PlotUnit& u = readUnit(store, n);
+        out.push_back({b, n, u});
+        n = u.next;
       }
     }
     return out;
   }
 
   // Unit n (from 1) as stored.
-  PlotUnit unit(int32_t n) {
-    readUnit(store, n);
-    return store.currentUnit;
-  }
+  PlotUnit unit(int32_t n) { return readUnit(store, n); }
 
   // The line units in the order they were emitted.
   std::vector<LineDots> lines() {
@@ -96,12 +93,12 @@ class HpglFixture {
   }
 
   RunSettings settings;
-  RunState runState;
+  BandState runState;
   PlotterState state;
-  RecordingConsole console;
+  RecordingOutput console;
   ScriptedKeys keys;
   Keyboard keyboard{keys};
-  UnitStore store{console};
+  UnitStore store;
   PlotFileReader reader;
   ParamScanner scanner{reader};
   HpglCommands commands{settings, state, scanner, store, runState};

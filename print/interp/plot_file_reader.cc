@@ -13,8 +13,7 @@ bool PlotFileReader::open(const std::string& path) {
   return true;
 }
 
-int16_t PlotFileReader::nextByte() {
-  if (pos_ < filled_) return buffer_[pos_++];
+int16_t PlotFileReader::nextBlock() {
   if (atEnd_) return kEndOfFile;
   size_t n = buffer_ ? file_.read(buffer_, size_) : 0;
   if (n == 0) {
@@ -26,6 +25,13 @@ int16_t PlotFileReader::nextByte() {
   filled_ = n;
   pos_ = 0;
   return buffer_[pos_++];
+}
+
+int16_t PlotFileReader::peekByte() {
+  if (pos_ < filled_) return buffer_[pos_];
+  int16_t b = nextByte();
+  if (b != kEndOfFile) --pos_;  // a fresh block: the byte is its first
+  return b;
 }
 
 void PlotFileReader::skipPast(uint8_t value) {

@@ -23,8 +23,14 @@ class PlotFileReader {
   // False when a file is already open or this one cannot be opened.
   bool open(const std::string& path);
   // The next byte 0 to 255, or -1 from the end of the file (or a failed
-  // read) on.
-  int16_t nextByte();
+  // read) on.  Inline: the scanner reads every byte of the plot through it.
+  int16_t nextByte() {
+    if (pos_ < filled_) return buffer_[pos_++];
+    return nextBlock();
+  }
+  // The byte nextByte would return, left for it (reads the next block when
+  // the buffer is used up).
+  int16_t peekByte();
   // Consumes bytes up to and including the next byte equal to `value`, or
   // to the end of the file.
   void skipPast(uint8_t value);
@@ -33,6 +39,9 @@ class PlotFileReader {
   bool atEnd() const { return atEnd_; }
 
  private:
+  // Reads the next block and returns its first byte, or -1.
+  int16_t nextBlock();
+
   BlockFile file_;
   uint8_t* buffer_ = nullptr;
   size_t size_ = 0;

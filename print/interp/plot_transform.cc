@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "print/run/bands.h"
+
 namespace qorda {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * kPi;
 constexpr double kAngleScale = 10000000.0;
-constexpr int32_t kRowReachMargin = 9;
 constexpr int32_t kMaxPatternStep = 127;
 constexpr int32_t kLargestRow = 32767;
 
@@ -74,7 +75,7 @@ bool clipToDotLimit(double& r1, double& c1, double& r2, double& c2) {
 int16_t lowWord(int32_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) & 0xFFFF); }
 int16_t highWord(int32_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) >> 16); }
 
-void raiseMaxUnitRow(RunState& run, double row) {
+void raiseMaxUnitRow(BandState& run, double row) {
   if (!(row > run.maxUnitRow)) return;
   run.maxUnitRow = static_cast<uint16_t>(std::min<double>(row, kLargestRow));
 }
@@ -148,7 +149,7 @@ uint16_t unitAttr(const RunSettings& settings, const PlotterState& state) {
 }
 
 int16_t bandOfRow(int32_t row, int16_t bandHeight) {
-  int32_t b = row - kRowReachMargin;
+  int32_t b = row - kBandMargin;
   if (b < 0) b = 0;
   return static_cast<int16_t>(b / bandHeight);
 }
@@ -179,7 +180,7 @@ void emitLine(UnitEmitter& e, double x1, double y1, double x2, double y2) {
 void emitArc(UnitEmitter& e, double cx, double cy, double radius, double startAngle,
              double endAngle) {
   const RunSettings& s = e.settings;
-  if (e.store.unitCount + 2 > e.store.unitCapacity) return;
+  if (e.store.unitCount + 2 > e.store.unitCapacity()) return;
   PlotPoint centre = mapPoint(e.state, cx, cy);
   const double a0 = mapAngle(e.state.rotationQuadrant, startAngle);
   const double a1 = mapAngle(e.state.rotationQuadrant, endAngle);

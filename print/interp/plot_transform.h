@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/interp/plot_point.h"
 #include "print/interp/plotter_state.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -50,7 +50,7 @@ struct UnitEmitter {
   const RunSettings& settings;
   const PlotterState& state;
   UnitStore& store;
-  RunState& run;
+  BandState& run;
 };
 
 // Coordinates whose dots stay within these bounds are stored as they are;

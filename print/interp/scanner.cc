@@ -8,7 +8,6 @@ namespace {
 
 bool isNumberByte(int16_t b) { return (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '+'; }
 
-constexpr size_t kMaxNumberText = 255;
 constexpr int16_t kEsc = 0x1B;
 
 bool isDigit(int16_t b) { return b >= '0' && b <= '9'; }
@@ -26,10 +25,9 @@ bool scanFullNumber(ParamScanner& s) {
     s.lookahead = s.reader.nextByte();
     skipWhiteSpace(s);
   }
-  char text[kMaxNumberText];
-  size_t length = 0;
+  NumberText text;
   auto take = [&] {
-    if (length < kMaxNumberText) text[length++] = static_cast<char>(s.lookahead);
+    text.add(static_cast<char>(s.lookahead));
     s.lookahead = s.reader.nextByte();
   };
   if (s.lookahead == '+' || s.lookahead == '-') take();
@@ -38,8 +36,8 @@ bool scanFullNumber(ParamScanner& s) {
     if (s.lookahead == '.') point = true;
     take();
   }
-  if (length == 0) return false;
-  s.lastNumber = convertNumberText(std::string_view(text, length));
+  if (text.length() == 0) return false;
+  s.lastNumber = text.value();
   return true;
 }
 
@@ -72,19 +70,31 @@ double convertNumberText(std::string_view text) {
   return negative ? -value : value;
 }
 
+double NumberText::value() const {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (signInside_ || points_ > 1 || digits_ == 0) return 0;
+  if (mantissa_ > kExactLimit || fractionDigits_ > 22)
+    return convertNumberText(std::string_view(text_, length_));
+  // Both operands are exact doubles, so the one rounding is the division's.
+  double v = static_cast<double>(mantissa_);
+  if (fractionDigits_ > 0) v /= kPowersOfTen[fractionDigits_];
+  return negative_ ? -v : v;
+}
+
 bool scanNumber(ParamScanner& s) {
   if (s.lookahead == kNoByteHeld) s.lookahead = s.reader.nextByte();
   if (s.fullSyntax) return scanFullNumber(s);
   if (s.lookahead == ',') s.lookahead = s.reader.nextByte();
   while (s.lookahead == ' ') s.lookahead = s.reader.nextByte();
-  char text[kMaxNumberText];
-  size_t length = 0;
+  NumberText text;
   while (isNumberByte(s.lookahead)) {
-    if (length < kMaxNumberText) text[length++] = static_cast<char>(s.lookahead);
+    text.add(static_cast<char>(s.lookahead));
     s.lookahead = s.reader.nextByte();
   }
-  if (length == 0) return false;
-  s.lastNumber = convertNumberText(std::string_view(text, length));
+  if (text.length() == 0) return false;
+  s.lastNumber = text.value();
   return true;
 }
 

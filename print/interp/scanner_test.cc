@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "print/interp/command_loop.h"
@@ -42,6 +45,21 @@ TEST(PlotFileReader, SkipPastFindsTheByteInLaterBlocks) {
   f.reader.skipPast(':');
   EXPECT_EQ('y', f.reader.nextByte());
   f.reader.skipPast('!');
+  EXPECT_EQ(kEndOfFile, f.reader.nextByte());
+}
+
+TEST(PlotFileReader, PeekLeavesTheByteForNextByteAcrossBlocks) {
+  ReaderFixture f("abc", 2);
+  std::string got;
+  for (int i = 0; i < 3; ++i) {
+    int16_t peeked = f.reader.peekByte();
+    EXPECT_EQ(peeked, f.reader.peekByte());
+    int16_t b = f.reader.nextByte();
+    EXPECT_EQ(peeked, b);
+    got.push_back(static_cast<char>(b));
+  }
+  EXPECT_EQ("abc", got);
+  EXPECT_EQ(kEndOfFile, f.reader.peekByte());
   EXPECT_EQ(kEndOfFile, f.reader.nextByte());
 }
 
@@ -90,6 +108,72 @@ TEST(ConvertNumberText, AcceptsOnlySignDigitsAndOnePoint) {
   EXPECT_EQ(-3.5, convertNumberText("-3.5"));
 }
 
+// The scanner's own conversion against convertNumberText, bit for bit
+// (so -0 stays -0): edge cases of form, length and rounding, then random
+// texts of the number bytes.
+TEST(NumberText, GivesConvertNumberTextsValueForEveryText) {
+  auto fast = [](std::string_view text) {
+    NumberText t;
+    for (char c : text) t.add(c);
+    return t.value();
+  };
+  auto same = [&](std::string_view text) {
+    const double expected = convertNumberText(text.substr(0, NumberText::kMaxLength));
+    const double got = fast(text);
+    return std::memcmp(&expected, &got, sizeof got) == 0;
+  };
+  const std::string edges[] = {"0",
+                               "-0",
+                               "+0",
+                               "-",
+                               "+",
+                               ".",
+                               "-.",
+                               "5.",
+                               ".5",
+                               "007",
+                               "-0.0",
+                               "1.2.3",
+                               "1-2",
+                               "+-1",
+                               "--1",
+                               "32767",
+                               "-32768",
+                               "4294967296",
+                               "9007199254740992",
+                               "9007199254740993",
+                               "18446744073709551616",
+                               "0.1",
+                               "0.3",
+                               "1.0000000000000002",
+                               "123456789012345678901234",
+                               "0.0000000000000000000001",
+                               "0.00000000000000000000001",
+                               "1.0000000000000000000000000001",
+                               "2.5e3",
+                               std::string(300, '9'),
+                               "0." + std::string(254, '1'),
+                               std::string(254, '0') + "12",
+                               "-" + std::string(40, '0') + "." + std::string(30, '7')};
+  for (const std::string& text : edges) EXPECT_TRUE(same(text)) << text;
+
+  std::mt19937 rng(8128);
+  const char alphabet[] = "0123456789.-+";
+  for (int i = 0; i < 200000; ++i) {
+    const size_t length = std::uniform_int_distribution<size_t>(1, 30)(rng);
+    std::string text;
+    // Mostly well formed: an optional sign, digits, at most one point.
+    const bool wellFormed = rng() % 4 != 0;
+    for (size_t k = 0; k < length; ++k) {
+      char c = alphabet[rng() % (wellFormed ? 10 : 13)];
+      if (wellFormed && k == 0 && rng() % 3 == 0) c = "-+"[rng() % 2];
+      if (wellFormed && k == length / 2 && rng() % 2 == 0) c = '.';
+      text.push_back(c);
+    }
+    ASSERT_TRUE(same(text)) << text;
+  }
+}
+
 // A table that records each mnemonic with the numbers it reads.
 class RecordingTable : public CommandTable {
  public:
@@ -119,8 +203,8 @@ LoopResult runLoop(const std::string& text, testing::ScriptedKeys keys = {}) {
   ReaderFixture f(text);
   ParamScanner s(f.reader);
   RecordingTable table(s);
-  testing::RecordingConsole console;
-  UnitStore store(console);
+  testing::RecordingOutput console;
+  UnitStore store;
   Keyboard keyboard(keys);
   CommandLoop loop{f.reader, s, table, store, console, keyboard};
   interpretPlotFile(loop);

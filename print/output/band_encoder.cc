@@ -1,5 +1,7 @@
 #include "print/output/band_encoder.h"
 
+#include "print/run/bands.h"
+
 namespace qorda {
 namespace {
 
@@ -147,7 +149,7 @@ void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& ban
 }
 
 void EncodeBand(OutputChannel& out, const PrinterDef& table, const BandBuffer& band,
-                const RunState& run, const RunSettings& settings) {
+                const BandState& run, const RunSettings& settings) {
   // The compiler accepts 1 to 96 pins; a table patched by other means could
   // hold 0 (the passes would never advance) or more rows than a band has
   // (the passes would read past the band).  Such a printer prints as the
@@ -155,12 +157,10 @@ void EncodeBand(OutputChannel& out, const PrinterDef& table, const BandBuffer& b
   PrinterDef def = table;
   if (def.vSize < 1) def.vSize = 1;
   if (def.vSize > kBandRows) def.vSize = kBandRows;
-  const int32_t bandStart = int32_t{run.currentBand} * settings.bandHeight;
-  const int32_t end = int32_t{run.maxUnitRow} + 4;
+  // The rest of the band lies below the drawing: not even its LFEED.
+  const int rows = rowsSentOfBand(run.currentBand, settings.bandHeight, def.vSize, run.maxUnitRow);
   std::string bytes;
-  for (int r0 = 0; r0 < settings.bandHeight; r0 += def.vSize) {
-    // The rest of the band lies below the drawing: not even its LFEED.
-    if (bandStart + r0 >= end) break;
+  for (int r0 = 0; r0 < rows; r0 += def.vSize) {
     EncoderPass pass;
     pass.r0 = r0;
     pass.r1 = r0 + def.vSize - 1;

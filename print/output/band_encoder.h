@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "common/output_channel.h"
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/output/printer_def.h"
 #include "print/raster/band_buffer.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 
 namespace qorda {
 
@@ -74,7 +74,7 @@ void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& ban
 
 // Every pass of run.currentBand that starts above maxUnitRow + 4.
 void EncodeBand(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
-                const RunState& run, const RunSettings& settings);
+                const BandState& run, const RunSettings& settings);
 
 }  // namespace qorda
 

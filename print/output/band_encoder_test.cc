@@ -210,11 +210,11 @@ TEST(EncodeBandTest, GoldenBytes) {
       band->at(static_cast<size_t>(d.column / 8), static_cast<size_t>(d.row)) |=
           static_cast<uint8_t>(0x80 >> (d.column % 8));
     }
-    RunState run;
+    BandState run;
     run.currentBand = c.currentBand;
     run.maxUnitRow = c.maxUnitRow;
     RunSettings settings;
-    settings.bandHeight = static_cast<int16_t>((96 / c.def.vSize) * c.def.vSize);
+    settings.bandHeight = bandHeightFor(c.def.vSize);
     testing::FakePrinter out;
     EncodeBand(out, c.def, *band, run, settings);
     EXPECT_EQ(c.expected, out.bytes);
@@ -224,7 +224,7 @@ TEST(EncodeBandTest, GoldenBytes) {
 TEST(EncodeBandTest, PinCountsTheCompilerRefusesStillEndInsideTheBand) {
   auto band = std::make_unique<BandBuffer>();
   band->at(639, 95) = 0x01;
-  RunState run;
+  BandState run;
   run.maxUnitRow = 1000;
   RunSettings settings;
   settings.bandHeight = 96;

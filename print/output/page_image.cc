@@ -3,42 +3,23 @@
 #include <vector>
 
 #include "print/output/printer_table.h"
+#include "print/run/bands.h"
 
 namespace qorda {
-
-int imageRowsOfBand(int band, int bandHeight, int vSize, uint16_t maxUnitRow) {
-  if (vSize <= 0) return bandHeight;
-  // The encoder's own walk over the passes, and its stop.
-  int64_t stop = static_cast<int64_t>(maxUnitRow) + 4;
-  int r0 = 0;
-  while (r0 < bandHeight) {
-    if (static_cast<int64_t>(band) * bandHeight + r0 >= stop) break;
-    r0 += vSize;
-  }
-  return r0 < bandHeight ? r0 : bandHeight;
-}
-
-int64_t imageHeight(int lastBand, int bandHeight, int vSize, uint16_t maxUnitRow) {
-  int64_t rows = 0;
-  for (int band = 0; band <= lastBand; ++band) {
-    rows += imageRowsOfBand(band, bandHeight, vSize, maxUnitRow);
-  }
-  return rows;
-}
 
 std::string PageImage::noRowsLine(const std::string& fileName) {
   return "No page image of " + fileName + ": the page has no rows.\n";
 }
 
-void PageImage::beginPage(const RunSettings& settings, const RunState& run, const std::string& path,
-                          int lastBand) {
+void PageImage::beginPage(const RunSettings& settings, const BandState& run,
+                          const std::string& path, int lastBand) {
   file_.reset();
   noRows_ = false;
   if (settings.imageName.empty()) return;
   bandHeight_ = settings.bandHeight;
   vSize_ = settings.printerNo > 0 ? printerDef(settings.printerNo).vSize : 0;
   width_ = settings.maxDot;
-  int64_t height = imageHeight(lastBand, bandHeight_, vSize_, run.maxUnitRow);
+  int64_t height = rowsSentOfPage(lastBand, bandHeight_, vSize_, run.maxUnitRow);
   // A PNG cannot be empty.
   if (height <= 0 || width_ == 0) {
     noRows_ = true;
@@ -49,9 +30,9 @@ void PageImage::beginPage(const RunSettings& settings, const RunState& run, cons
                                     settings.dotsPerInch);
 }
 
-void PageImage::addBand(const BandBuffer& band, const RunState& run) {
+void PageImage::addBand(const BandBuffer& band, const BandState& run) {
   if (!file_) return;
-  int rows = imageRowsOfBand(run.currentBand, bandHeight_, vSize_, run.maxUnitRow);
+  int rows = rowsSentOfBand(run.currentBand, bandHeight_, vSize_, run.maxUnitRow);
   size_t rowBytes = (width_ + 7) / 8;
   std::vector<uint8_t> line(rowBytes);
   for (int r = 0; r < rows; ++r) {
@@ -64,7 +45,7 @@ void PageImage::addBand(const BandBuffer& band, const RunState& run) {
   }
 }
 
-void PageImage::endPage(Console& console, const std::string& fileName) {
+void PageImage::endPage(TextOutput& console, const std::string& fileName) {
   if (file_) {
     file_->finish(0xFF);
     file_.reset();

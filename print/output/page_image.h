@@ -12,21 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "common/console.h"
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
+#include "common/text_output.h"
 #include "print/output/png_file.h"
 #include "print/raster/band_buffer.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 
 namespace qorda {
-
-// Rows of `band` that the printer stream sends: whole passes of `vSize`
-// rows while the pass starts above maxUnitRow + 4; all bandHeight rows when
-// `vSize` is 0 (the screen).
-int imageRowsOfBand(int band, int bandHeight, int vSize, uint16_t maxUnitRow);
-
-// The image's height for bands 0 to `lastBand` (0 when lastBand < 0).
-int64_t imageHeight(int lastBand, int bandHeight, int vSize, uint16_t maxUnitRow);
 
 // One page image at a time; owned by the print job.
 class PageImage {
@@ -35,16 +27,16 @@ class PageImage {
   // is set: creates the image `path` (the driver's numbered name; empty when
   // none was free) and writes its header.  A page without rows gets no
   // image; endPage says so.
-  void beginPage(const RunSettings& settings, const RunState& run, const std::string& path,
+  void beginPage(const RunSettings& settings, const BandState& run, const std::string& path,
                  int lastBand);
 
   // The rows of run.currentBand that belong to the image, taken from the
   // band before anything consumes it.
-  void addBand(const BandBuffer& band, const RunState& run);
+  void addBand(const BandBuffer& band, const BandState& run);
 
   // Closes the image as a valid PNG (rows never drawn, after a stop, stay
   // white), or writes the line about a page that had no rows.
-  void endPage(Console& console, const std::string& fileName);
+  void endPage(TextOutput& console, const std::string& fileName);
 
   // The image being written; empty between pages.
   std::string currentPath() const { return file_ ? file_->path() : std::string(); }

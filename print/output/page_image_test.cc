@@ -12,30 +12,6 @@
 namespace qorda {
 namespace {
 
-TEST(ImageRowsTest, PrinterBandsStopWhereTheEncoderStops) {
-  struct Case {
-    int band, bandHeight, vSize;
-    uint16_t maxUnitRow;
-    int rows;
-  };
-  // The encoder sends a pass while its first row lies before maxUnitRow + 4.
-  for (Case c :
-       {Case{0, 96, 24, 0, 24},    // stop at row 4: the first pass only
-        Case{0, 96, 24, 20, 24},   // stop at row 24: the second pass starts there
-        Case{0, 96, 24, 21, 48},   // stop at row 25
-        Case{0, 96, 24, 500, 96},  // the whole band
-        Case{1, 96, 24, 100, 24},  // rows 96 to 119; the stop is row 104
-        Case{1, 96, 24, 91, 0},    // the band starts at the stop
-        Case{2, 96, 48, 240, 96},  // 48-pin passes
-        Case{2, 96, 48, 200, 48}, Case{3, 96, 0, 0, 96}}) {  // the screen: every row of every band
-    EXPECT_EQ(c.rows, imageRowsOfBand(c.band, c.bandHeight, c.vSize, c.maxUnitRow))
-        << "band " << c.band << " vsize " << c.vSize << " maxUnitRow " << c.maxUnitRow;
-  }
-  EXPECT_EQ(0, imageHeight(-1, 96, 24, 1000));
-  EXPECT_EQ(96 + 96 + 24, imageHeight(2, 96, 24, 200));
-  EXPECT_EQ(3 * 96, imageHeight(2, 96, 0, 0));
-}
-
 class PageImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,10 +27,10 @@ class PageImageTest : public ::testing::Test {
   }
 
   ::qorda::testing::TempDir dir;
-  ::qorda::testing::RecordingConsole console;
+  ::qorda::testing::RecordingOutput console;
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   RunSettings settings;
-  RunState run;
+  BandState run;
   PageImage image;
 };
 

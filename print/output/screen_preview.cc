@@ -1,11 +1,10 @@
 #include "print/output/screen_preview.h"
 
-#include <time.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sleep.h"
 #include "print/output/band_encoder.h"
 #include "print/output/png_file.h"
 
@@ -15,7 +14,7 @@ void ClearGraphics(GraphicsPlanes& planes) {
   for (auto& plane : planes.planes) plane.fill(0);
 }
 
-void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const RunState& run,
+void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const BandState& run,
               const RunSettings& settings) {
   int slot = run.currentBand % kSlotCount;
   if (run.currentBand == 0) {
@@ -59,7 +58,7 @@ void writeScreenshot(const GraphicsPlanes& planes, const std::string& path) {
 ScreenPreview::ScreenPreview() = default;
 ScreenPreview::~ScreenPreview() = default;
 
-void ScreenPreview::start(Console& console) {
+void ScreenPreview::start(TextOutput& console) {
   console_ = &console;
   const char* shot = std::getenv("QORDA_SCREENSHOT");
   screenshotPath = shot ? shot : "";
@@ -71,8 +70,8 @@ void ScreenPreview::start(Console& console) {
   }
 }
 
-void ScreenPreview::showBand(const BandBuffer& band, const RunState& run,
-                             const RunSettings& settings) {
+void ScreenPreview::showBand(const BandBuffer& band, const BandState& run,
+                             const RunSettings& settings, const std::string& fileName) {
   ShowBand(planes, band, run, settings);
   if (!window_) return;
   if (shown_ && !window_->isOpen()) {
@@ -82,7 +81,7 @@ void ScreenPreview::showBand(const BandBuffer& band, const RunState& run,
   }
   if (run.currentBand == 0) {
     shown_ = true;
-    if (!window_->show(run.fileName)) {
+    if (!window_->show(fileName)) {
       window_.reset();
       if (console_) {
         console_->write("\rNo window could be opened: the screen preview runs without one.\n");
@@ -107,12 +106,11 @@ void ScreenPreview::waitForKey(Keyboard& keyboard) {
       if (window_->takeKeyOrClose()) return;
     }
     if (keyboard.source.atEnd()) return;
-    timespec pause{0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    sleepMilliseconds(10);
   }
 }
 
-void ScreenPreview::endOfProgram(Keyboard& keyboard, Console& console) {
+void ScreenPreview::endOfProgram(Keyboard& keyboard, TextOutput& console) {
   bool stopped = stopRequested(keyboard);
   if (!screenshotPath.empty()) writeScreenshot(planes, screenshotPath);
   if (!stopped) {

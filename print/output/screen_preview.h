@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "common/console.h"
 #include "common/keys.h"
+#include "common/text_output.h"
 #include "platform/screen_window.h"
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/raster/band_buffer.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 
 namespace qorda {
 
@@ -37,7 +37,7 @@ void ClearGraphics(GraphicsPlanes& planes);
 // Copies run.currentBand of `band` into its slot: at band 0 the display is
 // set up and cleared; from band 4 on the colour planes scroll first and the
 // band goes to slot 3.  A band without dots writes nothing.
-void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const RunState& run,
+void ShowBand(GraphicsPlanes& planes, const BandBuffer& band, const BandState& run,
               const RunSettings& settings);
 
 // Writes the planes as a 640 x 400 RGB PNG.
@@ -54,17 +54,18 @@ class ScreenPreview {
 
   // At start-up with printer 0: takes QORDA_SCREENSHOT, connects to the
   // display, and says once on the console when there is no window.
-  void start(Console& console);
+  void start(TextOutput& console);
 
   // ShowBand, then the window shows the planes (created at the first band
   // of the first file, titled with the file's name).
-  void showBand(const BandBuffer& band, const RunState& run, const RunSettings& settings);
+  void showBand(const BandBuffer& band, const BandState& run, const RunSettings& settings,
+                const std::string& fileName);
 
   // The end of the program with the screen: the screenshot, then, unless
   // the run was stopped, "Push any key." and the wait for a key from the
   // console or the window (or the window's closing); then the planes are
   // cleared.
-  void endOfProgram(Keyboard& keyboard, Console& console);
+  void endOfProgram(Keyboard& keyboard, TextOutput& console);
 
   GraphicsPlanes planes;
   std::string screenshotPath;  // empty: no screenshot
@@ -73,7 +74,7 @@ class ScreenPreview {
   void waitForKey(Keyboard& keyboard);
 
   std::unique_ptr<ScreenWindow> window_;
-  Console* console_ = nullptr;
+  TextOutput* console_ = nullptr;
   bool shown_ = false;  // the window has been asked to show a band
 };
 

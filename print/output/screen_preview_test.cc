@@ -41,7 +41,7 @@ class ShowBandTest : public ::testing::Test {
 
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   GraphicsPlanes planes;
-  RunState run;
+  BandState run;
   RunSettings settings;
 };
 
@@ -177,7 +177,7 @@ class ScreenPreviewTest : public ::testing::Test {
     if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
   }
   std::string savedDisplay;
-  ::qorda::testing::RecordingConsole console;
+  ::qorda::testing::RecordingOutput console;
   ::qorda::testing::TempDir dir;
 };
 
@@ -187,11 +187,11 @@ TEST_F(ScreenPreviewTest, WithoutADisplayItSaysSoOnceAndGoesOn) {
   EXPECT_EQ("DISPLAY is not set: the screen preview runs without a window.\n", console.text);
   auto band = std::make_unique<BandBuffer>();
   band->at(0, 0) = 0x80;
-  RunState run;
+  BandState run;
   RunSettings settings;
   for (int k = 0; k < 3; ++k) {
     run.currentBand = static_cast<int16_t>(k);
-    preview.showBand(*band, run, settings);
+    preview.showBand(*band, run, settings, "plot.plt");
   }
   EXPECT_EQ(7, preview.planes.colourBits(0, 192));
   EXPECT_EQ("DISPLAY is not set: the screen preview runs without a window.\n", console.text);

@@ -16,7 +16,7 @@ std::string statusTail(int bandNumber, int bandCount, int32_t pendingUnits) {
          rightAligned(pendingUnits, 6);
 }
 
-void showStatus(Console& console, const std::string& fileName, int32_t unitCount, int bandNumber,
+void showStatus(TextOutput& console, const std::string& fileName, int32_t unitCount, int bandNumber,
                 int bandCount, int32_t pendingUnits, PrinterChannel* printer) {
   std::string head = unitUseLine(fileName, unitCount);
   console.write(head);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/console.h"
+#include "common/text_output.h"
 #include "print/output/printer_channel.h"
 
 namespace qorda {
@@ -27,7 +27,7 @@ constexpr char kPrinterOffLine[] = "Printer off line!\a";
 // line shows "Printer off line!" with the bell, the wait polls it with no
 // time-out, and the unit-use part is written again before the tail covers
 // the warning.
-void showStatus(Console& console, const std::string& fileName, int32_t unitCount, int bandNumber,
+void showStatus(TextOutput& console, const std::string& fileName, int32_t unitCount, int bandNumber,
                 int bandCount, int32_t pendingUnits, PrinterChannel* printer = nullptr);
 
 }  // namespace qorda

@@ -8,7 +8,7 @@ namespace qorda {
 namespace {
 
 TEST(StatusLineTest, Pieces) {
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   // The first line of a file: band number and count 0 in their brackets.
   showStatus(console, "A.PLT", 42, 0, 0, 42);
   EXPECT_EQ("\rA.PLT          42 unit use.  [  0/  0]    42", console.text);
@@ -27,7 +27,7 @@ TEST(StatusLineTest, OffLineWait) {
   EXPECT_EQ(tail.size(), std::string("Printer off line!").size());
 
   // Off line for three polls: warning and bell, the wait, the head again.
-  testing::RecordingConsole console;
+  testing::RecordingOutput console;
   testing::FakePrinter printer;
   printer.offLinePolls = 3;
   showStatus(console, "A.PLT", 7, 1, 2, 5, &printer);

@@ -1,14 +1,11 @@
 #include "print/raster/arc_table.h"
 
 #include <cmath>
-#include <numbers>
 
-#include "print/interp/arcs.h"
+#include "common/real_numbers.h"
 
 namespace qorda {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Rounded to the nearest integer, halves away from zero.
 int32_t rnd(double v) { return static_cast<int32_t>(std::lround(v)); }
@@ -60,18 +57,21 @@ int32_t Count(const ArcTable& table, int32_t v) {
   return low;
 }
 
-ArcOffset ArcPoint(const ArcTable& table, int32_t p) {
+namespace {
+
+// The dot of the position r (0 to L - 1) within quarter q, with the count
+// function used for the octant's lowerings.
+template <typename CountOf>
+ArcOffset quarterPoint(const ArcTable& table, int32_t r, int32_t q, CountOf countOf) {
   const int32_t R = table.cachedRadius;
   const int32_t L = table.L;
-  const int32_t r = p % L;
-  const int32_t q = (p / L) % 4;
   int32_t a, b;
   if (r <= table.S) {
-    a = R - Count(table, r);
+    a = R - countOf(r);
     b = r;
   } else {  // the second octant, mirrored
     a = L - r;
-    b = R - Count(table, L - r);
+    b = R - countOf(L - r);
   }
   switch (q) {
     case 0:
@@ -83,6 +83,31 @@ ArcOffset ArcPoint(const ArcTable& table, int32_t p) {
     default:
       return {b, -a};
   }
+}
+
+}  // namespace
+
+ArcOffset ArcPoint(const ArcTable& table, int32_t p) {
+  return quarterPoint(table, p % table.L, (p / table.L) % 4,
+                      [&](int32_t v) { return Count(table, v); });
+}
+
+int32_t ArcWalk::count(int32_t v) {
+  const auto& T = table_.T;
+  if (v == v_ + 1) {
+    if (k_ < table_.N && T[static_cast<size_t>(k_ + 1)] < v) ++k_;
+  } else if (v == v_ - 1) {
+    if (k_ > 0 && T[static_cast<size_t>(k_)] >= v) --k_;
+  } else if (v != v_) {
+    k_ = Count(table_, v);
+  }
+  v_ = v;
+  return k_;
+}
+
+ArcOffset ArcWalk::at(int32_t p) {
+  return quarterPoint(table_, p % table_.L, (p / table_.L) % 4,
+                      [&](int32_t v) { return count(v); });
 }
 
 double ArcAngle(const ArcTable& table, int32_t p) {

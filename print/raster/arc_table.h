@@ -46,6 +46,22 @@ int32_t Count(const ArcTable& table, int32_t v);
 // The dot of position p >= 0, as offsets from the centre.
 ArcOffset ArcPoint(const ArcTable& table, int32_t p);
 
+// ArcPoint for positions taken one after another: Count is kept from the
+// position before and moved by at most one entry, so walking the circle
+// costs no search.  Any position may be asked; a jump searches afresh.
+class ArcWalk {
+ public:
+  explicit ArcWalk(const ArcTable& table) : table_(table) {}
+  ArcOffset at(int32_t p);
+
+ private:
+  int32_t count(int32_t v);
+
+  const ArcTable& table_;
+  int32_t v_ = -2;  // the v whose Count is k_; -2: none yet
+  int32_t k_ = 0;
+};
+
 // The angle of position p: the direction of its dot, plus a turn for each
 // whole 4L that p lies above 4L (not at it).
 double ArcAngle(const ArcTable& table, int32_t p);

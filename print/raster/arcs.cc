@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 #include "print/raster/arc_table.h"
 #include "print/raster/lines.h"
+#include "print/raster/pen_spans.h"
 
 namespace qorda {
 namespace {
@@ -13,6 +15,113 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 int32_t rnd(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+// Dot mode as the rasteriser defines it: every position from P1 to P2.
+void stampPositions(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, int32_t P1,
+                    int32_t P2, bool forward, const LineAttributes& a) {
+  const int32_t step = forward ? 1 : -1;
+  for (int32_t p = P1; forward ? p <= P2 : p >= P2; p += step) {
+    const ArcOffset d = ArcPoint(table, p);
+    PlotPenDot(r, static_cast<int16_t>(cr + d.row), static_cast<int16_t>(cc + d.column), a.pattern,
+               a.pen, a.period);
+  }
+}
+
+// Dot mode, stamping only the positions whose pen reaches the band.  Within
+// a quarter of a turn the row of the positions moves one way, so those
+// positions are one stretch found by bisection.  A solid pattern sets the
+// same dots on every turn, so one turn is stamped; a dashed one repeats
+// once dots and pattern are back in step together.
+void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, int32_t P1,
+                          int32_t P2, bool forward, const LineAttributes& a) {
+  const int32_t R = table.cachedRadius;
+  const int64_t positions = forward ? int64_t{P2} - P1 + 1 : int64_t{P1} - P2 + 1;
+  if (positions <= 0) return;
+  // Rows and columns beyond 16 bits wrap as the literal stamping takes
+  // them; such arcs are left to it.
+  if (std::min(P1, P2) < 0 || cr - R < INT16_MIN || cr + R > INT16_MAX || cc - R < INT16_MIN ||
+      cc + R > INT16_MAX) {
+    stampPositions(r, table, cr, cc, P1, P2, forward, a);
+    return;
+  }
+  const PatternPhase start = r.phase;
+  r.phase = PatternCounter(start, positions, a.period, 0).phase();
+  const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
+  if (pattern == 0) return;
+  const bool solid = pattern == 0xFFFFFFFF;
+
+  const int64_t L = table.L;
+  const int64_t turn = 4 * L;
+  const int64_t repeat = solid ? turn : std::lcm(turn, int64_t{32} * a.period);
+  const int64_t n = std::min(positions, repeat);
+  const int64_t lowP = forward ? P1 : int64_t{P1} - n + 1;
+  const int64_t highP = forward ? int64_t{P1} + n - 1 : P1;
+
+  const PenStamper pen(r, r.settings.PenWidthTable[static_cast<size_t>(a.pen)]);
+  const int32_t rowLow = pen.reachFirst() - cr;  // row offsets whose pen reaches the band
+  const int32_t rowHigh = pen.reachLast() - cr;
+  if (rowLow > R || rowHigh < -R) return;
+  auto rowOf = [&](int64_t p) { return ArcPoint(table, static_cast<int32_t>(p)).row; };
+  // The first position of [low, high + 1) where `past` holds; it holds from
+  // there on.
+  auto firstWhere = [&](int64_t low, int64_t high, auto past) {
+    ++high;
+    while (low < high) {
+      const int64_t mid = low + (high - low) / 2;
+      if (past(rowOf(mid))) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
+    }
+    return low;
+  };
+
+  ArcWalk walk(table);
+  for (int64_t base = lowP / turn * turn; base <= highP; base += turn) {
+    for (int64_t q = 0; q < 4; ++q) {
+      const int64_t q0 = std::max(lowP, base + q * L);
+      const int64_t q1 = std::min(highP, base + q * L + L - 1);
+      if (q0 > q1) continue;
+      int64_t s0, s1;
+      if (q < 2) {  // rows fall along the first half of a turn
+        s0 = firstWhere(q0, q1, [&](int32_t row) { return row <= rowHigh; });
+        s1 = firstWhere(q0, q1, [&](int32_t row) { return row < rowLow; }) - 1;
+      } else {  // and rise along the second
+        s0 = firstWhere(q0, q1, [&](int32_t row) { return row >= rowLow; });
+        s1 = firstWhere(q0, q1, [&](int32_t row) { return row > rowHigh; }) - 1;
+      }
+      if (s0 > s1) continue;
+      // In the drawing's own direction, so that the pattern counts up.
+      const int64_t from = forward ? s0 : s1;
+      const int64_t step = forward ? 1 : -1;
+      PatternCounter counter(start, forward ? s0 - P1 : P1 - s1, a.period, pattern);
+      bool open = false;
+      int32_t runRow = 0, runFirst = 0, runLast = 0;
+      for (int64_t i = 0, p = from; i <= s1 - s0; ++i, p += step) {
+        if (solid || counter.step()) {
+          const ArcOffset d = walk.at(static_cast<int32_t>(p));
+          const int32_t row = cr + d.row;
+          const int32_t column = cc + d.column;
+          // Next positions on one row are next columns: one run of centres.
+          if (open && row == runRow && (column == runLast + 1 || column == runFirst - 1)) {
+            runFirst = std::min(runFirst, column);
+            runLast = std::max(runLast, column);
+            continue;
+          }
+          if (open) pen.stamp(runRow, runFirst, runLast);
+          open = true;
+          runRow = row;
+          runFirst = runLast = column;
+        } else if (open) {
+          pen.stamp(runRow, runFirst, runLast);
+          open = false;
+        }
+      }
+      if (open) pen.stamp(runRow, runFirst, runLast);
+    }
+  }
+}
 
 }  // namespace
 
@@ -60,13 +169,14 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
   const int32_t P2 = ArcPosition(table, theta2);
   const bool forward = theta2 > theta1;
   const int32_t step = forward ? 1 : -1;
+  const bool literal = r.path == DrawingPath::kLiteral;
 
   if (!r.settings.adjustUsed) {
     // Dot mode: the pattern advances once per position.
-    for (int32_t p = P1; forward ? p <= P2 : p >= P2; p += step) {
-      const ArcOffset d = ArcPoint(table, p);
-      PlotPenDot(r, static_cast<int16_t>(cr + d.row), static_cast<int16_t>(cc + d.column),
-                 a.pattern, a.pen, a.period);
+    if (literal) {
+      stampPositions(r, table, cr, cc, P1, P2, forward, a);
+    } else {
+      stampPositionsInBand(r, table, cr, cc, P1, P2, forward, a);
     }
     return;
   }
@@ -80,11 +190,13 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
              static_cast<int16_t>(rnd(to.row * r.settings.adjustX) + cr),
              static_cast<int16_t>(rnd(to.column * r.settings.adjustY) + cc), attr, false);
   };
-  ArcOffset start = ArcPoint(table, P1);
+  ArcWalk walk(table);
+  auto point = [&](int32_t p) { return literal ? ArcPoint(table, p) : walk.at(p); };
+  ArcOffset start = point(P1);
   ArcOffset end = start;
   ArcOffset direction{0, 0};
   for (int32_t p = P1 + step; forward ? p <= P2 : p >= P2; p += step) {
-    const ArcOffset pt = ArcPoint(table, p);
+    const ArcOffset pt = point(p);
     const ArcOffset toPt{end.row - pt.row, end.column - pt.column};
     if (direction == ArcOffset{0, 0}) direction = toPt;
     if (toPt == direction) {

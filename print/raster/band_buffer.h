@@ -10,10 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "print/run/bands.h"
+
 namespace qorda {
 
 constexpr size_t kBandGroups = 641;
-constexpr size_t kBandRows = 96;
 constexpr size_t kBandBufferSize = kBandGroups * kBandRows;
 static_assert(kBandBufferSize == 61536);
 constexpr size_t kReaderBufferSize = 9120;  // the part lent to the input reader

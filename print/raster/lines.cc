@@ -1,11 +1,211 @@
 #include "print/raster/lines.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "print/raster/band_window.h"
 #include "print/raster/pen_shapes.h"
+#include "print/raster/pen_spans.h"
 
 namespace qorda {
+namespace {
+
+constexpr uint32_t kSolid = 0xFFFFFFFF;
+
+// The stepping of one line after the clip: from (rowA, column0) to
+// (rowB, column1).
+struct Steps {
+  int32_t rowA, rowB, column0, column1;
+  int32_t sr, sc, dr, dc;
+};
+
+Steps stepsOf(int32_t rowA, int32_t rowB, int32_t column0, int32_t column1) {
+  return {rowA,
+          rowB,
+          column0,
+          column1,
+          rowB > rowA ? 1 : -1,
+          column1 > column0 ? 1 : -1,
+          std::abs(rowB - rowA),
+          std::abs(column1 - column0)};
+}
+
+// With clip: false when the line lies wholly beyond the band's reach; a
+// line along the feed is cut to the reach, its pattern bit moved on.
+bool clipToBand(Raster& r, int16_t column0, int16_t column1, int period, int32_t& rowA,
+                int32_t& rowB) {
+  const int32_t lo = r.run.FirstRow - kBandMargin;
+  const int32_t hi = r.run.LastRow + kBandMargin;
+  if (rowA < lo && rowB < lo) return false;
+  if (rowA > hi && rowB > hi) return false;
+  if (column0 == column1) {
+    // A long line along the feed costs a fixed amount per band.
+    if (rowA < lo) {
+      r.phase.PatternBit = static_cast<uint16_t>(((lo - rowA) / period) % 32);
+      rowA = lo;
+    }
+    if (rowB < lo) rowB = lo;
+    if (rowA > hi) {
+      r.phase.PatternBit = static_cast<uint16_t>(((rowA - hi) / period) % 32);
+      rowA = hi;
+    }
+    if (rowB > hi) rowB = hi;
+  }
+  return true;
+}
+
+void stepLiteral(Raster& r, const Steps& s, const LineAttributes& a) {
+  int32_t row = s.rowA;
+  int32_t column = s.column0;
+  auto stamp = [&] {
+    PlotPenDot(r, static_cast<int16_t>(row), static_cast<int16_t>(column), a.pattern, a.pen,
+               a.period);
+  };
+  // The error term starts at half the major length and is tested with a
+  // strict greater-than after the dot is stamped: a tie goes to the later step.
+  if (s.dr > s.dc) {
+    if (s.dc == 0) {
+      for (int32_t i = 0; i <= s.dr; ++i, row += s.sr) stamp();
+    } else {
+      int32_t e = s.dr / 2;
+      for (int32_t i = 0; i <= s.dr; ++i) {
+        stamp();
+        e += s.dc;
+        if (e > s.dr) {
+          e -= s.dr;
+          column += s.sc;
+        }
+        row += s.sr;
+      }
+    }
+  } else {
+    if (s.dr == 0) {
+      for (int32_t i = 0; i <= s.dc; ++i, column += s.sc) stamp();
+    } else {
+      int32_t e = s.dc / 2;
+      for (int32_t i = 0; i <= s.dc; ++i) {
+        stamp();
+        e += s.dr;
+        if (e > s.dc) {
+          e -= s.dc;
+          row += s.sr;
+        }
+        column += s.sc;
+      }
+    }
+  }
+}
+
+// Moves of the minor coordinate before step k of a line whose error term
+// starts at half the major length: after k >= 1 steps the term lies in
+// (0, major], so the moves are ceil((major/2 + k minor) / major) - 1.
+int64_t minorMoves(int64_t k, int64_t major, int64_t minor) {
+  if (k == 0 || minor == 0) return 0;
+  return (major / 2 + k * minor - 1) / major;
+}
+
+// The error term after k steps, with `moves` moves made.
+int32_t errorAfter(int64_t k, int64_t moves, int64_t major, int64_t minor) {
+  return static_cast<int32_t>(major / 2 + k * minor - moves * major);
+}
+
+void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternPhase& start) {
+  const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
+  if (pattern == 0) return;
+  const bool solid = pattern == kSolid;
+  const PenStamper pen(r, r.settings.PenWidthTable[static_cast<size_t>(a.pen)]);
+  const int32_t reachFirst = pen.reachFirst();
+  const int32_t reachLast = pen.reachLast();
+
+  if (s.dr > s.dc) {
+    // Rows are the major axis: step i lies on row rowA + sr i.
+    int64_t i0, i1;
+    if (s.sr > 0) {
+      i0 = int64_t{reachFirst} - s.rowA;
+      i1 = int64_t{reachLast} - s.rowA;
+    } else {
+      i0 = int64_t{s.rowA} - reachLast;
+      i1 = int64_t{s.rowA} - reachFirst;
+    }
+    i0 = std::max<int64_t>(i0, 0);
+    i1 = std::min<int64_t>(i1, s.dr);
+    if (i0 > i1) return;
+    const int64_t moves = minorMoves(i0, s.dr, s.dc);
+    int32_t e = errorAfter(i0, moves, s.dr, s.dc);
+    int32_t row = s.rowA + s.sr * static_cast<int32_t>(i0);
+    int32_t column = s.column0 + s.sc * static_cast<int32_t>(moves);
+    PatternCounter counter(start, i0, a.period, pattern);
+    for (int64_t i = i0; i <= i1; ++i) {
+      if (solid || counter.step()) pen.stamp(row, column, column);
+      e += s.dc;
+      if (e > s.dr) {
+        e -= s.dr;
+        column += s.sc;
+      }
+      row += s.sr;
+    }
+    return;
+  }
+
+  // Columns are the major axis: the row of step k moves by minorMoves.
+  auto rowAt = [&](int64_t k) { return int64_t{s.rowA} + s.sr * minorMoves(k, s.dc, s.dr); };
+  // The first step at or past the band's reach and the last before leaving
+  // it: rows move one way along the line.
+  auto firstWhere = [&](auto inside) {
+    int64_t low = 0, high = int64_t{s.dc} + 1;
+    while (low < high) {
+      const int64_t mid = low + (high - low) / 2;
+      if (inside(rowAt(mid))) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
+    }
+    return low;
+  };
+  int64_t k0, k1;
+  if (s.sr > 0) {
+    k0 = firstWhere([&](int64_t row) { return row >= reachFirst; });
+    k1 = firstWhere([&](int64_t row) { return row > reachLast; }) - 1;
+  } else {
+    k0 = firstWhere([&](int64_t row) { return row <= reachLast; });
+    k1 = firstWhere([&](int64_t row) { return row < reachFirst; }) - 1;
+  }
+  if (k0 > k1) return;
+  const int64_t moves = minorMoves(k0, s.dc, s.dr);
+  int32_t e = errorAfter(k0, moves, s.dc, s.dr);
+  int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
+  int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
+  PatternCounter counter(start, k0, a.period, pattern);
+  // Drawn steps next to each other on one row become one run of centres.
+  bool open = false;
+  int32_t runRow = 0, runFirst = 0, runLast = 0;
+  for (int64_t k = k0; k <= k1; ++k) {
+    if (solid || counter.step()) {
+      if (open && row == runRow) {
+        runFirst = std::min(runFirst, column);
+        runLast = std::max(runLast, column);
+      } else {
+        if (open) pen.stamp(runRow, runFirst, runLast);
+        open = true;
+        runRow = row;
+        runFirst = runLast = column;
+      }
+    } else if (open) {
+      pen.stamp(runRow, runFirst, runLast);
+      open = false;
+    }
+    e += s.dr;
+    if (e > s.dc) {
+      e -= s.dc;
+      row += s.sr;
+    }
+    column += s.sc;
+  }
+  if (open) pen.stamp(runRow, runFirst, runLast);
+}
+
+}  // namespace
 
 LineAttributes decodeAttributes(uint16_t attributes) {
   return {attributes & 7, (attributes >> 3) & 7, ((attributes >> 6) & 0x7F) + 1};
@@ -30,70 +230,15 @@ void DrawLine(Raster& r, int16_t row0, int16_t column0, int16_t row1, int16_t co
               uint16_t attributes, bool clip) {
   const LineAttributes a = decodeAttributes(attributes);
   int32_t rowA = row0, rowB = row1;
-  if (clip) {
-    const int32_t lo = r.run.FirstRow - kBandMargin;
-    const int32_t hi = r.run.LastRow + kBandMargin;
-    if (rowA < lo && rowB < lo) return;
-    if (rowA > hi && rowB > hi) return;
-    if (column0 == column1) {
-      // A long line along the feed costs a fixed amount per band.
-      if (rowA < lo) {
-        r.phase.PatternBit = static_cast<uint16_t>(((lo - rowA) / a.period) % 32);
-        rowA = lo;
-      }
-      if (rowB < lo) rowB = lo;
-      if (rowA > hi) {
-        r.phase.PatternBit = static_cast<uint16_t>(((rowA - hi) / a.period) % 32);
-        rowA = hi;
-      }
-      if (rowB > hi) rowB = hi;
-    }
+  if (clip && !clipToBand(r, column0, column1, a.period, rowA, rowB)) return;
+  const Steps s = stepsOf(rowA, rowB, column0, column1);
+  if (r.path == DrawingPath::kLiteral) {
+    stepLiteral(r, s, a);
+    return;
   }
-
-  const int32_t sr = rowB > rowA ? 1 : -1;
-  const int32_t sc = column1 > column0 ? 1 : -1;
-  const int32_t dr = std::abs(rowB - rowA);
-  const int32_t dc = std::abs(int32_t{column1} - column0);
-  int32_t row = rowA;
-  int32_t column = column0;
-  auto stamp = [&] {
-    PlotPenDot(r, static_cast<int16_t>(row), static_cast<int16_t>(column), a.pattern, a.pen,
-               a.period);
-  };
-
-  // The error term starts at half the major length and is tested with a
-  // strict greater-than after the dot is stamped: a tie goes to the later step.
-  if (dr > dc) {
-    if (dc == 0) {
-      for (int32_t i = 0; i <= dr; ++i, row += sr) stamp();
-    } else {
-      int32_t e = dr / 2;
-      for (int32_t i = 0; i <= dr; ++i) {
-        stamp();
-        e += dc;
-        if (e > dr) {
-          e -= dr;
-          column += sc;
-        }
-        row += sr;
-      }
-    }
-  } else {
-    if (dr == 0) {
-      for (int32_t i = 0; i <= dc; ++i, column += sc) stamp();
-    } else {
-      int32_t e = dc / 2;
-      for (int32_t i = 0; i <= dc; ++i) {
-        stamp();
-        e += dr;
-        if (e > dc) {
-          e -= dc;
-          row += sr;
-        }
-        column += sc;
-      }
-    }
-  }
+  const PatternPhase start = r.phase;
+  stepFast(r, s, a, start);
+  r.phase = PatternCounter(start, int64_t{std::max(s.dr, s.dc)} + 1, a.period, 0).phase();
 }
 
 }  // namespace qorda

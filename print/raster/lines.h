@@ -10,12 +10,9 @@
 #include <cstdint>
 
 #include "print/raster/raster.h"
+#include "print/run/bands.h"
 
 namespace qorda {
-
-// Rows beyond the band that a stored element may still touch: one more
-// than the largest pen's reach.
-constexpr int kBandMargin = 9;
 
 struct LineAttributes {
   int pattern;  // 0 to 7
@@ -23,6 +20,36 @@ struct LineAttributes {
   int period;   // 1 to 128
 };
 LineAttributes decodeAttributes(uint16_t attributes);
+
+// The pattern phase as a counter: built where a phase stands after a number
+// of steps, it takes one step at a time as PlotPenDot does, without a
+// division.
+class PatternCounter {
+ public:
+  PatternCounter(PatternPhase from, int64_t steps, int period, uint32_t pattern)
+      : pattern_(pattern), period_(period) {
+    const int64_t total = from.PatternStep + steps;
+    step_ = static_cast<int>(total % period);
+    bit_ = static_cast<int>((from.PatternBit + total / period) % 32);
+  }
+
+  // One step on: whether its pattern bit is set.
+  bool step() {
+    if (++step_ == period_) {
+      step_ = 0;
+      bit_ = (bit_ + 1) & 31;
+    }
+    return ((pattern_ >> bit_) & 1) != 0;
+  }
+
+  PatternPhase phase() const { return {static_cast<uint16_t>(bit_), static_cast<uint16_t>(step_)}; }
+
+ private:
+  uint32_t pattern_;
+  int period_;
+  int step_;
+  int bit_;
+};
 
 // Advances the pattern phase by one step and, when the pattern bit now
 // governing is set, stamps the pen's shape centred at (row, column).
@@ -32,6 +59,10 @@ void PlotPenDot(Raster& r, int16_t row, int16_t column, int pattern, int pen, in
 // line wholly more than 9 rows outside the band draws nothing, and a line
 // along the feed (one column) is cut to the band's reach with its pattern
 // bit moved on to match.  Stored lines are clipped; arc chords are not.
+// The fast path (r.path) stamps only the steps whose pen reaches the band,
+// with the error term and the pattern phase rebuilt at the first of them;
+// the literal path steps the whole line.  Either leaves the phase as after
+// the last step.
 void DrawLine(Raster& r, int16_t row0, int16_t column0, int16_t row1, int16_t column1,
               uint16_t attributes, bool clip);
 

@@ -11,12 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "print/run/bands.h"
+
 namespace qorda {
 
 constexpr size_t kPenShapeCount = 16;
 constexpr size_t kPenShapeBytes = 1143;
 constexpr uint8_t kPenCentre = 0x77;
-constexpr int kPenReach = 8;  // rows from the centre the largest pen can set
 
 struct PenShapeTable {
   std::array<uint8_t, kPenShapeBytes> dots;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -85,6 +86,16 @@ TEST(PenShapeTableTest, ListsMatchTheDocumentedShapes) {
     EXPECT_EQ(end - begin, listed.size()) << "a dot is listed twice";
     EXPECT_EQ(documentedDots(kShapes[s], 0, 0), listed);
   }
+}
+
+// The band margin is built on the reach: a pen that reached further would
+// set rows of bands whose lists no longer hold its element.
+TEST(PenShapeTableTest, TheLargestPenReachesExactlyThePenReach) {
+  int reach = 0;
+  for (uint8_t dot : kPenShapes.dots) {
+    reach = std::max({reach, std::abs(penDotRow(dot)), std::abs(penDotColumn(dot))});
+  }
+  EXPECT_EQ(kPenReach, reach);
 }
 
 TEST(PenShapeTableTest, EachPenStampsExactlyItsShape) {

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "common/keys.h"
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -23,17 +23,23 @@ struct PatternPhase {
   uint16_t PatternStep = 0;
 };
 
+// Which drawing code renders: the fast one, which stamps only what can
+// reach the band, or the literal stepping it is checked against.  Both set
+// the same dots and leave the same pattern phase.
+enum class DrawingPath { kFast, kLiteral };
+
 // The band window is FirstRow, LastRow, ColumnLow and ColumnHigh of the run
 // state with maxDot of the settings; the band loop sets the rows per band,
 // the per-file run the columns.
 struct Raster {
   const RunSettings& settings;
-  RunState& run;
+  BandState& run;
   UnitStore& store;
   BandBuffer& band;
   ArcTable& arcs;
   Keyboard& keyboard;
   PatternPhase phase{};
+  DrawingPath path = DrawingPath::kFast;
 };
 
 }  // namespace qorda

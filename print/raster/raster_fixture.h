@@ -24,11 +24,7 @@ struct RasterFixture {
     setBand(0);
   }
 
-  void setBand(int k) {
-    run.currentBand = static_cast<int16_t>(k);
-    run.FirstRow = static_cast<int16_t>(k * bandHeight);
-    run.LastRow = static_cast<int16_t>(run.FirstRow + bandHeight - 1);
-  }
+  void setBand(int k) { enterBand(run, k, bandHeight); }
 
   // Every set dot of the band buffer, at its page row.
   Dots dots() const {
@@ -58,11 +54,10 @@ struct RasterFixture {
 
   int bandHeight = 96;
   ScriptedKeys keys;
-  RecordingConsole console;
   Keyboard keyboard{keys};
   RunSettings settings;
-  RunState run;
-  UnitStore store{console};
+  BandState run;
+  UnitStore store;
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcs = std::make_unique<ArcTable>();
   Raster raster{settings, run, store, *band, *arcs, keyboard};

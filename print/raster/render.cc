@@ -24,9 +24,9 @@ void RenderBand(Raster& r) {
     while (walk.current != -1) {
       // Every element starts with a fresh pattern.
       r.phase = PatternPhase{};
-      readUnit(r.store, walk.current);
-      walk.following = r.store.currentUnit.next;
-      if ((r.store.currentUnit.attr & kArcFlag) == 0) {
+      const PlotUnit& unit = readUnit(r.store, walk.current);
+      walk.following = unit.next;
+      if ((unit.attr & kArcFlag) == 0) {
         DrawLineUnit(r, walk);
       } else {
         DrawArcUnit(r, walk);
@@ -58,9 +58,8 @@ void DrawArcUnit(Raster& r, BandWalk& walk) {
   const int32_t radius = head.row2;
   const int32_t a = head.next;  // the angle unit
 
-  readUnit(r.store, a);
-  walk.following = r.store.currentUnit.next;  // the walk goes on behind the angle unit
-  const PlotUnit angles = r.store.currentUnit;
+  const PlotUnit angles = readUnit(r.store, a);
+  walk.following = angles.next;  // the walk goes on behind the angle unit
   const double first = storedAngle(angles.row1, angles.col1);
   const double second = storedAngle(angles.row2, angles.col2);
 

@@ -60,7 +60,8 @@ struct RenderFixture : testing::RasterFixture {
     return static_cast<int16_t>(std::max(0, lowestRow - 9) / bandHeight);
   }
 
-  int32_t next(int32_t n) { return store.nexts[static_cast<size_t>(n - 1)]; }
+  // Read past the register, which the walk under test must not see changed.
+  int32_t next(int32_t n) { return store.memory->load(n)->next; }
 
   // The unit numbers of list k in walking order.
   std::vector<int32_t> list(int k) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "print/run/bands.h"
+
 namespace qorda {
 
 // A point in dots: rows along the paper feed, columns along the print line.
@@ -26,33 +28,79 @@ struct FillStyle {
   // Hatching: lines through `anchor` along (dirRow, dirColumn), a unit
   // vector in dots, `spacingDots` apart, `lineWidthDots` wide; cross-
   // hatching adds the lines at right angles in plotter space, given as
-  // (crossRow, crossColumn).
+  // (crossRow, crossColumn), `crossSpacingDots` apart (0: `spacingDots`).
+  // Spacings are measured across the lines; a spacing no wider than the
+  // lines fills solid.
   DotPoint anchor;
   double dirRow = 0, dirColumn = 1;
   double crossRow = 1, crossColumn = 0;
   double spacingDots = 0;
   double lineWidthDots = 1;
+  double crossSpacingDots = 0;
   // Shading: the share of dots set, 0 to 100, as an ordered dither.
   double shadePercent = 100;
 };
+
+// The band lists end where the unit store's do: an area that starts
+// further down is filed in the last list.
+constexpr int kAreaBandLists = kBandCount;
 
 class AreaStore {
  public:
   AreaStore();
   ~AreaStore();
+  // The rows of a band, which decide the list an area is filed in (96
+  // until set; the run sets it once, before the first page).
+  void setBandHeight(int rows);
   // Start of every page: no area.
   void reset();
-  // One area: the rings together, by the rule, filled in the style.
+  // One area: the rings together, by the rule, filled in the style.  Rings
+  // of fewer than three points, and points that are not finite numbers,
+  // add nothing.
   void addArea(const std::vector<DotRing>& rings, FillRule rule, const FillStyle& style);
   size_t areaCount() const;
-  // The largest row an area reaches; -1 when there is none.
+  // The largest row an area reaches; -1 when there is none (below 0 when
+  // none reaches the page).
   int32_t maxRow() const;
+  // Moves every area by (rows, columns): the page places a drawing once it
+  // knows its extent.  Areas are filed again by their new first rows.
+  void translate(double rows, double columns);
 
   struct Impl;
   Impl& impl() { return *impl_; }
 
  private:
   std::unique_ptr<Impl> impl_;
+};
+
+// One edge of a stored area, from its end with the lower row.  It crosses
+// the dot rows firstRow..lastRow: the rows r with row0 <= r < row1, at
+// column column0 + (r - row0) * columnPerRow.
+struct AreaEdge {
+  double row0 = 0;
+  double row1 = 0;
+  double column0 = 0;
+  double columnPerRow = 0;
+  int32_t firstRow = 0;
+  int32_t lastRow = 0;
+  int winding = 1;  // +1 where its ring runs towards higher rows, -1 back
+};
+
+struct StoredArea {
+  std::vector<AreaEdge> edges;  // by firstRow
+  FillRule rule = FillRule::kEvenOdd;
+  FillStyle style;
+  int32_t firstRow = 0;  // the dot rows any edge crosses
+  int32_t lastRow = -1;
+};
+
+// What the band fill reads and retires: the areas of the page, filed in
+// list min(first band reached, 220).  Memory grows with the edges only.
+struct AreaStore::Impl {
+  int bandHeight = 96;
+  std::vector<std::vector<StoredArea>> lists;
+  size_t count = 0;
+  int32_t maxRow = -1;
 };
 
 }  // namespace qorda

@@ -8,10 +8,6 @@ void put16(PlotUnitBytes& b, size_t at, uint16_t v) {
   b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-uint16_t get16(const PlotUnitBytes& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
 }  // namespace
 
 PlotUnitBytes encodePlotUnit(const PlotUnit& u) {
@@ -27,16 +23,6 @@ PlotUnitBytes encodePlotUnit(const PlotUnit& u) {
   return b;
 }
 
-PlotUnit decodePlotUnit(const PlotUnitBytes& b) {
-  PlotUnit u;
-  u.attr = get16(b, kAttrOffset);
-  u.row1 = static_cast<int16_t>(get16(b, kRow1Offset));
-  u.row2 = static_cast<int16_t>(get16(b, kRow2Offset));
-  u.col1 = static_cast<int16_t>(get16(b, kCol1Offset));
-  u.col2 = static_cast<int16_t>(get16(b, kCol2Offset));
-  u.next = static_cast<int32_t>(static_cast<uint32_t>(get16(b, kNextOffset)) |
-                                (static_cast<uint32_t>(get16(b, kNextOffset + 2)) << 16));
-  return u;
-}
+PlotUnit decodePlotUnit(const PlotUnitBytes& b) { return decodePlotUnitAt(b.data()); }
 
 }  // namespace qorda

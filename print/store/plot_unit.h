@@ -41,6 +41,22 @@ using PlotUnitBytes = std::array<uint8_t, kPlotUnitSize>;
 PlotUnitBytes encodePlotUnit(const PlotUnit& unit);
 PlotUnit decodePlotUnit(const PlotUnitBytes& bytes);
 
+// The unit whose 14 bytes start at `bytes`, read where they lie.
+inline PlotUnit decodePlotUnitAt(const uint8_t* bytes) {
+  auto get16 = [bytes](size_t at) {
+    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  };
+  PlotUnit u;
+  u.attr = get16(kAttrOffset);
+  u.row1 = static_cast<int16_t>(get16(kRow1Offset));
+  u.row2 = static_cast<int16_t>(get16(kRow2Offset));
+  u.col1 = static_cast<int16_t>(get16(kCol1Offset));
+  u.col2 = static_cast<int16_t>(get16(kCol2Offset));
+  u.next = static_cast<int32_t>(static_cast<uint32_t>(get16(kNextOffset)) |
+                                (static_cast<uint32_t>(get16(kNextOffset + 2)) << 16));
+  return u;
+}
+
 }  // namespace qorda
 
 #endif  // QORDA_PRINT_STORE_PLOT_UNIT_H_

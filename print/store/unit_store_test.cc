@@ -7,10 +7,21 @@
 #include <vector>
 
 #include "platform/expanded_memory.h"
-#include "testing/fakes.h"
 
 namespace qorda {
 namespace {
+
+// Keeps the failures the store reports, one line each.
+class RecordingFaults : public StoreFaults {
+ public:
+  void unitNotStored(MoveStatus status) override {
+    log += "not stored " + std::to_string(status) + "\n";
+  }
+  void unitLost(int32_t unitCount) override {
+    log += "lost at " + std::to_string(unitCount) + "\n";
+  }
+  std::string log;
+};
 
 enum class StoreKind { kMain, kExpanded };
 
@@ -34,7 +45,10 @@ struct StoreFixture {
     } else {
       setUpMainStore(store, units);
     }
-    console.text.clear();
+  }
+
+  uint16_t emsHandle() const {
+    return dynamic_cast<const ExpandedUnitMemory&>(*store.memory).handle();
   }
 
   // The unit numbers of band list b, newest first.
@@ -42,8 +56,7 @@ struct StoreFixture {
     std::vector<int32_t> numbers;
     for (int32_t n = store.bandHeads[static_cast<size_t>(band)]; n != -1 && numbers.size() < 100;) {
       numbers.push_back(n);
-      readUnit(store, n);
-      n = store.currentUnit.next;
+      n = readUnit(store, n).next;
     }
     return numbers;
   }
@@ -53,9 +66,9 @@ struct StoreFixture {
     appendUnit(store, band);
   }
 
-  testing::RecordingConsole console;
+  RecordingFaults faults;
   std::unique_ptr<ExpandedMemory> ems;
-  UnitStore store{console};
+  UnitStore store{&faults};
 };
 
 class EitherStore : public ::testing::TestWithParam<StoreKind> {};
@@ -76,15 +89,14 @@ TEST_P(EitherStore, BandListsAreStacksNewestFirst) {
   EXPECT_EQ((std::vector<int32_t>{2}), f.list(5));
   EXPECT_EQ(std::vector<int32_t>{}, f.list(0));
 
-  readUnit(f.store, 1);
   PlotUnit expected = line(10, 20, 30, 40);
   expected.next = -1;
-  EXPECT_EQ(expected, f.store.currentUnit);
-  readUnit(f.store, 3);
+  EXPECT_EQ(expected, readUnit(f.store, 1));
   expected = line(11, 21, 31, 41);
   expected.next = 1;
-  EXPECT_EQ(expected, f.store.currentUnit);
-  EXPECT_EQ("", f.console.text);
+  EXPECT_EQ(expected, readUnit(f.store, 3));
+  EXPECT_EQ(expected, f.store.currentUnit) << "the read goes through the register";
+  EXPECT_EQ("", f.faults.log);
 }
 
 TEST_P(EitherStore, EveryFieldKeepsItsFullRange) {
@@ -95,8 +107,7 @@ TEST_P(EitherStore, EveryFieldKeepsItsFullRange) {
   writeUnit(f.store, 7);
   EXPECT_FALSE(f.store.writeFailed);
   f.store.currentUnit = PlotUnit{};
-  readUnit(f.store, 7);
-  EXPECT_EQ(u, f.store.currentUnit);
+  EXPECT_EQ(u, readUnit(f.store, 7));
 }
 
 TEST_P(EitherStore, AnArcReadsHeadFirstThenItsAngles) {
@@ -116,24 +127,22 @@ TEST_P(EitherStore, AnArcReadsHeadFirstThenItsAngles) {
 
 TEST_P(EitherStore, NumbersOutsideTheStoreAreIgnored) {
   StoreFixture f(GetParam(), 100);
-  int32_t capacity = f.store.unitCapacity;
+  int32_t capacity = f.store.unitCapacity();
   f.store.currentUnit = line(1, 2, 3, 4);
   writeUnit(f.store, capacity);
   for (int32_t n : {capacity + 1, 0, -1}) {
     f.store.currentUnit = line(9, 9, 9, 9);
     writeUnit(f.store, n);
     EXPECT_FALSE(f.store.writeFailed) << n;
-    readUnit(f.store, n);
-    EXPECT_EQ(line(9, 9, 9, 9), f.store.currentUnit) << n;  // the register keeps its contents
+    EXPECT_EQ(line(9, 9, 9, 9), readUnit(f.store, n)) << n;  // the register keeps its contents
   }
-  readUnit(f.store, capacity);
-  EXPECT_EQ(line(1, 2, 3, 4), f.store.currentUnit);
-  EXPECT_EQ("", f.console.text);
+  EXPECT_EQ(line(1, 2, 3, 4), readUnit(f.store, capacity));
+  EXPECT_EQ("", f.faults.log);
 }
 
 TEST_P(EitherStore, AFullStoreNeitherCountsNorLinksFurtherUnits) {
   StoreFixture f(GetParam(), 1170);  // one page of expanded memory
-  int32_t capacity = f.store.unitCapacity;
+  int32_t capacity = f.store.unitCapacity();
   for (int32_t i = 0; i < capacity; ++i) f.append(line(1, 1, 1, 1), 0);
   f.append(line(2, 2, 2, 2), 1);
   f.append(line(2, 2, 2, 2), 0);
@@ -141,7 +150,7 @@ TEST_P(EitherStore, AFullStoreNeitherCountsNorLinksFurtherUnits) {
   EXPECT_EQ(2, f.store.droppedUnits);
   EXPECT_EQ(-1, f.store.bandHeads[1]);
   EXPECT_EQ(capacity, f.store.bandHeads[0]);
-  EXPECT_EQ("", f.console.text);
+  EXPECT_EQ("", f.faults.log);
 }
 
 TEST_P(EitherStore, BandsOutsideTheTableAreNotFiled) {
@@ -161,33 +170,25 @@ TEST_P(EitherStore, ANewFileStartsWithEmptyListsAndNumberOne) {
   for (int32_t head : f.store.bandHeads) EXPECT_EQ(-1, head);
   f.append(line(5, 5, 5, 5), 7);
   EXPECT_EQ((std::vector<int32_t>{1}), f.list(7));
-  readUnit(f.store, 1);
-  EXPECT_EQ(5, f.store.currentUnit.row1);
+  EXPECT_EQ(5, readUnit(f.store, 1).row1);
   EXPECT_EQ(-1, f.store.currentUnit.next);
 }
 
-TEST(ExpandedStore, CapacityLineIsEveryFreeByteDiv14InFiveColumns) {
+TEST(ExpandedStore, TakesEveryFreeByteDiv14InOneHandle) {
   struct Case {
     uint32_t pages;
-    std::string line;
+    int32_t capacity;
   };
-  const Case cases[] = {
-      {1, " 1170 units acquired on EMS memory.\n"},
-      {kEmsDefaultPages, "2396745 units acquired on EMS memory.\n"},
-      {kEmsMaxPages, "76694674 units acquired on EMS memory.\n"},
-  };
-  for (const Case& c : cases) {
-    testing::RecordingConsole console;
-    UnitStore store(console);
+  for (Case c : {Case{1, 1170}, Case{kEmsDefaultPages, 2396745}, Case{kEmsMaxPages, 76694674}}) {
+    UnitStore store;
     ExpandedMemory ems(c.pages);
     ASSERT_TRUE(setUpExpandedStore(store, &ems, true));
-    EXPECT_EQ(c.line, console.text);
-    EXPECT_TRUE(store.emsMode);
+    EXPECT_EQ(c.capacity, store.unitCapacity()) << c.pages;
     EXPECT_EQ(0u, ems.emsFreeBytes()) << "one handle takes every page";
-    releaseStore(store);
+    EXPECT_EQ(kMoveDone, releaseStore(store));
     EXPECT_EQ(c.pages * kEmsPageSize, ems.emsFreeBytes());
+    EXPECT_EQ(0, store.unitCapacity());
   }
-  EXPECT_EQ("    7 units acquired on EMS memory.\n", emsCapacityLine(7));
 }
 
 TEST(ExpandedStore, UnitsAreConsecutive14ByteRecordsAcrossPageEnds) {
@@ -200,29 +201,26 @@ TEST(ExpandedStore, UnitsAreConsecutive14ByteRecordsAcrossPageEnds) {
     writeUnit(f.store, n);
     PlotUnitBytes raw{};
     ASSERT_EQ(kEmsOk,
-              f.ems->emsRead(f.store.emsHandle, static_cast<uint32_t>(n - 1) * 14, raw.data(), 14));
+              f.ems->emsRead(f.emsHandle(), static_cast<uint32_t>(n - 1) * 14, raw.data(), 14));
     EXPECT_EQ(encodePlotUnit(u), raw) << n;
     f.store.currentUnit = PlotUnit{};
-    readUnit(f.store, n);
-    EXPECT_EQ(u, f.store.currentUnit) << n;
+    EXPECT_EQ(u, readUnit(f.store, n)) << n;
   }
 }
 
-TEST(ExpandedStore, FallsBackSilentlyWhenNotWantedAbsentOrRefused) {
+TEST(ExpandedStore, FallsBackWhenNotWantedAbsentOrRefused) {
   // Not wanted, or no manager: the manager is never called.
   for (auto [pages, useEms] : {std::pair<uint32_t, bool>{16, false}, {0, true}, {0, false}}) {
-    testing::RecordingConsole console;
-    UnitStore store(console);
+    UnitStore store;
     ExpandedMemory ems(pages);
     EXPECT_FALSE(setUpExpandedStore(store, &ems, useEms));
-    EXPECT_FALSE(store.emsMode);
+    EXPECT_FALSE(store.memory);
     EXPECT_EQ(0, ems.calls());
     setUpMainStore(store);
-    EXPECT_EQ("16000 units acquired on main memory.\n", console.text);
+    EXPECT_EQ(16000, store.unitCapacity());
   }
 
-  testing::RecordingConsole console;
-  UnitStore store(console);
+  UnitStore store;
   EXPECT_FALSE(setUpExpandedStore(store, nullptr, true));
 
   // Every page taken already: nothing free.
@@ -235,8 +233,21 @@ TEST(ExpandedStore, FallsBackSilentlyWhenNotWantedAbsentOrRefused) {
   for (int i = 0; i < 255; ++i) ASSERT_NE(0, noHandle.emsAllocate(1));
   EXPECT_EQ(kEmsPageSize, noHandle.emsFreeBytes());
   EXPECT_FALSE(setUpExpandedStore(store, &noHandle, true));
-  EXPECT_FALSE(store.emsMode);
-  EXPECT_EQ("", console.text);
+  EXPECT_EQ(kEmsPageSize, noHandle.emsFreeBytes()) << "the manager keeps its pages";
+  EXPECT_FALSE(store.memory);
+  EXPECT_EQ(0, store.unitCapacity());
+}
+
+TEST(MainStore, HoldsAtMost16000UnitsAndNoneForNoRoom) {
+  struct Case {
+    int32_t asked;
+    int32_t capacity;
+  };
+  for (Case c : {Case{1, 1}, Case{16000, 16000}, Case{16001, 16000}, Case{0, 0}, Case{-5, 0}}) {
+    UnitStore store;
+    setUpMainStore(store, c.asked);
+    EXPECT_EQ(c.capacity, store.unitCapacity()) << c.asked;
+  }
 }
 
 TEST(ExpandedStore, AFailedWriteLosesTheUnitAndKeepsTheList) {
@@ -244,19 +255,37 @@ TEST(ExpandedStore, AFailedWriteLosesTheUnitAndKeepsTheList) {
   f.append(line(1, 1, 1, 1), 3);
   f.ems->failMoves(0x80);
   f.append(line(2, 2, 2, 2), 3);
-  EXPECT_EQ("EMS error No.128\nunit write error1\n", f.console.text);
+  EXPECT_EQ("not stored 128\nlost at 1\n", f.faults.log);
   EXPECT_TRUE(f.store.writeFailed);
   EXPECT_EQ(1, f.store.unitCount);
   EXPECT_EQ(1, f.store.bandHeads[3]);
 
   // The next unit takes the number the lost one would have had.
-  f.console.text.clear();
+  f.faults.log.clear();
   f.append(line(3, 3, 3, 3), 3);
-  EXPECT_EQ("", f.console.text);
+  EXPECT_EQ("", f.faults.log);
   EXPECT_EQ(2, f.store.unitCount);
   EXPECT_EQ((std::vector<int32_t>{2, 1}), f.list(3));
-  readUnit(f.store, 2);
-  EXPECT_EQ(3, f.store.currentUnit.row1);
+  EXPECT_EQ(3, readUnit(f.store, 2).row1);
+
+  // A failed rewrite of a link (the band walk's unlink) is told too, but
+  // loses no unit.
+  f.faults.log.clear();
+  f.ems->failMoves(kEmsMovePastHandle);
+  writeUnit(f.store, 1);
+  EXPECT_TRUE(f.store.writeFailed);
+  EXPECT_EQ("not stored 147\n", f.faults.log);
+}
+
+TEST(ExpandedStore, AFailedWriteWithoutAListenerStillFails) {
+  UnitStore store;
+  ExpandedMemory ems(1);
+  ASSERT_TRUE(setUpExpandedStore(store, &ems, true));
+  ems.failMoves(0x80);
+  appendUnit(store, 0);
+  EXPECT_TRUE(store.writeFailed);
+  EXPECT_EQ(0, store.unitCount);
+  EXPECT_EQ(-1, store.bandHeads[0]);
 }
 
 TEST(ExpandedStore, AFailedReadIsNotReportedAndLeavesTheRegister) {
@@ -264,33 +293,30 @@ TEST(ExpandedStore, AFailedReadIsNotReportedAndLeavesTheRegister) {
   f.append(line(1, 1, 1, 1), 0);
   f.store.currentUnit = line(8, 8, 8, 8);
   f.ems->failMoves(kEmsMovePastHandle);
-  readUnit(f.store, 1);
-  EXPECT_EQ(line(8, 8, 8, 8), f.store.currentUnit);
+  EXPECT_EQ(line(8, 8, 8, 8), readUnit(f.store, 1));
   EXPECT_FALSE(f.store.writeFailed);
-  EXPECT_EQ("", f.console.text);
+  EXPECT_EQ("", f.faults.log);
 }
 
-TEST(ExpandedStore, ReleaseGivesThePagesBackAndReportsAFailure) {
+TEST(ExpandedStore, ReleaseGivesThePagesBackAndReturnsARefusal) {
   StoreFixture f(StoreKind::kExpanded, 100);
-  uint16_t handle = f.store.emsHandle;
-  releaseStore(f.store);
-  EXPECT_EQ("", f.console.text);
-  EXPECT_FALSE(f.store.emsMode);
-  EXPECT_EQ(0, f.store.unitCapacity);
+  EXPECT_EQ(kMoveDone, releaseStore(f.store));
+  EXPECT_EQ(0, f.store.unitCapacity());
   EXPECT_EQ(kEmsPageSize, f.ems->emsFreeBytes());
+  f.store.currentUnit = line(7, 7, 7, 7);
+  EXPECT_EQ(line(7, 7, 7, 7), readUnit(f.store, 1)) << "no unit is reached after the release";
 
-  // A handle the manager does not know (here: already released).
-  f.store.emsMode = true;
-  f.store.emsHandle = handle;
-  f.store.ems = f.ems.get();
-  releaseStore(f.store);
-  EXPECT_EQ("EMS error No.131\n", f.console.text);
+  // A handle the manager no longer knows (freed behind the store's back).
+  StoreFixture g(StoreKind::kExpanded, 100);
+  ASSERT_EQ(kEmsOk, g.ems->emsFree(g.emsHandle()));
+  EXPECT_EQ(kEmsInvalidHandle, releaseStore(g.store));
+  EXPECT_EQ(0, g.store.unitCapacity());
 
   // Main memory has nothing to release.
   StoreFixture main(StoreKind::kMain, 100);
-  releaseStore(main.store);
-  EXPECT_EQ("", main.console.text);
-  EXPECT_EQ(100, main.store.unitCapacity);
+  EXPECT_EQ(kMoveDone, releaseStore(main.store));
+  EXPECT_EQ(100, main.store.unitCapacity());
+  EXPECT_EQ("", f.faults.log + g.faults.log + main.faults.log);
 }
 
 }  // namespace

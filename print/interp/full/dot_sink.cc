@@ -72,7 +72,7 @@ void StoreSink::line(DotPoint from, DotPoint to, int pen) {
   const int16_t top = std::min(u.row1, u.row2);
   const int16_t bottom = std::max(u.row1, u.row2);
   appendUnit(store_, bandOfRow(top, settings_.bandHeight));
-  if (bottom > 0 && bottom > run_.maxUnitRow) run_.maxUnitRow = static_cast<uint16_t>(bottom);
+  if (bottom > 0 && bottom > bands_.maxUnitRow) bands_.maxUnitRow = static_cast<uint16_t>(bottom);
 }
 
 void StoreSink::area(const std::vector<DotRing>& rings, FillRule rule, const FillStyle& style) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "print/driver/run_settings.h"
-#include "print/driver/run_state.h"
+#include "print/run/band_state.h"
+#include "print/run/run_settings.h"
 #include "print/store/area_store.h"
 #include "print/store/unit_store.h"
 
@@ -55,8 +55,8 @@ PagePlacement placePage(const RunSettings& settings, const PageExtent& extent);
 // store when there is one.
 class StoreSink : public DotSink {
  public:
-  StoreSink(const RunSettings& settings, UnitStore& store, RunState& run, AreaStore* areas)
-      : settings_(settings), store_(store), run_(run), areas_(areas) {}
+  StoreSink(const RunSettings& settings, UnitStore& store, BandState& bands, AreaStore* areas)
+      : settings_(settings), store_(store), bands_(bands), areas_(areas) {}
   void place(const PagePlacement& placement) { placement_ = placement; }
   void line(DotPoint from, DotPoint to, int pen) override;
   void area(const std::vector<DotRing>& rings, FillRule rule, const FillStyle& style) override;
@@ -64,7 +64,7 @@ class StoreSink : public DotSink {
  private:
   const RunSettings& settings_;
   UnitStore& store_;
-  RunState& run_;
+  BandState& bands_;
   AreaStore* areas_;
   PagePlacement placement_;
 };

@@ -32,6 +32,16 @@ class FillTarget : public DrawingTarget {
   // The P1-P2 diagonal in plotter units (for PT and FT spacings in
   // relative units).
   virtual double scalingDiagonal() const = 0;
+  // The parameters' current units (user units while SC scales, else
+  // plotter units) in plotter units: a point (RA, EA, AC), and a length
+  // measured along x (radii, hatching spacings).
+  virtual PlotPoint toPlotterUnits(PlotPoint current) const = 0;
+  virtual double lengthToPlotterUnits(double current) const = 0;
+  // Draws an open stretch of an edge (EP, where the polygon's pen was up
+  // on the way) as drawEdge does.
+  virtual void drawEdgeLine(const std::vector<PlotPoint>& polyline) = 0;
+  // The selected pen (SP); with pen 0 nothing is filled.
+  virtual int selectedPen() const = 0;
 };
 
 class FillCommands {
@@ -41,14 +51,18 @@ class FillCommands {
   // The fill state of IN and DF.
   void reset();
   // Runs one of the commands above, reading its parameters; false when the
-  // mnemonic is not one of them.
+  // mnemonic is not one of them.  The pen does not move.
   bool execute(uint8_t first, uint8_t second);
   // Polygon mode (PM 0 until PM 2): the interpreter hands every point of
   // its path here, pen up or down, instead of drawing; arcs and circles as
-  // the points it flattens them to.
+  // the points it flattens them to.  PM 0 takes the pen's position as the
+  // first point.
   bool polygonModeActive() const;
   void polygonPoint(PlotPoint p, bool penDown);
-  // Closes the current subpolygon (PM 1, and around a circle).
+  // Closes the current subpolygon (PM 1, and around a circle).  The next
+  // point starts the next one: a pen-up point there, a pen-down point from
+  // the pen's position.  A circle therefore comes as closeSubpolygon, its
+  // first point pen up, the others with the pen as it is, closeSubpolygon.
   void closeSubpolygon();
 
  private:

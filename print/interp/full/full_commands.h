@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "print/driver/run_settings.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/full/dot_sink.h"
 #include "print/interp/full/drawing_target.h"
@@ -18,6 +17,7 @@
 #include "print/interp/full/page_frame.h"
 #include "print/interp/scanner.h"
 #include "print/raster/area_fill.h"
+#include "print/run/run_settings.h"
 #include "print/store/area_store.h"
 
 namespace qorda {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "print/driver/run_settings.h"
 #include "print/interp/full/dot_sink.h"
 #include "print/interp/full/full_commands.h"
 #include "print/interp/full/full_loop.h"
+#include "print/run/run_settings.h"
 #include "print/store/unit_store.h"
 #include "testing/fakes.h"
 #include "testing/temp_dir.h"
@@ -80,10 +80,10 @@ class FullFixture {
   }
 
   RunSettings settings;
-  RecordingConsole console;
+  RecordingOutput console;
   ScriptedKeys keys;
   Keyboard keyboard{keys};
-  UnitStore store{console};
+  UnitStore store;
   PlotFileReader reader;
   ParamScanner scanner{reader};
   RecordingSink sink;

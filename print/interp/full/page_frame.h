@@ -7,8 +7,8 @@
 #ifndef QORDA_PRINT_INTERP_FULL_PAGE_FRAME_H_
 #define QORDA_PRINT_INTERP_FULL_PAGE_FRAME_H_
 
-#include "print/driver/run_settings.h"
 #include "print/interp/plot_point.h"
+#include "print/run/run_settings.h"
 #include "print/store/area_store.h"
 
 namespace qorda {

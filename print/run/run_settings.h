@@ -1,13 +1,15 @@
 // Every setting of one print run: built-in defaults, then the settings
 // file, then the command line, then the printer's values and the derived
 // scale factors.  Filled once at start-up and read-only afterwards.
-#ifndef QORDA_PRINT_DRIVER_RUN_SETTINGS_H_
-#define QORDA_PRINT_DRIVER_RUN_SETTINGS_H_
+#ifndef QORDA_PRINT_RUN_RUN_SETTINGS_H_
+#define QORDA_PRINT_RUN_RUN_SETTINGS_H_
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "common/settings_keywords.h"
 
 namespace qorda {
 
@@ -31,9 +33,8 @@ struct RunSettings {
   int16_t colorPlanes = 7;
   bool useEms = true;
   std::string outputName;  // base of the numbered output files; empty = printer
-  std::array<uint8_t, 8> PenWidthTable{0, 1, 2, 3, 4, 5, 6, 7};
-  std::array<uint32_t, 8> LinePatternTable{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                                           0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  std::array<uint8_t, 8> PenWidthTable = kDefaultPenWidthTable;  // pen shape index per pen
+  std::array<uint32_t, 8> LinePatternTable = kDefaultLinePatternTable;
   // The plain arguments, in order.  On this host the shell expands
   // wildcards, so several plain arguments are each a file specification.
   std::vector<std::string> fileSpecs;
@@ -54,4 +55,4 @@ struct RunSettings {
 
 }  // namespace qorda
 
-#endif  // QORDA_PRINT_DRIVER_RUN_SETTINGS_H_
+#endif  // QORDA_PRINT_RUN_RUN_SETTINGS_H_

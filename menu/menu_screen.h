@@ -1,15 +1,15 @@
 // The menu's screen and keyboard: the escape sequences that place and
 // colour text, the title of every screen, and the key reader that turns the
 // DOS keyboard's extended keys into one-byte command codes.
-#ifndef QORDA_MENU_CONSOLE_H_
-#define QORDA_MENU_CONSOLE_H_
+#ifndef QORDA_MENU_MENU_SCREEN_H_
+#define QORDA_MENU_MENU_SCREEN_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
 #include "common/keys.h"
+#include "common/text_output.h"
 
 namespace qorda {
 
@@ -43,11 +43,11 @@ constexpr uint16_t kAttrYellow = 0x06;
 constexpr uint16_t kAttrHighlight = 0x12;
 constexpr uint16_t kAttrReset = 0xFFFF;
 
-// The console and keyboard every screen of the menu uses, with the key
+// The text output and keyboard every screen of the menu uses, with the key
 // state the screens and the line editor share.
 struct MenuScreen {
-  MenuScreen(Console& c, Keyboard& k) : console(c), keyboard(k) {}
-  Console& console;
+  MenuScreen(TextOutput& o, Keyboard& k) : output(o), keyboard(k) {}
+  TextOutput& output;
   Keyboard& keyboard;
   uint8_t key = 0;   // the last key, a character or a command code (0 = none)
   uint8_t key2 = 0;  // second byte of a double-byte character, else 0
@@ -56,7 +56,7 @@ struct MenuScreen {
   bool editChanged = false;
 };
 
-void write(MenuScreen& screen, std::string_view text);
+void writeText(MenuScreen& screen, std::string_view text);
 
 // ESC [2J and ESC [H: a terminal does not home the cursor when it clears.
 void clearScreen(MenuScreen& screen);
@@ -80,9 +80,6 @@ void readCommandKey(MenuScreen& screen);
 // in neither table.
 uint8_t extendedCommand(int code);
 
-// Restores the terminal and ends the program.
-[[noreturn]] void endProgram(int status);
-
 }  // namespace qorda
 
-#endif  // QORDA_MENU_CONSOLE_H_
+#endif  // QORDA_MENU_MENU_SCREEN_H_

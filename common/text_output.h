@@ -1,16 +1,16 @@
 // Where a program's console text goes.
-#ifndef QORDA_COMMON_CONSOLE_H_
-#define QORDA_COMMON_CONSOLE_H_
+#ifndef QORDA_COMMON_TEXT_OUTPUT_H_
+#define QORDA_COMMON_TEXT_OUTPUT_H_
 
 #include <string_view>
 
 namespace qorda {
 
-class Console {
+class TextOutput {
  public:
-  virtual ~Console() = default;
+  virtual ~TextOutput() = default;
   // Writes the bytes at once (the real console flushes after every write and
-  // ends the program with an error report if the write fails).
+  // throws HostError if the write fails).
   virtual void write(std::string_view bytes) = 0;
   // Text of the system's own in Shift-JIS (the wave dash of the usage text):
   // converted for the terminal where it needs it.
@@ -21,4 +21,4 @@ class Console {
 
 }  // namespace qorda
 
-#endif  // QORDA_COMMON_CONSOLE_H_
+#endif  // QORDA_COMMON_TEXT_OUTPUT_H_

@@ -1,4 +1,4 @@
-#include "menu/console.h"
+#include "menu/menu_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 namespace qorda {
 namespace {
 
-using testing::RecordingConsole;
+using testing::RecordingOutput;
 using testing::ScriptedKeys;
 
-TEST(MenuConsoleTest, AttributeSequences) {
+TEST(MenuScreenTest, AttributeSequences) {
   struct Case {
     uint16_t attribute;
     const char* sequence;
@@ -23,10 +23,10 @@ TEST(MenuConsoleTest, AttributeSequences) {
   for (const Case& c : cases) EXPECT_EQ(c.sequence, attributeSequence(c.attribute)) << c.attribute;
 }
 
-TEST(MenuConsoleTest, PlacementAndTitle) {
+TEST(MenuScreenTest, PlacementAndTitle) {
   ScriptedKeys keys;
   Keyboard keyboard(keys);
-  RecordingConsole console;
+  RecordingOutput console;
   MenuScreen screen(console, keyboard);
   gotoXY(screen, 1, 24);
   clearToEndOfLine(screen);
@@ -34,7 +34,7 @@ TEST(MenuConsoleTest, PlacementAndTitle) {
   EXPECT_EQ("\x1b[24;1H\x1b[0K\x1b[2J\x1b[HQORDA Menu system ver0.03", console.text);
 }
 
-TEST(MenuConsoleTest, ReadCommandKey) {
+TEST(MenuScreenTest, ReadCommandKey) {
   struct Case {
     const char* comment;
     std::string bytes;
@@ -64,7 +64,7 @@ TEST(MenuConsoleTest, ReadCommandKey) {
     SCOPED_TRACE(c.comment);
     ScriptedKeys keys(c.bytes);
     Keyboard keyboard(keys);
-    RecordingConsole console;
+    RecordingOutput console;
     MenuScreen screen(console, keyboard);
     screen.key2 = 0x99;
     readCommandKey(screen);

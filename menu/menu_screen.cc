@@ -1,9 +1,9 @@
-#include "menu/console.h"
+#include "menu/menu_screen.h"
 
 #include <cstdlib>
 
+#include "common/shift_jis.h"
 #include "platform/keyboard.h"
-#include "platform/menu_console.h"
 
 namespace qorda {
 namespace {
@@ -13,14 +13,14 @@ constexpr const char* kColourCodes[16] = {"",   "34", "32", "36", "31", "35", "3
 
 }  // namespace
 
-void write(MenuScreen& screen, std::string_view text) { screen.console.write(text); }
+void writeText(MenuScreen& screen, std::string_view text) { screen.output.write(text); }
 
-void clearScreen(MenuScreen& screen) { write(screen, "\x1b[2J\x1b[H"); }
+void clearScreen(MenuScreen& screen) { writeText(screen, "\x1b[2J\x1b[H"); }
 
-void clearToEndOfLine(MenuScreen& screen) { write(screen, "\x1b[0K"); }
+void clearToEndOfLine(MenuScreen& screen) { writeText(screen, "\x1b[0K"); }
 
 void gotoXY(MenuScreen& screen, int column, int row) {
-  write(screen, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  writeText(screen, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
 std::string attributeSequence(uint16_t a) {
@@ -51,12 +51,12 @@ std::string attributeSequence(uint16_t a) {
 }
 
 void setAttribute(MenuScreen& screen, uint16_t attribute) {
-  write(screen, attributeSequence(attribute));
+  writeText(screen, attributeSequence(attribute));
 }
 
 void showTitle(MenuScreen& screen) {
   clearScreen(screen);
-  write(screen, kMenuTitle);
+  writeText(screen, kMenuTitle);
 }
 
 uint8_t extendedCommand(int e) {
@@ -114,11 +114,6 @@ void readCommandKey(MenuScreen& screen) {
   int e = readKey(screen.keyboard);
   screen.key2 = 0;
   screen.key = extendedCommand(e);
-}
-
-void endProgram(int status) {
-  restoreTerminal();
-  std::exit(status);
 }
 
 }  // namespace qorda

@@ -1,0 +1,125 @@
+// Test fixture of the label commands: a drawing target that records what
+// it is asked to draw, and a small command loop that runs a plot file
+// through the label commands.  The loop itself knows IN (the label reset),
+// PA (a pen move that plots a vertex) and IP (P1 and P2).
+#ifndef QORDA_PRINT_INTERP_FULL_LABEL_FIXTURE_H_
+#define QORDA_PRINT_INTERP_FULL_LABEL_FIXTURE_H_
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "print/interp/full/drawing_target.h"
+#include "print/interp/full/label_commands.h"
+#include "print/interp/plot_file_reader.h"
+#include "print/interp/scanner.h"
+#include "testing/temp_dir.h"
+
+namespace qorda {
+
+namespace testing {
+
+using Stroke = std::vector<PlotPoint>;
+
+// A point as "(x,y)", each to three decimals without trailing zeros, so
+// that expected strokes read as they were worked out.
+inline std::string text(PlotPoint p) {
+  auto number = [](double v) {
+    char out[32];
+    double r = std::round(v * 1000) / 1000;
+    std::snprintf(out, sizeof out, "%.3f", r == 0 ? 0.0 : r);
+    std::string s = out;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+  };
+  return "(" + number(p.x) + "," + number(p.y) + ")";
+}
+
+// A stroke as its points in order, separated by blanks.
+inline std::string text(const Stroke& stroke) {
+  std::string out;
+  for (PlotPoint p : stroke) out += (out.empty() ? "" : " ") + text(p);
+  return out;
+}
+
+class RecordingTarget : public DrawingTarget {
+ public:
+  PlotPoint penPosition() const override { return pen; }
+  void movePen(PlotPoint to) override {
+    pen = to;
+    ++moves;
+  }
+  void drawStroke(const std::vector<PlotPoint>& points) override { strokes.push_back(points); }
+  PlotPoint scalingPoint1() const override { return p1; }
+  PlotPoint scalingPoint2() const override { return p2; }
+  double plotterUnitsPerMm() const override { return unitsPerMm; }
+
+  PlotPoint pen;
+  PlotPoint p1{0, 0};
+  PlotPoint p2{10000, 8000};
+  double unitsPerMm = 40;
+  std::vector<Stroke> strokes;
+  int moves = 0;
+};
+
+class LabelFixture {
+ public:
+  void run(const std::string& hpgl) {
+    dir.write("plot", hpgl);
+    buffer.assign(9120, 0);
+    reader.setBuffer(buffer.data(), buffer.size());
+    if (!reader.open(dir.file("plot"))) return;
+    scanner.lookahead = kNoByteHeld;
+    for (;;) {
+      if (scanner.lookahead == kNoByteHeld) scanner.lookahead = reader.nextByte();
+      int16_t a = scanner.lookahead;
+      scanner.lookahead = kNoByteHeld;
+      if (a == kEndOfFile) break;
+      if (a <= ' ' || a == ';') continue;
+      int16_t b = reader.nextByte();
+      if (b == kEndOfFile) break;
+      command(static_cast<uint8_t>(a), static_cast<uint8_t>(b));
+    }
+    reader.close();
+  }
+
+  RecordingTarget target;
+  PlotFileReader reader;
+  ParamScanner scanner{reader};
+  LabelCommands labels{scanner, target};
+
+ private:
+  void command(uint8_t a, uint8_t b) {
+    if (a == 'I' && b == 'N') {
+      skipParameters(scanner);
+      labels.reset();
+    } else if (a == 'P' && b == 'A') {
+      while (scanNumber(scanner)) {
+        double x = scanner.lastNumber;
+        double y = nextNumber(scanner);
+        target.pen = {x, y};
+        labels.symbolAtVertex(target.pen);
+      }
+      skipParameters(scanner);
+    } else if (a == 'I' && b == 'P') {
+      target.p1.x = nextNumber(scanner);
+      target.p1.y = nextNumber(scanner);
+      target.p2.x = nextNumber(scanner);
+      target.p2.y = nextNumber(scanner);
+      skipParameters(scanner);
+    } else if (!labels.execute(a, b)) {
+      skipParameters(scanner);
+    }
+  }
+
+  TempDir dir;
+  std::vector<uint8_t> buffer;
+};
+
+}  // namespace testing
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_INTERP_FULL_LABEL_FIXTURE_H_

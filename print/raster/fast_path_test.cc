@@ -1,0 +1,211 @@
+// The fast drawing against the literal stepping it replaces: for every
+// line, arc, pen, pattern and band position both must set the same band
+// bytes and leave the same pattern phase.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "print/raster/arc_table.h"
+#include "print/raster/arcs.h"
+#include "print/raster/lines.h"
+#include "print/raster/pen_shapes.h"
+#include "print/raster/pen_spans.h"
+#include "print/raster/raster_fixture.h"
+
+namespace qorda {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+constexpr uint16_t attrFor(int pattern, int pen, int period) {
+  return static_cast<uint16_t>(((period - 1) << 6) | (pen << 3) | pattern);
+}
+
+struct Drawn {
+  std::vector<uint8_t> bytes;
+  PatternPhase phase;
+};
+
+// Draws once along each path from the same band and phase.
+template <typename Draw>
+void expectSameOnBothPaths(testing::RasterFixture& f, PatternPhase phase, Draw draw) {
+  auto once = [&](DrawingPath path) {
+    ClearBand(*f.band);
+    f.raster.path = path;
+    f.raster.phase = phase;
+    draw();
+    return Drawn{std::vector<uint8_t>(f.band->bytes.begin(), f.band->bytes.end()), f.raster.phase};
+  };
+  const Drawn literal = once(DrawingPath::kLiteral);
+  const Drawn fast = once(DrawingPath::kFast);
+  EXPECT_TRUE(literal.bytes == fast.bytes) << "the band bytes differ";
+  EXPECT_EQ(literal.phase.PatternBit, fast.phase.PatternBit);
+  EXPECT_EQ(literal.phase.PatternStep, fast.phase.PatternStep);
+}
+
+TEST(PenRowsTest, EveryRowOfEveryShapeIsOneRunOfItsDots) {
+  for (size_t s = 0; s < kPenShapeCount; ++s) {
+    const PenRows& rows = penRows(s);
+    size_t dots = 0;
+    for (int row = rows.top; row <= rows.bottom; ++row) {
+      const size_t k = static_cast<size_t>(row + kPenReach);
+      ASSERT_LE(rows.first[k], rows.last[k]) << "shape " << s << " row " << row;
+      dots += static_cast<size_t>(rows.last[k] - rows.first[k] + 1);
+    }
+    EXPECT_EQ(penShapeEnd(kPenShapes, s) - kPenShapes.start[s], dots) << "shape " << s;
+  }
+}
+
+TEST(ArcWalkTest, StepByStepGivesTheSearchedPoints) {
+  auto table = std::make_unique<ArcTable>();
+  for (int32_t R : {1, 2, 5, 10, 97, 1000, 23170, 32767}) {
+    BuildArcTable(*table, R);
+    ArcWalk walk(*table);
+    const int32_t turn = 4 * table->L;
+    for (int32_t p = 0; p <= turn + 3; ++p) ASSERT_EQ(ArcPoint(*table, p), walk.at(p)) << R;
+    for (int32_t p = 2 * turn; p >= turn - 3; --p) ASSERT_EQ(ArcPoint(*table, p), walk.at(p)) << R;
+    for (int32_t p : {7, 3 * turn, 1, turn / 3}) ASSERT_EQ(ArcPoint(*table, p), walk.at(p)) << R;
+  }
+}
+
+// Lines that cross the band's edges and the column window in the ways the
+// fast path computes: steps entering and leaving the pen's reach, minor
+// steps rebuilt part way, dashes across the cut, runs on one row.
+TEST(FastPathTest, LinesAtTheEdgesOfTheBand) {
+  struct Case {
+    const char* what;
+    int band;
+    int r0, c0, r1, c1;
+    uint16_t attr;
+    bool clip;
+  };
+  const Case cases[] = {
+      {"steep, across three bands", 1, 0, 10, 290, 60, attrFor(0, 3, 1), true},
+      {"steep, upward", 1, 290, 60, 0, 10, attrFor(0, 7, 1), true},
+      {"shallow, across the page", 1, 50, 0, 150, 5000, attrFor(0, 2, 1), true},
+      {"shallow, leftward and up", 1, 150, 4000, 60, 7, attrFor(1, 5, 3), true},
+      {"diagonal", 2, 0, 0, 400, 400, attrFor(1, 7, 2), true},
+      {"along the feed, cut", 2, -100, 30, 900, 30, attrFor(1, 7, 5), true},
+      {"along the feed, unclipped", 2, -100, 30, 900, 30, attrFor(1, 7, 5), false},
+      {"along the print line", 0, 40, -20, 40, 6000, attrFor(1, 4, 7), true},
+      {"a single point at the band's last row", 0, 95, 17, 95, 17, attrFor(0, 7, 1), true},
+      {"ending eight rows above the band", 1, 0, 0, 88, 50, attrFor(0, 7, 1), true},
+      {"starting eight rows below the band", 1, 200, 0, 300, 50, attrFor(0, 7, 1), true},
+      {"unclipped, far away", 3, 0, 0, 20, 100, attrFor(1, 1, 4), false},
+      {"columns at the window's ends", 0, 10, 95, 80, 105, attrFor(0, 7, 1), true},
+      {"long dashes, long period", 1, 0, 3, 300, 1500, attrFor(1, 6, 128), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::RasterFixture f;
+    f.settings.LinePatternTable[1] = 0x0F0F3C71;
+    f.run.ColumnLow = 100;
+    f.run.ColumnHigh = 4900;
+    f.settings.maxDot = 4800;
+    f.setBand(c.band);
+    expectSameOnBothPaths(f, PatternPhase{}, [&] {
+      DrawLine(f.raster, static_cast<int16_t>(c.r0), static_cast<int16_t>(c.c0),
+               static_cast<int16_t>(c.r1), static_cast<int16_t>(c.c1), c.attr, c.clip);
+    });
+  }
+}
+
+TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
+  struct Case {
+    const char* what;
+    int band;
+    int32_t cr, cc, R;
+    double a0, a1;
+    uint16_t attr;
+  };
+  const Case cases[] = {
+      {"a full circle over five bands", 2, 250, 300, 240, 0, 2 * kPi, attrFor(0, 7, 1)},
+      {"a dashed circle", 2, 250, 300, 240, 0, 2 * kPi, attrFor(1, 3, 2)},
+      {"many turns, solid", 1, 150, 300, 120, 0.3, 30 * kPi, attrFor(0, 5, 1)},
+      {"many turns, dashed", 1, 150, 300, 120, 0.3, 30 * kPi, attrFor(1, 2, 9)},
+      {"backward, many turns", 1, 150, 300, 50, 25 * kPi, kPi / 3, attrFor(1, 4, 1)},
+      {"the band through the centre only", 1, 140, 300, 2000, 0, 2 * kPi, attrFor(0, 7, 1)},
+      {"radius one", 0, 3, 3, 1, 0, 2 * kPi, attrFor(0, 7, 1)},
+      {"one position", 0, 50, 50, 30, 1, 1, attrFor(0, 7, 1)},
+      {"rows beyond 16 bits", 0, -32000, 500, 32050, 0, 2 * kPi, attrFor(0, 2, 1)},
+      {"columns beyond 16 bits", 0, 60, 32000, 1500, 0, 2 * kPi, attrFor(0, 2, 1)},
+  };
+  for (bool stretched : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(stretched);
+      testing::RasterFixture f;
+      f.settings.LinePatternTable[1] = 0xF0F0FF03;
+      f.settings.adjustUsed = stretched;
+      f.settings.adjustX = stretched ? 1.25 : 1.0;
+      f.settings.adjustY = stretched ? 0.75 : 1.0;
+      f.setBand(c.band);
+      expectSameOnBothPaths(f, PatternPhase{},
+                            [&] { DrawArc(f.raster, c.cr, c.cc, c.R, c.a0, c.a1, c.attr); });
+    }
+  }
+}
+
+// Random lines and arcs, pens, patterns, band heights and positions, column
+// windows and starting phases.  Seeded: a failure repeats.
+TEST(FastPathTest, RandomDrawingsSetTheSameBytes) {
+  std::mt19937 rng(20261220);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const uint32_t patterns[] = {0xFFFFFFFF, 0, 0x0F0F0F0F, 0x80000001, 0xFFFF0000, 0xAAAAAAAA};
+  for (int trial = 0; trial < 1500; ++trial) {
+    SCOPED_TRACE(trial);
+    testing::RasterFixture f;
+    f.bandHeight = uniform(1, 12) * 8;
+    f.setBand(uniform(0, 40));
+    f.settings.maxDot = static_cast<uint16_t>(uniform(1, 5120));
+    f.run.ColumnLow = static_cast<int16_t>(uniform(0, 300));
+    f.run.ColumnHigh = static_cast<int16_t>(uniform(0, 5127));
+    for (size_t i = 0; i < 8; ++i) {
+      f.settings.PenWidthTable[i] = static_cast<uint8_t>(uniform(0, 15));
+      f.settings.LinePatternTable[i] =
+          uniform(0, 2) == 0 ? static_cast<uint32_t>(rng()) : patterns[uniform(0, 5)];
+    }
+    const uint16_t attr = static_cast<uint16_t>(uniform(0, 0x1FFF));
+    const int period = ((attr >> 6) & 0x7F) + 1;
+    const PatternPhase phase{static_cast<uint16_t>(uniform(0, 31)),
+                             static_cast<uint16_t>(uniform(0, period - 1))};
+    // Ends near the band or anywhere on a tall page.
+    const int middle = f.run.FirstRow + f.bandHeight / 2;
+    auto row = [&] {
+      return static_cast<int16_t>(uniform(0, 1) ? middle + uniform(-150, 150)
+                                                : uniform(-500, 6000));
+    };
+    auto column = [&] { return static_cast<int16_t>(uniform(-50, 5200)); };
+    if (uniform(0, 2) != 0) {
+      const int16_t r0 = row(), c0 = column();
+      // Some along the feed, some along the print line.
+      const int shape = uniform(0, 3);
+      const int16_t r1 = shape == 1 ? r0 : row();
+      const int16_t c1 = shape == 2 ? c0 : column();
+      const bool clip = uniform(0, 3) != 0;
+      SCOPED_TRACE(::testing::Message() << "line " << r0 << "," << c0 << " to " << r1 << "," << c1
+                                        << " attr " << attr << " clip " << clip);
+      expectSameOnBothPaths(f, phase, [&] { DrawLine(f.raster, r0, c0, r1, c1, attr, clip); });
+    } else {
+      const bool stretched = uniform(0, 3) == 0;
+      f.settings.adjustUsed = stretched;
+      f.settings.adjustX = stretched ? uniform(50, 200) / 100.0 : 1.0;
+      f.settings.adjustY = stretched ? uniform(50, 200) / 100.0 : 1.0;
+      const int32_t R = uniform(0, 3) == 0 ? uniform(-2, 20) : uniform(20, 1500);
+      const double a0 = uniform(0, 62831) / 10000.0;
+      const double a1 = uniform(0, 3) == 0 ? a0 : uniform(0, 4 * 62831) / 10000.0;
+      const int32_t cr = row();
+      const int32_t cc = column();
+      SCOPED_TRACE(::testing::Message() << "arc at " << cr << "," << cc << " radius " << R
+                                        << " from " << a0 << " to " << a1 << " attr " << attr);
+      expectSameOnBothPaths(f, phase, [&] { DrawArc(f.raster, cr, cc, R, a0, a1, attr); });
+    }
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace qorda

@@ -1,0 +1,45 @@
+#include "print/raster/pen_spans.h"
+
+#include <algorithm>
+
+namespace qorda {
+namespace {
+
+std::array<PenRows, kPenShapeCount> buildPenRows() {
+  std::array<PenRows, kPenShapeCount> table{};
+  for (size_t s = 0; s < kPenShapeCount; ++s) {
+    PenRows& rows = table[s];
+    rows.first.fill(127);
+    rows.last.fill(-128);
+    rows.top = kPenReach;
+    rows.bottom = -kPenReach;
+    for (size_t i = kPenShapes.start[s]; i < penShapeEnd(kPenShapes, s); ++i) {
+      const int row = penDotRow(kPenShapes.dots[i]);
+      const int column = penDotColumn(kPenShapes.dots[i]);
+      const size_t k = static_cast<size_t>(row + kPenReach);
+      rows.first[k] = static_cast<int8_t>(std::min<int>(rows.first[k], column));
+      rows.last[k] = static_cast<int8_t>(std::max<int>(rows.last[k], column));
+      rows.top = std::min(rows.top, row);
+      rows.bottom = std::max(rows.bottom, row);
+    }
+  }
+  return table;
+}
+
+// The dot lists are constant data, ready before any dynamic initialisation.
+const std::array<PenRows, kPenShapeCount> kPenRows = buildPenRows();
+
+}  // namespace
+
+const PenRows& penRows(size_t s) { return kPenRows[s]; }
+
+PenStamper::PenStamper(Raster& r, size_t shape)
+    : rows_(kPenRows[shape]),
+      bytes_(r.band.bytes.data()),
+      firstRow_(r.run.FirstRow),
+      lastRow_(r.run.LastRow),
+      // ColumnLow is never below 0; maxDot limits like ColumnHigh.
+      columnLow_(std::max<int32_t>(r.run.ColumnLow, 0)),
+      columnHigh_(std::min<int32_t>(r.run.ColumnHigh, int32_t{r.settings.maxDot} - 1)) {}
+
+}  // namespace qorda

@@ -1,0 +1,82 @@
+#include "print/store/unit_memory.h"
+
+#include "platform/expanded_memory.h"
+
+namespace qorda {
+namespace {
+
+uint32_t emsAddress(int32_t n) {
+  return static_cast<uint32_t>(n - 1) * static_cast<uint32_t>(kPlotUnitSize);
+}
+
+}  // namespace
+
+MainUnitMemory::MainUnitMemory(int32_t capacity) : capacity_(capacity) {
+  size_t n = static_cast<size_t>(capacity);
+  attrs_.assign(n, 0);
+  row1s_.assign(n, 0);
+  row2s_.assign(n, 0);
+  col1s_.assign(n, 0);
+  col2s_.assign(n, 0);
+  nexts_.assign(n, -1);
+}
+
+MoveStatus MainUnitMemory::store(int32_t n, const PlotUnit& unit) {
+  size_t i = static_cast<size_t>(n - 1);
+  attrs_[i] = unit.attr;
+  row1s_[i] = unit.row1;
+  row2s_[i] = unit.row2;
+  col1s_[i] = unit.col1;
+  col2s_[i] = unit.col2;
+  nexts_[i] = unit.next;
+  return kMoveDone;
+}
+
+std::optional<PlotUnit> MainUnitMemory::load(int32_t n) {
+  size_t i = static_cast<size_t>(n - 1);
+  PlotUnit u;
+  u.attr = attrs_[i];
+  u.row1 = row1s_[i];
+  u.row2 = row2s_[i];
+  u.col1 = col1s_[i];
+  u.col2 = col2s_[i];
+  u.next = nexts_[i];
+  return u;
+}
+
+std::unique_ptr<ExpandedUnitMemory> ExpandedUnitMemory::acquire(ExpandedMemory* ems, bool useEms) {
+  if (!useEms || ems == nullptr || !ems->emsPresent()) return nullptr;
+  uint32_t capacity = ems->emsFreeBytes() / kPlotUnitSize;
+  if (capacity == 0) return nullptr;
+  uint16_t handle = ems->emsAllocate(capacity * static_cast<uint32_t>(kPlotUnitSize));
+  if (handle == 0) return nullptr;
+  // At most 65535 pages of 16 KB: the capacity stays below 2^31.
+  return std::make_unique<ExpandedUnitMemory>(*ems, handle, static_cast<int32_t>(capacity));
+}
+
+MoveStatus ExpandedUnitMemory::store(int32_t n, const PlotUnit& unit) {
+  PlotUnitBytes bytes = encodePlotUnit(unit);
+  return ems_.emsWrite(handle_, emsAddress(n), bytes.data(), kPlotUnitSize);
+}
+
+std::optional<PlotUnit> ExpandedUnitMemory::load(int32_t n) {
+  // The handle is one block: read in place, unless a test has set moves to
+  // fail.
+  if (const uint8_t* memory = ems_.memoryInPlace(handle_)) {
+    return decodePlotUnitAt(memory + emsAddress(n));
+  }
+  PlotUnitBytes bytes;
+  if (ems_.emsRead(handle_, emsAddress(n), bytes.data(), kPlotUnitSize) != kEmsOk) {
+    return std::nullopt;
+  }
+  return decodePlotUnit(bytes);
+}
+
+MoveStatus ExpandedUnitMemory::release() {
+  MoveStatus status = ems_.emsFree(handle_);
+  handle_ = 0;
+  capacity_ = 0;
+  return status;
+}
+
+}  // namespace qorda

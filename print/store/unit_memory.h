@@ -1,0 +1,88 @@
+// Where the units of the store live: numbered from 1 to capacity(), in main
+// memory or in expanded memory.  The store reaches its memory only through
+// this interface.
+#ifndef QORDA_PRINT_STORE_UNIT_MEMORY_H_
+#define QORDA_PRINT_STORE_UNIT_MEMORY_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "print/store/plot_unit.h"
+
+namespace qorda {
+
+class ExpandedMemory;
+
+constexpr int32_t kMainMemoryUnits = 16000;
+
+// The outcome of a move: 0 done, anything else the expanded-memory manager's
+// status, passed on unchanged.
+using MoveStatus = uint8_t;
+constexpr MoveStatus kMoveDone = 0;
+
+class UnitMemory {
+ public:
+  virtual ~UnitMemory() = default;
+
+  // Units the memory holds; the callers keep n within 1 to capacity().
+  virtual int32_t capacity() const = 0;
+  // Stores `unit` as unit n; on a failure nothing is stored.
+  virtual MoveStatus store(int32_t n, const PlotUnit& unit) = 0;
+  // Unit n, or nothing when it could not be brought in.
+  virtual std::optional<PlotUnit> load(int32_t n) = 0;
+  // End of the program: gives back what the process's end would not.
+  virtual MoveStatus release() = 0;
+};
+
+// Six parallel arrays indexed by unit number - 1: the five words and the link.
+class MainUnitMemory : public UnitMemory {
+ public:
+  // Room for `capacity` units, held at 1 to 16000 by the caller.
+  explicit MainUnitMemory(int32_t capacity);
+
+  int32_t capacity() const override { return capacity_; }
+  MoveStatus store(int32_t n, const PlotUnit& unit) override;
+  std::optional<PlotUnit> load(int32_t n) override;
+  // Main memory is left to the process's end.
+  MoveStatus release() override { return kMoveDone; }
+
+ private:
+  int32_t capacity_;
+  std::vector<uint16_t> attrs_;
+  std::vector<int16_t> row1s_, row2s_, col1s_, col2s_;
+  std::vector<int32_t> nexts_;
+};
+
+// One handle of the manager holding the units as consecutive 14-byte
+// records: unit n at byte (n - 1) x 14.  Every access is one move; nothing
+// is cached.
+class ExpandedUnitMemory : public UnitMemory {
+ public:
+  // Every byte the manager has free, as many units as fit, in one handle;
+  // nullptr when not wanted, no manager is present, nothing is free or the
+  // manager refuses (it then keeps all its pages).
+  static std::unique_ptr<ExpandedUnitMemory> acquire(ExpandedMemory* ems, bool useEms);
+
+  ExpandedUnitMemory(ExpandedMemory& ems, uint16_t handle, int32_t capacity)
+      : ems_(ems), handle_(handle), capacity_(capacity) {}
+
+  int32_t capacity() const override { return capacity_; }
+  MoveStatus store(int32_t n, const PlotUnit& unit) override;
+  std::optional<PlotUnit> load(int32_t n) override;
+  // Frees the handle; it is gone whatever the manager answers, and the
+  // capacity with it.
+  MoveStatus release() override;
+
+  uint16_t handle() const { return handle_; }
+
+ private:
+  ExpandedMemory& ems_;
+  uint16_t handle_;
+  int32_t capacity_;
+};
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_STORE_UNIT_MEMORY_H_

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR SOURCE_DIR QORDA_BIN
+# cmake --install into a temporary prefix must give the programs, the shared
+# files, the manual pages (lint-clean) and the completion; the installed qorda
+# must print the sample as the built one does; cpack -G DEB must package the
+# same files with the run-time libraries declared.
+set -euo pipefail
+build=$1 source=$2 built_qorda=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$tmp/p" > "$tmp/install.log"
+expected=(bin/qorda bin/qordac bin/qordam
+          share/qorda/qorda.cfg share/qorda/QORDAC.CFG share/qorda/sample.plt
+          share/man/man1/qorda.1 share/man/man1/qordac.1 share/man/man1/qordam.1
+          share/man/man5/qorda.cfg.5
+          share/bash-completion/completions/qorda share/bash-completion/completions/qordac
+          share/bash-completion/completions/qordam
+          lib/cups/filter/qorda-cups share/cups/mime/qorda.types share/cups/mime/qorda.convs
+          share/ppd/qorda/qorda-escp24.ppd share/ppd/qorda/qorda-nm24.ppd
+          share/ppd/qorda/qorda-pr24.ppd share/ppd/qorda/qorda-escp48.ppd)
+for f in "${expected[@]}"; do
+  [ -e "$tmp/p/$f" ] || fail "not installed: $f"
+done
+for f in "$tmp"/p/bin/*; do [ -x "$f" ] || fail "not executable: $f"; done
+
+# The manual pages: no warning from man's own check.
+for page in "$tmp"/p/share/man/man*/*; do
+  out=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man $page"
+  [ -z "$out" ] || fail "man warnings in $page: $out"
+done
+bash -n "$tmp/p/share/bash-completion/completions/qorda" || fail "completion syntax"
+
+# The installed program prints the sample byte for byte as the built one.
+mkdir -p "$tmp/run" "$tmp/home"
+cp "$source/samples/qorda.cfg" "$tmp/run/"
+(cd "$tmp/run" && HOME="$tmp/home" QORDA_DIR="$tmp/run" QORDA_PRINTER="$tmp/run/printer" \
+   "$tmp/p/bin/qorda" "$source/samples/sample.plt" -OUTPUT=installed.prn > /dev/null)
+(cd "$tmp/run" && HOME="$tmp/home" QORDA_DIR="$tmp/run" QORDA_PRINTER="$tmp/run/printer" \
+   "$built_qorda" "$source/samples/sample.plt" -OUTPUT=built.prn > /dev/null)
+cmp "$tmp/run/installed000.prn" "$tmp/run/built000.prn" || fail "installed qorda prints differently"
+
+# The installed CUPS filter runs the installed qorda: the same bytes again,
+# on standard output, with its page count on standard error.
+(cd "$tmp/run" && HOME="$tmp/home" TMPDIR="$tmp/run" PPD="$tmp/p/share/ppd/qorda/qorda-escp24.ppd" \
+   "$tmp/p/lib/cups/filter/qorda-cups" 1 user title 1 "" "$source/samples/sample.plt" \
+   > filter.prn 2> filter.err) || { cat "$tmp/run/filter.err"; fail "qorda-cups"; }
+cmp "$tmp/run/filter.prn" "$tmp/run/built000.prn" || fail "qorda-cups prints differently"
+grep -qx "PAGE: 1 1" "$tmp/run/filter.err" || fail "qorda-cups reports no page"
+if command -v cupstestppd > /dev/null; then
+  # The PPDs pass CUPS's own check, their filter found where CUPS looks.
+  mkdir -p "$tmp/root/usr/lib/cups"
+  ln -s "$tmp/p/lib/cups/filter" "$tmp/root/usr/lib/cups/filter"
+  for ppd in "$tmp"/p/share/ppd/qorda/*.ppd; do
+    cupstestppd -W translations -R "$tmp/root" "$ppd" > "$tmp/ppd.log" ||
+      { cat "$tmp/ppd.log"; fail "cupstestppd $ppd"; }
+  done
+fi
+
+# The Debian package: the same files under /usr, its dependencies declared.
+if command -v dpkg-deb > /dev/null; then
+  (cd "$build" && cpack -G DEB -B "$tmp/pkg" > "$tmp/cpack.log" 2>&1) || {
+    cat "$tmp/cpack.log"; fail "cpack"; }
+  deb=$(ls "$tmp"/pkg/*.deb | head -n 1)
+  [ -n "$deb" ] || fail "no package built"
+  echo "package contents of $(basename "$deb"):"
+  dpkg-deb -c "$deb" | awk '{print $6}' | tee "$tmp/contents"
+  for f in "${expected[@]}"; do
+    grep -qx "./usr/$f" "$tmp/contents" || fail "not in the package: $f"
+  done
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for lib in libpng libx11; do
+    [[ $depends == *$lib* ]] || fail "package does not depend on $lib: $depends"
+  done
+else
+  echo "dpkg-deb missing: package not checked"
+fi
+echo "install test passed"
