@@ -19,17 +19,14 @@
 #include "print/interp/full/full_loop.h"
 #include "print/interp/full/language_use.h"
 #include "print/interp/plot_transform.h"
-#include "print/output/band_encoder.h"
-#include "print/output/page_image.h"
+#include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
-#include "print/output/screen_preview.h"
 #include "print/output/status_line.h"
+#include "print/raster/area_fill.h"
 #include "print/raster/render.h"
 
 namespace qorda {
 namespace {
-
-constexpr int16_t kMaxCounter = 32767;
 
 int32_t secondsOfDay() {
   time_t now = ::time(nullptr);
@@ -65,28 +62,73 @@ void closeOutputFile(PrintJob& job) {
   job.channel = job.printer.get();
 }
 
-void sendString(PrintJob& job, const std::string& bytes) {
-  if (job.channel) job.channel->send(bytes);
+// A sink's line about its page, when it has one.
+void writeNote(TextOutput& console, const std::string& note) {
+  if (!note.empty()) console.write(note);
+}
+
+// Draws bands 0 to page.lastBand and hands each to the sinks, the status
+// line naming `name`; the sinks' lines about the page are added to
+// `notes`.  False after a stop: the band in hand is not sent, and the
+// sinks' lines are written at once.
+bool printBands(PrintJob& job, const Page& page, const std::string& name, std::string& notes) {
+  BandState& bands = job.bands;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  TextOutput& console = job.console;
+  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
+  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
+  for (int band = 0; band <= page.lastBand; ++band) {
+    enterBand(bands, band, settings.bandHeight);
+    ClearBand(*job.band);
+    RenderBand(raster);
+    if (job.areas.areaCount() > 0) {
+      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+    }
+    if (stopRequested(job.keyboard)) {
+      // The band just rendered is not sent; what was sent stays in the file.
+      for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
+      return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+      showStatus(console, name, store.unitCount, band + 1, page.lastBand + 1, bands.pendingUnits,
+                 job.printer.get());
+    }
+    for (BandSink* sink : job.sinks) sink->band(*job.band, bands);
+    // Each band reaches the file as it is sent, so an interrupted run keeps
+    // every band before the one in hand.
+    if (job.outputFile) job.outputFile->flush();
+  }
+  for (BandSink* sink : job.sinks) notes += sink->endPage(true);
+  // The stream is on the disk before the line that says the file is done:
+  // a full disk must not follow a report of success.
+  if (job.outputFile) job.outputFile->flush();
+  return true;
+}
+
+// The elapsed time of the file's line: right-aligned in 17 columns.
+std::string elapsedText(int64_t startMonotonic) {
+  const int64_t elapsed = monotonicSeconds() - startMonotonic;
+  const std::string clock = clockText(static_cast<int32_t>(elapsed));
+  return std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
+         clock;
+}
+
+void writeDroppedUnits(TextOutput& console, const UnitStore& store) {
+  if (store.droppedUnits > 0) {
+    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
+                  std::to_string(store.unitCapacity()) + " units.\n");
+  }
+}
+
+std::string cutLine() {
+  return "The page was cut after band " + std::to_string(kBandCount) +
+         ": the drawing reaches further.\n";
 }
 
 }  // namespace
-
-std::string numberedName(const std::string& base, int32_t counter) {
-  size_t slash = base.rfind('/');
-  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = base.find('.', nameStart);
-  if (dot == std::string::npos) dot = base.size();
-  return base.substr(0, dot) + zeroPad(counter, 3) + base.substr(dot);
-}
-
-bool findFreeNumberedName(const std::string& base, int16_t& counter, std::string& name) {
-  for (;;) {
-    name = numberedName(base, counter);
-    if (!fileExists(name)) return true;
-    if (counter >= kMaxCounter) return false;
-    ++counter;
-  }
-}
 
 int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow) {
   double extent = std::round((plotter.windowX2 - plotter.windowX1) * settings.dotsPerUnit);
@@ -139,8 +181,7 @@ void runFile(PrintJob& job) {
   if (!settings.outputName.empty()) {
     if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
       job.reader.close();
-      console.write("\r" + settings.outputName + ": no free output file name up to " +
-                    numberedName(settings.outputName, kMaxCounter) + ".\n");
+      console.write(noFreeNameLine(settings.outputName, "output file"));
       job.somethingMissing = true;
       return;
     }
@@ -151,6 +192,7 @@ void runFile(PrintJob& job) {
   run.startSeconds = secondsOfDay();
   int64_t startMonotonic = monotonicSeconds();
   resetBandHeads(store);
+  job.areas.reset();
   int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
   console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
 
@@ -161,6 +203,9 @@ void runFile(PrintJob& job) {
   console.write("\r");
 
   if (settings.dumpUnits) dumpUnits(store, job.errors);
+  // The page reaches as far as the last row of a filled area.
+  if (job.areas.maxRow() > bands.maxUnitRow)
+    bands.maxUnitRow = static_cast<uint16_t>(std::min(job.areas.maxRow(), int32_t{0xFFFF}));
 
   // Quarter turns swap the window's axes.
   PlotterState& p = job.plotter;
@@ -181,13 +226,6 @@ void runFile(PrintJob& job) {
   bands.pendingUnits = store.unitCount;
   showStatus(console, run.fileName, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
 
-  const bool toPrinter = settings.printerNo > 0;
-  PrinterDef def;
-  if (toPrinter) {
-    def = printerDef(settings.printerNo);
-    sendString(job, def.bit);
-  }
-
   int last = lastBandIndex(settings, p, bands.maxUnitRow);
   bool cut = false;
   if (last >= kBandCount) {
@@ -195,63 +233,17 @@ void runFile(PrintJob& job) {
     last = kBandCount - 1;
     cut = true;
   }
-  std::string imagePath;
-  if (!settings.imageName.empty() && last >= 0 &&
-      !findFreeNumberedName(settings.imageName, run.imageCounter, imagePath)) {
-    console.write("\r" + settings.imageName + ": no free image file name up to " +
-                  numberedName(settings.imageName, kMaxCounter) + ".\n");
-    imagePath.clear();
+  const Page page{run.fileName, last, bands.maxUnitRow};
+  std::string notes;
+  if (!printBands(job, page, run.fileName, notes)) {
+    closeOutputFile(job);
+    return;
   }
-  job.image.beginPage(settings, bands, imagePath, last);
-  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
-  raster.path = job.drawingPath;
-  for (int band = 0; band <= last; ++band) {
-    enterBand(bands, band, settings.bandHeight);
-    ClearBand(*job.band);
-    RenderBand(raster);
-    if (stopRequested(job.keyboard)) {
-      // The band just rendered is not sent; what was sent stays in the file.
-      job.image.endPage(console, run.fileName);
-      closeOutputFile(job);
-      return;
-    }
-    for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, bands.pendingUnits,
-                 job.printer.get());
-    }
-    job.image.addBand(*job.band, bands);
-    if (settings.printerNo == 0) {
-      job.preview.showBand(*job.band, bands, settings, run.fileName);
-    } else {
-      if (job.channel) EncodeBand(*job.channel, def, *job.band, bands, settings);
-    }
-    // Each band reaches the file as it is sent, so an interrupted run keeps
-    // every band before the one in hand.
-    if (job.outputFile) job.outputFile->flush();
-  }
-
-  if (toPrinter) {
-    if (settings.lineFeed) sendString(job, def.ffeed);
-    sendString(job, def.normal);
-  }
-  // The stream is on the disk before the line that says the file is done:
-  // a full disk must not follow a report of success.
-  if (job.outputFile) job.outputFile->flush();
   console.write(unitUseLine(run.fileName, store.unitCount));
-  int64_t elapsed = monotonicSeconds() - startMonotonic;
-  std::string clock = clockText(static_cast<int32_t>(elapsed));
-  console.write(
-      std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
-      clock + "\n");
-  if (store.droppedUnits > 0) {
-    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity()) + " units.\n");
-  }
-  if (cut) {
-    console.write("The page was cut after band " + std::to_string(kBandCount) +
-                  ": the drawing reaches further.\n");
-  }
-  job.image.endPage(console, run.fileName);
+  console.write(elapsedText(startMonotonic) + "\n");
+  writeDroppedUnits(console, store);
+  if (cut) console.write(cutLine());
+  writeNote(console, notes);
   closeOutputFile(job);
   console.write(fullLanguageHint(run.fileName, use.used()));
 }
@@ -264,10 +256,11 @@ std::string pageName(const std::string& fileName, size_t page, size_t pages) {
   return fileName + " " + std::to_string(page + 1) + "/" + std::to_string(pages);
 }
 
-// Sends one page of the full language: its own output file, the printer's
-// start string, the bands, the page eject (always between pages) and the
-// end string.  False after a stop.
-bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, size_t pages) {
+// One page of the full language: its own numbered output file, the
+// drawing placed on it, the bands.  False when it cannot go on (a stop, or
+// no free output name).
+bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, size_t pages,
+                  std::string& notes) {
   RunState& run = job.run;
   BandState& bands = job.bands;
   RunSettings& settings = job.settings;
@@ -278,8 +271,7 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
   if (!settings.outputName.empty()) {
     std::string outputPath;
     if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
-      console.write("\r" + settings.outputName + ": no free output file name up to " +
-                    numberedName(settings.outputName, kMaxCounter) + ".\n");
+      console.write(noFreeNameLine(settings.outputName, "output file"));
       job.somethingMissing = true;
       return false;
     }
@@ -287,69 +279,23 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
     job.channel = job.outputFile.get();
   }
 
-  // The drawing is placed on the page: every column of the print line may
-  // be drawn, and the page ends where the drawing does.
+  // Every column of the print line may be drawn, and the page ends where
+  // the drawing does.
   bands.ColumnLow = 0;
   bands.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
   bands.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
   bands.pendingUnits = store.unitCount;
   showStatus(console, name, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
 
-  const bool toPrinter = settings.printerNo > 0;
-  PrinterDef def;
-  if (toPrinter) {
-    def = printerDef(settings.printerNo);
-    sendString(job, def.bit);
-  }
   int last = std::max(placement.lastRow, 0) / settings.bandHeight;
-  bool cut = false;
-  if (last >= kBandCount) {
-    last = kBandCount - 1;
-    cut = true;
-  }
-  std::string imagePath;
-  if (!settings.imageName.empty() &&
-      !findFreeNumberedName(settings.imageName, run.imageCounter, imagePath)) {
-    console.write("\r" + settings.imageName + ": no free image file name up to " +
-                  numberedName(settings.imageName, kMaxCounter) + ".\n");
-    imagePath.clear();
-  }
-  job.image.beginPage(settings, bands, imagePath, last);
-  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
-  raster.path = job.drawingPath;
-  for (int band = 0; band <= last; ++band) {
-    enterBand(bands, band, settings.bandHeight);
-    ClearBand(*job.band);
-    RenderBand(raster);
-    if (stopRequested(job.keyboard)) {
-      job.image.endPage(console, run.fileName);
-      closeOutputFile(job);
-      return false;
-    }
-    for (int i = 0; i < 4; ++i) {
-      showStatus(console, name, store.unitCount, band + 1, last + 1, bands.pendingUnits,
-                 job.printer.get());
-    }
-    job.image.addBand(*job.band, bands);
-    if (settings.printerNo == 0) {
-      job.preview.showBand(*job.band, bands, settings, name);
-    } else if (job.channel) {
-      EncodeBand(*job.channel, def, *job.band, bands, settings);
-    }
-    if (job.outputFile) job.outputFile->flush();
-  }
-  if (toPrinter) {
-    if (settings.lineFeed || page + 1 < pages) sendString(job, def.ffeed);
-    sendString(job, def.normal);
-  }
-  if (job.outputFile) job.outputFile->flush();
-  if (cut) {
-    console.write("\rThe page was cut after band " + std::to_string(kBandCount) +
-                  ": the drawing reaches further.\n");
-  }
-  job.image.endPage(console, run.fileName);
+  const bool cut = last >= kBandCount;
+  if (cut) last = kBandCount - 1;
+  Page sheet{run.fileName, last, bands.maxUnitRow};
+  sheet.anotherPageFollows = page + 1 < pages;
+  const bool completed = printBands(job, sheet, name, notes);
+  if (completed && cut) notes += cutLine();
   closeOutputFile(job);
-  return true;
+  return completed;
 }
 
 }  // namespace
@@ -402,40 +348,49 @@ void runFullFile(PrintJob& job) {
     job.somethingMissing = true;
     return;
   }
-  StoreSink units(settings, store, job.bands, nullptr);
+  StoreSink units(settings, store, job.bands, job.areas);
   commands.setSink(units);
   int64_t totalUnits = 0;
-  for (size_t page = 0; page < pages.size(); ++page) {
+  std::string notes;
+  bool completed = true;
+  for (size_t page = 0; page < pages.size() && completed; ++page) {
     resetBandHeads(store);
+    job.areas.reset();
     job.bands.maxUnitRow = 0;
     const PagePlacement placement = placePage(settings, pages[page]);
     units.place(placement);
     const FullLoopEnd end = interpretFullPlot(loop, commands, page == 0);
-    if (end == FullLoopEnd::kStopped) break;
+    if (end == FullLoopEnd::kStopped) {
+      completed = false;
+      break;
+    }
     console.write("\r");
     if (settings.dumpUnits) dumpUnits(store, job.errors);
     totalUnits += store.unitCount;
-    if (!sendFullPage(job, placement, page, pages.size())) {
-      job.reader.close();
-      return;
-    }
+    completed = sendFullPage(job, placement, page, pages.size(), notes);
     if (end == FullLoopEnd::kFileEnd) break;
   }
   job.reader.close();
-  if (job.keyboard.stopFlag) return;
-
+  if (!completed) {
+    writeNote(console, notes);
+    return;
+  }
   console.write(
       unitUseLine(run.fileName, static_cast<int32_t>(std::min<int64_t>(totalUnits, INT32_MAX))));
-  const int64_t elapsed = monotonicSeconds() - startMonotonic;
-  std::string clock = clockText(static_cast<int32_t>(elapsed));
-  std::string line =
-      std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
-      clock;
+  std::string line = elapsedText(startMonotonic);
   if (pages.size() > 1) line += "  " + std::to_string(pages.size()) + " pages";
   console.write(line + "\n");
-  if (store.droppedUnits > 0) {
-    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity()) + " units.\n");
+  writeDroppedUnits(console, store);
+  writeNote(console, notes);
+}
+
+void chooseSinks(PrintJob& job) {
+  job.sinks.clear();
+  if (!job.settings.imageName.empty()) job.sinks.push_back(&job.image);
+  if (job.settings.printerNo == 0) {
+    job.sinks.push_back(&job.screenSink);
+  } else {
+    job.sinks.push_back(&job.printerSink);
   }
 }
 
@@ -448,7 +403,9 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   }
   job.run.outputCounter = 0;
   readSettings(job.settings, args, job.programDir, console);
+  if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
   updateQuadrant(job.settings, job.plotter);
+  job.areas.setBandHeight(job.settings.bandHeight);
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
@@ -465,10 +422,12 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   } else if (!s.outputName.empty()) {
     console.write(s.outputName + " output\n");
   } else {
-    console.write(printerDef(s.printerNo).name + "\n");
+    console.write(job.printerDef.name + "\n");
     job.printer = OpenPrinter();
     job.channel = job.printer.get();
   }
+
+  chooseSinks(job);
 
   for (const std::string& spec : s.fileSpecs) {
     if (job.keyboard.stopFlag) break;

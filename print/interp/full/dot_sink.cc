@@ -76,7 +76,6 @@ void StoreSink::line(DotPoint from, DotPoint to, int pen) {
 }
 
 void StoreSink::area(const std::vector<DotRing>& rings, FillRule rule, const FillStyle& style) {
-  if (areas_ == nullptr) return;
   std::vector<DotRing> placed = rings;
   for (DotRing& ring : placed) {
     for (DotPoint& p : ring) {
@@ -87,7 +86,7 @@ void StoreSink::area(const std::vector<DotRing>& rings, FillRule rule, const Fil
   FillStyle moved = style;
   moved.anchor.row += placement_.rowShift;
   moved.anchor.column += placement_.columnShift;
-  (void)rule;  // filed once the area store is in the band loop
+  areas_.addArea(placed, rule, moved);
 }
 
 bool clipSegment(DotPoint& a, DotPoint& b, double rowLow, double columnLow, double rowHigh,

@@ -51,11 +51,11 @@ struct PagePlacement {
 PagePlacement placePage(const RunSettings& settings, const PageExtent& extent);
 
 // Files lines as units (pattern 0, no step: the interpreter has dashed
-// them) under their first band, raising maxUnitRow.  Areas go to the area
-// store when there is one.
+// them) under their first band, raising maxUnitRow, and areas in the area
+// store, each placed on the page.
 class StoreSink : public DotSink {
  public:
-  StoreSink(const RunSettings& settings, UnitStore& store, BandState& bands, AreaStore* areas)
+  StoreSink(const RunSettings& settings, UnitStore& store, BandState& bands, AreaStore& areas)
       : settings_(settings), store_(store), bands_(bands), areas_(areas) {}
   void place(const PagePlacement& placement) { placement_ = placement; }
   void line(DotPoint from, DotPoint to, int pen) override;
@@ -65,7 +65,7 @@ class StoreSink : public DotSink {
   const RunSettings& settings_;
   UnitStore& store_;
   BandState& bands_;
-  AreaStore* areas_;
+  AreaStore& areas_;
   PagePlacement placement_;
 };
 
