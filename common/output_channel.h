@@ -11,8 +11,8 @@ namespace qorda {
 class OutputChannel {
  public:
   virtual ~OutputChannel() = default;
-  // Sends the bytes complete and in order.  A file channel ends the program
-  // with its error report on a failed write; the printer waits.
+  // Sends the bytes complete and in order.  A file channel throws HostError
+  // on a failed write; the printer waits.
   virtual void send(std::string_view bytes) = 0;
   void sendByte(uint8_t byte) {
     char c = static_cast<char>(byte);

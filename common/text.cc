@@ -1,8 +1,5 @@
 #include "common/text.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 
 namespace qorda {
@@ -91,13 +88,6 @@ std::string upperAscii(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
-}
-
-bool fileExists(const std::string& name) {
-  if (name.empty()) return false;
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  return ::close(fd) == 0;
 }
 
 std::string rightAligned(int64_t n, int width) {

@@ -30,10 +30,6 @@ std::string clockText(int32_t seconds);
 // "a" to "z" become "A" to "Z"; every other byte is left as it is.
 std::string upperAscii(std::string_view text);
 
-// The file can be opened for reading.  An empty name is false without
-// touching the disk.  Never reports an error.
-bool fileExists(const std::string& name);
-
 // n in decimal right-aligned in `width` columns with blanks (a longer number
 // takes the columns it needs).
 std::string rightAligned(int64_t n, int width);

@@ -10,7 +10,7 @@ class TextOutput {
  public:
   virtual ~TextOutput() = default;
   // Writes the bytes at once (the real console flushes after every write and
-  // ends the program with an error report if the write fails).
+  // throws HostError if the write fails).
   virtual void write(std::string_view bytes) = 0;
   // Text of the system's own in Shift-JIS (the wave dash of the usage text):
   // converted for the terminal where it needs it.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_dir.h"
-
 namespace qorda {
 namespace {
 
@@ -48,15 +46,6 @@ TEST(ZeroPadAndClock, PadWithZerosAndKeepTheSign) {
 TEST(UpperAscii, TouchesOnlyAsciiLetters) {
   EXPECT_EQ("B:PLOT.PRN", upperAscii("b:plot.prn"));
   EXPECT_EQ("\x82\xa0Z", upperAscii("\x82\xa0z"));
-}
-
-TEST(FileExists, OpensForReadingOnly) {
-  testing::TempDir dir;
-  EXPECT_FALSE(fileExists(""));
-  EXPECT_FALSE(fileExists(dir.file("missing")));
-  dir.write("there", "x");
-  EXPECT_TRUE(fileExists(dir.file("there")));
-  EXPECT_EQ("x", dir.read("there"));
 }
 
 }  // namespace

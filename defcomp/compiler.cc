@@ -1,8 +1,6 @@
 #include "defcomp/compiler.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "common/exit_codes.h"
 #include "common/text.h"
@@ -13,12 +11,9 @@
 namespace qorda {
 
 std::string findDefinitionFile(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(fs::path(dir) / kDefinitionFileName, ec)) return kDefinitionFileName;
+  if (pathExists(dir + "/" + kDefinitionFileName)) return kDefinitionFileName;
   std::vector<std::string> matches;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const std::string& name : directoryNames(dir)) {
     if (upperAscii(name) == kDefinitionFileName) matches.push_back(name);
   }
   if (matches.empty()) return "";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host_error.h"
 #include "defcomp/compiler.h"
 #include "platform/fatal.h"
 #include "platform/terminal.h"
@@ -10,6 +11,10 @@
 int main(int argc, char** argv) {
   qorda::setProgramName("qordac");
   std::vector<std::string> args(argv + 1, argv + argc);
-  qorda::StdioOutput console;
-  return qorda::runCompiler(args, console);
+  try {
+    qorda::StdioOutput console;
+    return qorda::runCompiler(args, console);
+  } catch (const qorda::HostError& e) {
+    qorda::fatal(e.what(), e.error());
+  }
 }

@@ -1,6 +1,10 @@
 // qordam: the menu front end.  Keeps 21 numbered settings sets with titles,
 // edits them on a form, and starts the print program with the chosen set
 // and the plot files.
+#include <optional>
+
+#include "common/exit_codes.h"
+#include "common/host_error.h"
 #include "common/text.h"
 #include "menu/menu_screen.h"
 #include "menu/set_files.h"
@@ -13,10 +17,10 @@
 #include "platform/menu_terminal.h"
 #include "platform/terminal.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runQordam(int argc, char** argv) {
   using namespace qorda;
-  setProgramName("qordam");
-  installInterruptHandlers();
   MenuTerminal screenOutput;
   TerminalByteSource terminal;
   MenuKeys keys(terminal, terminalIsUtf8());
@@ -31,8 +35,25 @@ int main(int argc, char** argv) {
   bool typed = state.plotFiles.empty();
   if (typed) state.plotFiles = askPlotFiles(screen);
 
-  int set = runMenu(screen, sets, state);
+  std::optional<int> set = runMenu(screen, sets, state);
+  if (!set) {
+    restoreTerminal();
+    return kExitOk;
+  }
   clearScreen(screen);
   std::string files = typed ? sjisToTerminal(state.plotFiles) : state.plotFiles;
-  startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(set, 3) + files);
+  // Comes back only when the print program was not found.
+  return startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(*set, 3) + files);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qorda::setProgramName("qordam");
+  qorda::installInterruptHandlers();
+  try {
+    return runQordam(argc, argv);
+  } catch (const qorda::HostError& e) {
+    qorda::fatal(e.what(), e.error());
+  }
 }

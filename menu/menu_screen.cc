@@ -116,9 +116,4 @@ void readCommandKey(MenuScreen& screen) {
   screen.key = extendedCommand(e);
 }
 
-void endProgram(int status) {
-  restoreTerminal();
-  std::exit(status);
-}
-
 }  // namespace qorda

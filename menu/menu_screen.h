@@ -80,9 +80,6 @@ void readCommandKey(MenuScreen& screen);
 // in neither table.
 uint8_t extendedCommand(int code);
 
-// Restores the terminal and ends the program.
-[[noreturn]] void endProgram(int status);
-
 }  // namespace qorda
 
 #endif  // QORDA_MENU_MENU_SCREEN_H_

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/host_error.h"
 #include "common/settings_keywords.h"
 #include "common/text.h"
 #include "menu/number_text.h"
-#include "platform/fatal.h"
 #include "platform/files.h"
 
 namespace qorda {
@@ -38,7 +38,7 @@ bool loadSet(SetFiles& sets, int n) {
     sets.setChanged = true;
   }
   std::vector<std::string> lines;
-  if (!readTextLines(path, lines)) fatal("open " + path, errno);
+  if (!readTextLines(path, lines)) throw HostError("open " + path, errno);
   for (std::string& line : lines) {
     if (line.size() > kMaxKeywordLine) line.resize(kMaxKeywordLine);
     applyMenuKeywordLine(sets.settings, line);
@@ -82,7 +82,7 @@ void saveSet(const SetFiles& sets, int n) {
 void deleteSet(const SetFiles& sets, int n) {
   std::string path = setFileName(sets.programDir, n);
   if (!fileExists(path)) return;
-  if (std::remove(path.c_str()) != 0) fatal("erase " + path, errno);
+  if (int error = removeFile(path)) throw HostError("erase " + path, error);
 }
 
 }  // namespace qorda

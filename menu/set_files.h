@@ -54,7 +54,7 @@ bool setExists(const SetFiles& sets, int n);
 
 // Start values, then the set's file, or the base file (setChanged set).
 // False when neither exists: the caller ends the program with
-// kNoBaseFileMessage.  A read error ends the program with its report.
+// kNoBaseFileMessage.  A read error throws HostError.
 bool loadSet(SetFiles& sets, int n);
 
 // Applies one line of a set file with the menu's keyword table: no

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "common/host_error.h"
 #include "common/text.h"
 #include "menu/input_field.h"
 #include "menu/settings_form.h"
-#include "platform/fatal.h"
 #include "platform/files.h"
 
 namespace qorda {
@@ -27,7 +27,8 @@ class SetMenu {
  public:
   SetMenu(MenuScreen& screen, SetFiles& sets, MenuState& state)
       : screen_(screen), sets_(sets), state_(state) {}
-  void run(int start);
+  // False when the menu ends the program.
+  bool run(int start);
 
  private:
   void prompt(const char* text) {
@@ -43,7 +44,7 @@ class SetMenu {
     number(state_.currentSet).highlight();
   }
   void editTitle();
-  void moveOrCopySet(Transfer mode);
+  bool moveOrCopySet(Transfer mode);
   void writeTitles();
 
   MenuScreen& screen_;
@@ -53,13 +54,13 @@ class SetMenu {
   std::vector<std::unique_ptr<IntegerField>> numbers_;
 };
 
-void SetMenu::run(int start) {
+bool SetMenu::run(int start) {
   showTitle(screen_);
   state_.titlesChanged = false;
   std::string path = titleFileName(sets_.programDir);
   if (!fileExists(path)) OutputFile(path).close();
   std::vector<std::string> lines;
-  if (!readTextLines(path, lines)) fatal("open " + path, errno);
+  if (!readTextLines(path, lines)) throw HostError("open " + path, errno);
   for (int k = 0; k < kSetCount; ++k) {
     titles_.push_back(menuField<TextField>(screen_, 6, k + 2, 70));
     std::string line = static_cast<size_t>(k) < lines.size() ? lines[static_cast<size_t>(k)] : "";
@@ -84,10 +85,9 @@ void SetMenu::run(int start) {
       step(kSetCount - 1);
     } else if (k == kKeyDown) {
       step(1);
-    } else if (k == 'M') {
-      moveOrCopySet(Transfer::kMove);
-    } else if (k == 'C') {
-      moveOrCopySet(Transfer::kCopy);
+    } else if (k == 'M' || k == 'C') {
+      // A source that cannot be loaded ends the menu where it stands.
+      if (!moveOrCopySet(k == 'M' ? Transfer::kMove : Transfer::kCopy)) return false;
     }
     k = screen_.key;
     if (k == kKeyEnter || k == kKeyEscape || k == ' ' || k == 'E' || k == 'Q' || k == 'R') break;
@@ -101,6 +101,7 @@ void SetMenu::run(int start) {
   }
   titles_.clear();
   numbers_.clear();
+  return true;
 }
 
 void SetMenu::editTitle() {
@@ -112,7 +113,7 @@ void SetMenu::editTitle() {
   screen_.key = 0;
 }
 
-void SetMenu::moveOrCopySet(Transfer mode) {
+bool SetMenu::moveOrCopySet(Transfer mode) {
   prompt(mode == Transfer::kMove ? "move to " : "copy to ");
   int source = state_.currentSet;
   do {
@@ -131,7 +132,7 @@ void SetMenu::moveOrCopySet(Transfer mode) {
   screen_.key = 0;
   // Onto itself, a move would end by erasing the set it moved.
   if (confirmed && target != source) {
-    loadSetOrEnd(screen_, sets_, source);
+    if (!loadSetOrReport(screen_, sets_, source)) return false;
     saveSet(sets_, target);
     title(target).setText(title(source).getText());
     title(target).draw();
@@ -143,6 +144,7 @@ void SetMenu::moveOrCopySet(Transfer mode) {
     state_.titlesChanged = true;
   }
   prompt(kCommandPrompt);
+  return true;
 }
 
 void SetMenu::writeTitles() {
@@ -178,22 +180,22 @@ std::string askPlotFiles(MenuScreen& screen) {
   return answer;
 }
 
-void showSetMenu(MenuScreen& screen, SetFiles& sets, MenuState& state, int start) {
-  SetMenu(screen, sets, state).run(start);
+bool showSetMenu(MenuScreen& screen, SetFiles& sets, MenuState& state, int start) {
+  return SetMenu(screen, sets, state).run(start);
 }
 
-int runMenu(MenuScreen& screen, SetFiles& sets, MenuState& state) {
+std::optional<int> runMenu(MenuScreen& screen, SetFiles& sets, MenuState& state) {
   for (;;) {
-    showSetMenu(screen, sets, state, state.currentSet);
+    if (!showSetMenu(screen, sets, state, state.currentSet)) return std::nullopt;
     uint8_t k = screen.key;
     if (k == ' ' || k == 'E') {
-      editSet(screen, sets, state.currentSet, state.chosenTitle);
+      if (!editSet(screen, sets, state.currentSet, state.chosenTitle)) return std::nullopt;
     } else if (k == kKeyEnter || k == 'R') {
       if (setExists(sets, state.currentSet)) return state.currentSet;
-      editSet(screen, sets, state.currentSet, state.chosenTitle);
+      if (!editSet(screen, sets, state.currentSet, state.chosenTitle)) return std::nullopt;
     } else if (k == kKeyEscape || k == 'Q') {
       clearScreen(screen);
-      endProgram(0);
+      return std::nullopt;
     }
   }
 }

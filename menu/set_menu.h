@@ -4,6 +4,7 @@
 #ifndef QORDA_MENU_SET_MENU_H_
 #define QORDA_MENU_SET_MENU_H_
 
+#include <optional>
 #include <string>
 
 #include "menu/menu_screen.h"
@@ -33,13 +34,16 @@ std::string askPlotFiles(MenuScreen& screen);
 // Shows the sets with `start` chosen and runs the menu until Run, Edit or
 // Quit (Enter, ESC, blank, "E", "Q" or "R"); leaves currentSet, chosenTitle
 // and the key, upper-cased, in screen.key.  Writes the title file when a
-// title changed.
-void showSetMenu(MenuScreen& screen, SetFiles& sets, MenuState& state, int start);
+// title changed.  False when a Move or Copy found neither its set nor the
+// base file: the menu ends there, as it stands.
+bool showSetMenu(MenuScreen& screen, SetFiles& sets, MenuState& state, int start);
 
 // The program's main loop after the plot files are known: the menu, the
 // form for Edit (and for Run on a set without a file), and Quit.  Returns
-// the set to run; Quit ends the program.
-int runMenu(MenuScreen& screen, SetFiles& sets, MenuState& state);
+// the set to run, or nothing when the program ends instead (Quit, after
+// clearing the screen, or a set that cannot be loaded, after its message);
+// the program then exits with status 0.
+std::optional<int> runMenu(MenuScreen& screen, SetFiles& sets, MenuState& state);
 
 }  // namespace qorda
 

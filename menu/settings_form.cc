@@ -133,20 +133,21 @@ void Form::writeBack() {
 
 }  // namespace
 
-void loadSetOrEnd(MenuScreen& screen, SetFiles& sets, int n) {
-  if (loadSet(sets, n)) return;
+bool loadSetOrReport(MenuScreen& screen, SetFiles& sets, int n) {
+  if (loadSet(sets, n)) return true;
   writeText(screen, std::string(kNoBaseFileMessage) + "\r\n");
-  endProgram(0);
+  return false;
 }
 
 void settingsForm(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
   Form(screen, sets).run(n, chosenTitle);
 }
 
-void editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
-  loadSetOrEnd(screen, sets, n);
+bool editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
+  if (!loadSetOrReport(screen, sets, n)) return false;
   settingsForm(screen, sets, n, chosenTitle);
   if (sets.setChanged) saveSet(sets, n);
+  return true;
 }
 
 }  // namespace qorda

@@ -13,8 +13,9 @@ namespace qorda {
 
 constexpr int kFormFields = 24;
 
-// loadSet, or "QORDA.CFG file not found." and the end of the program.
-void loadSetOrEnd(MenuScreen& screen, SetFiles& sets, int n);
+// loadSet; false, after "QORDA.CFG file not found.", when neither the set
+// nor the base file exists: the menu then ends (exit status 0).
+bool loadSetOrReport(MenuScreen& screen, SetFiles& sets, int n);
 
 // Shows the loaded set on the form and runs it until ESC; with setChanged
 // set, the values go back into sets.settings (without range tests).
@@ -22,8 +23,9 @@ void loadSetOrEnd(MenuScreen& screen, SetFiles& sets, int n);
 void settingsForm(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle);
 
 // Loads set n, runs the form, and saves the set if anything changed or it
-// came from the base file.
-void editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle);
+// came from the base file.  False when the set could not be loaded (see
+// loadSetOrReport).
+bool editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle);
 
 }  // namespace qorda
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/exit_codes.h"
+#include "common/host_error.h"
 #include "common/shift_jis.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
@@ -148,7 +149,7 @@ std::string missingProgramMessage(std::string_view name) {
   return std::string(name) + ": not found";
 }
 
-void startPrintProgram(const std::string& name, const std::string& arguments) {
+int startPrintProgram(const std::string& name, const std::string& arguments) {
   const char* path = std::getenv("PATH");
   const char* comspec = std::getenv("COMSPEC");
   std::string interpreter = comspec && *comspec ? comspec : "/bin/sh";
@@ -156,11 +157,11 @@ void startPrintProgram(const std::string& name, const std::string& arguments) {
   restoreTerminal();
   if (plan.found.kind == ProgramKind::kNotFound) {
     writeError(missingProgramMessage(name));
-    std::exit(kExitNotFound);
+    return kExitNotFound;
   }
   if (!plan.dropped.empty()) writeError(cutWarning(plan.dropped));
   int error = replaceProcess(plan.program, plan.args);
-  fatal("start " + plan.program, error);
+  throw HostError("start " + plan.program, error);
 }
 
 }  // namespace qorda

@@ -67,9 +67,10 @@ std::string missingProgramMessage(std::string_view name);
 
 // Finds the program `name` (PATH and COMSPEC from the environment; /bin/sh
 // when COMSPEC is not set), warns about a cut tail, restores the terminal
-// and replaces the process with it.  Nothing found: "<name>: not found"
-// and exit status 127; a failed start ends with its error report.
-[[noreturn]] void startPrintProgram(const std::string& name, const std::string& arguments);
+// and replaces the process with it.  Returns only when nothing was found:
+// "<name>: not found" is written and the exit status 127 returned.  A
+// failed start throws HostError.
+int startPrintProgram(const std::string& name, const std::string& arguments);
 
 }  // namespace qorda
 

@@ -1,5 +1,6 @@
-// Files: the program's own directory, the directory search of a file
-// specification, reading a file in blocks and writing an output file.
+// Files: the program's own directory, file tests, erasing, directory
+// listing and the search of a file specification, reading a file in blocks and writing an output
+// file.
 #ifndef QORDA_PLATFORM_FILES_H_
 #define QORDA_PLATFORM_FILES_H_
 
@@ -15,6 +16,20 @@ namespace qorda {
 // The directory of the running executable with its final "/", or the value
 // of QORDA_DIR (a "/" added when it lacks one) when that is set.
 std::string programDir();
+
+// The file can be opened for reading.  An empty name is false without
+// touching the disk.  Never reports an error.
+bool fileExists(const std::string& name);
+
+// Something is there under `path`, whether or not it can be read.
+bool pathExists(const std::string& path);
+
+// Erases the file; 0, or the errno of the failure.
+int removeFile(const std::string& path);
+
+// Every name in the directory but "." and "..", in the directory's order;
+// an unreadable directory gives no names.
+std::vector<std::string> directoryNames(const std::string& dir);
 
 // The names in the directory of `spec` whose names match its last path
 // component, with "*" and "?" as in the shell, case-sensitive.  Hidden
@@ -42,8 +57,9 @@ class BlockFile {
 };
 
 // An output file created (or truncated) for one input file.  Writes go
-// through a buffer; a failed create, write or close ends the program with
-// its error report naming the file.
+// through a buffer; a failed create, write or close throws HostError naming
+// the file.  Only close() completes the file: one destroyed without it (a
+// run that ends on a failure) keeps what was written before and no more.
 class OutputFile : public OutputChannel {
  public:
   explicit OutputFile(const std::string& path);
@@ -68,7 +84,7 @@ int readWholeFile(const std::string& path, std::string& bytes);
 
 // Reads a whole text file as lines: a line ends at LF, and a CR before the
 // LF is not part of it.  Returns false when the file cannot be opened;
-// a read error after opening ends the program with its error report.
+// a read error after opening throws HostError.
 bool readTextLines(const std::string& path, std::vector<std::string>& lines);
 
 }  // namespace qorda

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
-#include "platform/fatal.h"
+#include "common/host_error.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 
@@ -26,6 +27,32 @@ std::string programDir() {
   exe.resize(static_cast<size_t>(n));
   size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+}
+
+bool fileExists(const std::string& name) {
+  if (name.empty()) return false;
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  return ::close(fd) == 0;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+int removeFile(const std::string& path) { return std::remove(path.c_str()) == 0 ? 0 : errno; }
+
+std::vector<std::string> directoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return names;
+  while (struct dirent* entry = ::readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
 }
 
 std::vector<std::string> searchDirectory(const std::string& spec) {
@@ -83,11 +110,11 @@ void BlockFile::close() {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) fatal("create " + path, errno);
+  if (fd_ < 0) throw HostError("create " + path, errno);
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) close();
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void OutputFile::send(std::string_view bytes) {
@@ -98,7 +125,7 @@ void OutputFile::send(std::string_view bytes) {
 void OutputFile::flush() {
   if (fd_ < 0 || buffer_.empty()) return;
   int error = writeAll(fd_, buffer_);
-  if (error != 0) fatal("write " + path_, error);
+  if (error != 0) throw HostError("write " + path_, error);
   buffer_.clear();
 }
 
@@ -107,7 +134,7 @@ void OutputFile::close() {
   flush();
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) fatal("close " + path_, errno);
+  if (::close(fd) != 0) throw HostError("close " + path_, errno);
 }
 
 namespace {
@@ -141,7 +168,7 @@ bool readTextLines(const std::string& path, std::vector<std::string>& lines) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string text;
-  if (int error = readAll(fd, text); error != 0) fatal("read " + path, error);
+  if (int error = readAll(fd, text); error != 0) throw HostError("read " + path, error);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

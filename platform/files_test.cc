@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -10,6 +11,33 @@
 
 namespace qorda {
 namespace {
+
+TEST(FileExists, OpensForReadingOnly) {
+  testing::TempDir dir;
+  EXPECT_FALSE(fileExists(""));
+  EXPECT_FALSE(fileExists(dir.file("missing")));
+  dir.write("there", "x");
+  EXPECT_TRUE(fileExists(dir.file("there")));
+  EXPECT_EQ("x", dir.read("there"));
+}
+
+TEST(FileTests, PathExistsRemoveAndListTheDirectory) {
+  testing::TempDir dir;
+  dir.write("a", "x");
+  dir.write(".hidden", "x");
+  EXPECT_TRUE(pathExists(dir.file("a")));
+  EXPECT_TRUE(pathExists(dir.path));  // a directory is there too
+  EXPECT_FALSE(pathExists(dir.file("missing")));
+
+  std::vector<std::string> names = directoryNames(dir.path);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{".hidden", "a"}), names);
+  EXPECT_EQ(std::vector<std::string>{}, directoryNames(dir.file("missing")));
+
+  EXPECT_EQ(0, removeFile(dir.file("a")));
+  EXPECT_FALSE(pathExists(dir.file("a")));
+  EXPECT_EQ(ENOENT, removeFile(dir.file("a")));
+}
 
 TEST(ReadWholeFile, ReadsEveryByte) {
   testing::TempDir dir;

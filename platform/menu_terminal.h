@@ -1,7 +1,7 @@
 // The menu's terminal: the controlling terminal (/dev/tty), so that
 // the screens reach the terminal even when standard output is redirected,
 // or standard output when the process has no terminal.  Every write is
-// flushed at once; a failed write ends the program with its error report.
+// flushed at once; a failed write throws HostError.
 #ifndef QORDA_PLATFORM_MENU_TERMINAL_H_
 #define QORDA_PLATFORM_MENU_TERMINAL_H_
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/fatal.h"
+#include "common/host_error.h"
 #include "platform/menu_terminal.h"
 #include "platform/shift_jis_text.h"
 #include "platform/terminal.h"
@@ -26,7 +26,7 @@ MenuTerminal::~MenuTerminal() {
 
 void MenuTerminal::write(std::string_view bytes) {
   int error = writeAll(fd_, utf8_ ? sjisToUtf8(bytes) : std::string(bytes));
-  if (error != 0) fatal("console write", error);
+  if (error != 0) throw HostError("console write", error);
 }
 
 }  // namespace qorda

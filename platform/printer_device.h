@@ -10,8 +10,8 @@
 // A path that cannot be opened yet (no printer attached, switched off, a
 // FIFO nobody reads) counts as off line and opening is retried.  Every
 // byte is delivered complete and in order: short writes, EAGAIN and EINTR
-// offer the rest again without a time-out.  Any other failure ends the
-// program with its error report.
+// offer the rest again without a time-out.  Any other failure throws
+// HostError.
 #ifndef QORDA_PLATFORM_PRINTER_DEVICE_H_
 #define QORDA_PLATFORM_PRINTER_DEVICE_H_
 
@@ -29,7 +29,8 @@ class PrinterDevice {
  public:
   // Starts the command, or makes the first attempt to open the path.
   explicit PrinterDevice(std::string target);
-  // close().
+  // Without close(), closes the device and leaves a command to end on its
+  // own, unwaited: only close() completes the stream.
   ~PrinterDevice();
   PrinterDevice(const PrinterDevice&) = delete;
   PrinterDevice& operator=(const PrinterDevice&) = delete;
@@ -44,7 +45,7 @@ class PrinterDevice {
   bool ready();
 
   // Closes the device; for a command, ends its input and waits for it.  A
-  // command that exits with a nonzero status ends the program with a report.
+  // command that exits with a nonzero status throws HostError (EIO).
   void close();
 
   static constexpr int kReadyWaitMillis = 20;

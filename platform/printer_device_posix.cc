@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/fatal.h"
+#include "common/host_error.h"
 #include "platform/printer_device.h"
 
 extern char** environ;
@@ -32,7 +32,7 @@ bool waitWritable(int fd, int millis) {
   int r = ::poll(&p, 1, millis);
   if (r < 0) {
     if (errno == EINTR) return false;
-    fatal("poll printer", errno);
+    throw HostError("poll printer", errno);
   }
   return r > 0;
 }
@@ -55,7 +55,7 @@ PrinterDevice::PrinterDevice(std::string target) : target_(std::move(target)) {
     return;
   }
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) fatal("pipe for printer command", errno);
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw HostError("pipe for printer command", errno);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
@@ -67,12 +67,16 @@ PrinterDevice::PrinterDevice(std::string target) : target_(std::move(target)) {
   int error = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(ends[0]);
-  if (error != 0) fatal("start printer command " + command, error);
+  if (error != 0) throw HostError("start printer command " + command, error);
   child_ = pid;
   fd_ = ends[1];
 }
 
-PrinterDevice::~PrinterDevice() { close(); }
+PrinterDevice::~PrinterDevice() {
+  // Let go without waiting: a run that ends on a failure must not hang on a
+  // command that is still reading.
+  if (fd_ >= 0) ::close(fd_);
+}
 
 bool PrinterDevice::tryOpen() {
   if (fd_ >= 0) return true;
@@ -85,7 +89,8 @@ bool PrinterDevice::tryOpen() {
   if (fd < 0) return false;
   // Writes wait in the driver until the printer takes the bytes.
   int mode = ::fcntl(fd, F_GETFL);
-  if (mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) < 0) fatal("fcntl " + target_, errno);
+  if (mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) < 0)
+    throw HostError("fcntl " + target_, errno);
   fd_ = fd;
   answersStatus_ = true;
   return true;
@@ -136,7 +141,7 @@ void PrinterDevice::send(std::string_view bytes) {
       if (waitWritable(fd_, kReadyWaitMillis)) nap(1);
       continue;
     }
-    fatal("write " + target_, errno);
+    throw HostError("write " + target_, errno);
   }
 }
 
@@ -144,24 +149,24 @@ void PrinterDevice::close() {
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) fatal("close " + target_, errno);
+    if (::close(fd) != 0 && errno != EINTR) throw HostError("close " + target_, errno);
   }
   if (child_ > 0) {
     pid_t pid = child_;
     child_ = -1;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) fatal("wait for printer command", errno);
+      if (errno != EINTR) throw HostError("wait for printer command", errno);
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-      fatal("printer command " + target_.substr(1) + " ended with status " +
-                std::to_string(WEXITSTATUS(status)),
-            EIO);
+      throw HostError("printer command " + target_.substr(1) + " ended with status " +
+                          std::to_string(WEXITSTATUS(status)),
+                      EIO);
     }
     if (WIFSIGNALED(status)) {
-      fatal("printer command " + target_.substr(1) + " ended by signal " +
-                std::to_string(WTERMSIG(status)),
-            EIO);
+      throw HostError("printer command " + target_.substr(1) + " ended by signal " +
+                          std::to_string(WTERMSIG(status)),
+                      EIO);
     }
   }
 }

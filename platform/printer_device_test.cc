@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "common/host_error.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -88,23 +90,30 @@ TEST(PrinterDeviceTest, CommandReceivesTheStreamAndIsWaitedFor) {
   }
 }
 
-TEST(PrinterDeviceTest, FailedCommandEndsTheProgramWithAReport) {
-  EXPECT_EXIT(
-      {
-        PrinterDevice device("|cat > /dev/null; exit 3");
-        device.send("x");
-        device.close();
-      },
-      ::testing::ExitedWithCode(5), "printer command cat > /dev/null; exit 3 ended with status 3");
+// The failure that `body` throws, as "operation (error)".
+template <typename Body>
+std::string failureOf(Body body) {
+  try {
+    body();
+  } catch (const HostError& e) {
+    return std::string(e.what()) + " (" + std::to_string(e.error()) + ")";
+  }
+  return "no failure";
+}
+
+TEST(PrinterDeviceTest, FailedCommandThrowsItsReport) {
+  EXPECT_EQ("printer command cat > /dev/null; exit 3 ended with status 3 (5)", failureOf([] {
+              PrinterDevice device("|cat > /dev/null; exit 3");
+              device.send("x");
+              device.close();
+            }));
   // A command that has gone away shows as a failed write, not a silent
   // end by SIGPIPE.
-  EXPECT_EXIT(
-      {
-        PrinterDevice device("|exit 0");
-        std::this_thread::sleep_for(100ms);
-        device.send(std::string(100000, 'x'));
-      },
-      ::testing::ExitedWithCode(EPIPE), "write .exit 0: Broken pipe");
+  EXPECT_EQ("write |exit 0 (" + std::to_string(EPIPE) + ")", failureOf([] {
+              PrinterDevice device("|exit 0");
+              std::this_thread::sleep_for(100ms);
+              device.send(std::string(100000, 'x'));
+            }));
 }
 
 TEST(PrinterDeviceTest, TargetDefaultsToTheUsbPrinter) {

@@ -13,6 +13,8 @@ namespace {
 
 // A lost connection ends the program like any failed device: one line,
 // the terminal restored (Xlib's own handler would exit without either).
+// Xlib ends the process when this handler returns and it cannot be left by
+// an exception, so, like a signal, it ends the program here.
 int connectionLost(Display*) { fatal("X display connection", errno ? errno : EPIPE); }
 
 // A refused request (a window already gone, a server short of memory)

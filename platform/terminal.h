@@ -19,7 +19,7 @@ bool terminalIsUtf8();
 std::string sjisToTerminal(std::string_view sjis);
 
 // The print program's console: standard output, flushed at every write.  A
-// failed write ends the program with its error report.
+// failed write throws HostError.
 class StdioOutput : public TextOutput {
  public:
   explicit StdioOutput(int fd = 1) : fd_(fd) {}

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fatal.h"
+#include "common/host_error.h"
 #include "platform/shift_jis_text.h"
 #include "platform/terminal.h"
 
@@ -42,7 +42,7 @@ int writeAll(int fd, std::string_view bytes) {
 
 void StdioOutput::write(std::string_view bytes) {
   int error = writeAll(fd_, bytes);
-  if (error != 0) fatal("console write", error);
+  if (error != 0) throw HostError("console write", error);
 }
 
 void StdioOutput::writeSystemText(std::string_view sjis) { write(sjisToTerminal(sjis)); }

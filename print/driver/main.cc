@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host_error.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -14,12 +15,16 @@ int main(int argc, char** argv) {
   qorda::setProgramName("qorda");
   qorda::installInterruptHandlers();
   std::vector<std::string> args(argv + 1, argv + argc);
-  qorda::StdioOutput console;
-  qorda::StdioOutput errors(2);
-  qorda::TerminalKeys keys;
-  auto job = std::make_unique<qorda::PrintJob>(console, errors, keys);
-  job->programDir = qorda::programDir();
-  int status = qorda::runPrintProgram(*job, args);
-  qorda::restoreTerminal();
-  return status;
+  try {
+    qorda::StdioOutput console;
+    qorda::StdioOutput errors(2);
+    qorda::TerminalKeys keys;
+    auto job = std::make_unique<qorda::PrintJob>(console, errors, keys);
+    job->programDir = qorda::programDir();
+    int status = qorda::runPrintProgram(*job, args);
+    qorda::restoreTerminal();
+    return status;
+  } catch (const qorda::HostError& e) {
+    qorda::fatal(e.what(), e.error());
+  }
 }

@@ -10,6 +10,7 @@
 #include "common/exit_codes.h"
 #include "common/text.h"
 #include "common/version.h"
+#include "platform/files.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/driver/store_report.h"
@@ -300,6 +301,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
 
   if (s.printerNo == 0) job.preview.endOfProgram(job.keyboard, console);
   closeStore(job.store, console);
+  if (job.printer) job.printer->close();
   return job.somethingMissing ? kExitFailure : kExitOk;
 }
 

@@ -1,14 +1,12 @@
 #include "print/driver/settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <string>
 
+#include "common/host_error.h"
 #include "common/settings_keywords.h"
 #include "common/text.h"
-#include "platform/fatal.h"
 #include "platform/files.h"
 #include "print/output/printer_table.h"
 
@@ -54,15 +52,14 @@ void readSettings(RunSettings& s, const std::vector<std::string>& args,
   std::string path = programDir + settingsName;
   if (fileExists(path)) {
     std::vector<std::string> lines;
-    if (!readTextLines(path, lines)) fatal("read " + path, errno);
+    if (!readTextLines(path, lines)) throw HostError("read " + path, errno);
     for (std::string& line : lines) {
       if (line.size() > kMaxKeywordLine) line.resize(kMaxKeywordLine);
       applyKeywordLine(s, line);
     }
   } else {
-    struct stat st;
     // There but unreadable is a failure, not a missing file.
-    if (::stat(path.c_str(), &st) == 0) fatal("read " + path, EACCES);
+    if (pathExists(path)) throw HostError("read " + path, EACCES);
     console.write(path + " not found.\n");
   }
   for (const std::string& arg : args) {

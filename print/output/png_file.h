@@ -1,11 +1,12 @@
 // A PNG file written row by row as the rows come, so no picture is ever
 // held whole in memory.  Used for the page images and the screenshot of the
-// preview.  A failed create or write ends the program with its error report
-// naming the file.
+// preview.  A failed create or write throws HostError naming the file; a
+// file destroyed before finish() is left as far as it was written.
 #ifndef QORDA_PRINT_OUTPUT_PNG_FILE_H_
 #define QORDA_PRINT_OUTPUT_PNG_FILE_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qorda {
@@ -40,7 +41,9 @@ class PngFile {
   struct Impl;  // the libpng state and the file, reached by libpng's callbacks
 
  private:
-  Impl* impl_;
+  [[noreturn]] void throwFailure();
+
+  std::unique_ptr<Impl> impl_;
   std::string path_;
   uint32_t width_;
   uint32_t height_;

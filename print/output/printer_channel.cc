@@ -10,6 +10,7 @@ class DevicePrinterChannel : public PrinterChannel {
   explicit DevicePrinterChannel(const std::string& target) : device_(target) {}
   void send(std::string_view bytes) override { device_.send(bytes); }
   bool PrinterReady() override { return device_.ready(); }
+  void close() override { device_.close(); }
 
  private:
   PrinterDevice device_;

@@ -17,12 +17,15 @@ class PrinterChannel : public OutputChannel {
   // answer may have waited a few milliseconds for a change, so the off-line
   // wait can poll it in a loop.
   virtual bool PrinterReady() = 0;
+  // Finishes the stream after the last file: the device is closed, a
+  // printer command has read it all and ended well, else HostError.
+  virtual void close() {}
 };
 
 // The printer named by QORDA_PRINTER (default /dev/usb/lp0): a device or
 // file path, or "|" and a command that receives the byte stream on its
 // standard input.  A printer that cannot be opened yet counts as off line;
-// opening is retried.  The channel finishes the stream when destroyed.
+// opening is retried.
 std::unique_ptr<PrinterChannel> OpenPrinter();
 
 }  // namespace qorda

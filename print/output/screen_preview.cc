@@ -1,11 +1,10 @@
 #include "print/output/screen_preview.h"
 
-#include <time.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sleep.h"
 #include "print/output/band_encoder.h"
 #include "print/output/png_file.h"
 
@@ -107,8 +106,7 @@ void ScreenPreview::waitForKey(Keyboard& keyboard) {
       if (window_->takeKeyOrClose()) return;
     }
     if (keyboard.source.atEnd()) return;
-    timespec pause{0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    sleepMilliseconds(10);
   }
 }
 

@@ -16,7 +16,10 @@ expected=(bin/qorda bin/qordac bin/qordam
           share/man/man1/qorda.1 share/man/man1/qordac.1 share/man/man1/qordam.1
           share/man/man5/qorda.cfg.5
           share/bash-completion/completions/qorda share/bash-completion/completions/qordac
-          share/bash-completion/completions/qordam)
+          share/bash-completion/completions/qordam
+          lib/cups/filter/qorda-cups share/cups/mime/qorda.types share/cups/mime/qorda.convs
+          share/ppd/qorda/qorda-escp24.ppd share/ppd/qorda/qorda-nm24.ppd
+          share/ppd/qorda/qorda-pr24.ppd share/ppd/qorda/qorda-escp48.ppd)
 for f in "${expected[@]}"; do
   [ -e "$tmp/p/$f" ] || fail "not installed: $f"
 done
@@ -37,6 +40,23 @@ cp "$source/samples/qorda.cfg" "$tmp/run/"
 (cd "$tmp/run" && HOME="$tmp/home" QORDA_DIR="$tmp/run" QORDA_PRINTER="$tmp/run/printer" \
    "$built_qorda" "$source/samples/sample.plt" -OUTPUT=built.prn > /dev/null)
 cmp "$tmp/run/installed000.prn" "$tmp/run/built000.prn" || fail "installed qorda prints differently"
+
+# The installed CUPS filter runs the installed qorda: the same bytes again,
+# on standard output, with its page count on standard error.
+(cd "$tmp/run" && HOME="$tmp/home" TMPDIR="$tmp/run" PPD="$tmp/p/share/ppd/qorda/qorda-escp24.ppd" \
+   "$tmp/p/lib/cups/filter/qorda-cups" 1 user title 1 "" "$source/samples/sample.plt" \
+   > filter.prn 2> filter.err) || { cat "$tmp/run/filter.err"; fail "qorda-cups"; }
+cmp "$tmp/run/filter.prn" "$tmp/run/built000.prn" || fail "qorda-cups prints differently"
+grep -qx "PAGE: 1 1" "$tmp/run/filter.err" || fail "qorda-cups reports no page"
+if command -v cupstestppd > /dev/null; then
+  # The PPDs pass CUPS's own check, their filter found where CUPS looks.
+  mkdir -p "$tmp/root/usr/lib/cups"
+  ln -s "$tmp/p/lib/cups/filter" "$tmp/root/usr/lib/cups/filter"
+  for ppd in "$tmp"/p/share/ppd/qorda/*.ppd; do
+    cupstestppd -W translations -R "$tmp/root" "$ppd" > "$tmp/ppd.log" ||
+      { cat "$tmp/ppd.log"; fail "cupstestppd $ppd"; }
+  done
+fi
 
 # The Debian package: the same files under /usr, its dependencies declared.
 if command -v dpkg-deb > /dev/null; then

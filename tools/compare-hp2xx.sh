@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Prints each plot file with qorda (-FULL=1, printer 1 at 180 dots per inch,
+# to a page image) and renders it with hp2xx at the same resolution and true
+# size, then compares the two pictures page by page with plot_compare: one
+# line per file, then a summary.
+#
+#   tools/compare-hp2xx.sh [--qorda=PATH] [--compare=PATH] [--min=N]
+#                          [--keep=DIR] FILE_OR_FOLDER...
+#
+# Files may be gzip-compressed (.gz).  A folder stands for its files named
+# *.hp, *.hpg, *.hpgl, *.plt, *.pcl (and the same with .gz).  --min: exit
+# status 1 when fewer than N files match (default: every file must).
+# --keep: leave the pictures and a difference picture per page in DIR.
+# Exit status 77 when hp2xx is not installed (the test is skipped).
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+qorda=$here/../build/bin/qorda
+compare=$here/../build/tools/plot_compare
+min=
+keep=
+inputs=()
+for arg in "$@"; do
+  case $arg in
+    --qorda=*) qorda=${arg#*=} ;;
+    --compare=*) compare=${arg#*=} ;;
+    --min=*) min=${arg#*=} ;;
+    --keep=*) keep=${arg#*=} ;;
+    -*) echo "compare-hp2xx.sh: unknown option $arg" >&2; exit 2 ;;
+    *) inputs+=("$arg") ;;
+  esac
+done
+if ! command -v hp2xx > /dev/null; then
+  echo "skipped: hp2xx is not installed (tools/install-deps.sh installs it)"
+  exit 77
+fi
+for tool in "$qorda" "$compare"; do
+  [ -x "$tool" ] || { echo "compare-hp2xx.sh: $tool is missing (build it first)" >&2; exit 2; }
+done
+
+files=()
+for input in "${inputs[@]}"; do
+  if [ ! -e "$input" ]; then
+    echo "skipped: $input is not there (hp2xx's documentation ships its test files)"
+    exit 77
+  elif [ -d "$input" ]; then
+    while IFS= read -r f; do files+=("$f"); done < <(
+      find "$input" -maxdepth 1 -type f \( -name '*.hp' -o -name '*.hpg' -o -name '*.hpgl' \
+        -o -name '*.plt' -o -name '*.pcl' -o -name '*.hp.gz' -o -name '*.hpg.gz' \
+        -o -name '*.hpgl.gz' -o -name '*.plt.gz' -o -name '*.pcl.gz' \) | LC_ALL=C sort)
+  else
+    files+=("$input")
+  fi
+done
+[ ${#files[@]} -gt 0 ] || { echo "compare-hp2xx.sh: no plot files given" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -n "$keep" ] && mkdir -p "$keep"
+dpi=180
+matched=0
+for file in "${files[@]}"; do
+  name=$(basename "$file")
+  plot=$work/${name%.gz}
+  if [[ $file == *.gz ]]; then gzip -dc "$file" > "$plot"; else cp "$file" "$plot"; fi
+  rm -f "$work"/q*.png "$work"/q*.prn "$work"/h*.pbm
+  timeout 60 "$qorda" "$plot" -FULL=1 -PRINTER=1 -OUTPUT="$work/q.prn" -IMAGE="$work/q.png" \
+    < /dev/null > "$work/qorda.log" 2>&1
+  timeout 60 hp2xx -q -m pbm -t -d $dpi -c 11111111 -f "$work/h.pbm" "$plot" > "$work/hp2xx.log" 2>&1
+  # qorda numbers its pages q000.png, q001.png, ...; hp2xx h.pbm, h.1.pbm, ...
+  qpages=$(find "$work" -maxdepth 1 -name 'q[0-9][0-9][0-9].png' | wc -l)
+  hpages=$(find "$work" -maxdepth 1 -name 'h*.pbm' | wc -l)
+  line=
+  ok=1
+  if [ "$qpages" -eq 0 ] || [ "$qpages" -ne "$hpages" ]; then
+    line="$name: DIFFER  pages: qorda $qpages, hp2xx $hpages"
+    ok=0
+  fi
+  for ((page = 0; ok && page < qpages; page++)); do
+    q=$(printf '%s/q%03d.png' "$work" $page)
+    if [ $page -eq 0 ]; then h=$work/h.pbm; else h=$work/h.$page.pbm; fi
+    label=$name
+    [ "$qpages" -gt 1 ] && label="$name page $((page + 1)) of $qpages"
+    diff=()
+    [ -n "$keep" ] && diff=(--diff="$keep/${name%.gz}.$page.ppm")
+    line=$("$compare" "$q" "$h" --name="$label" "${diff[@]}")
+    status=$?
+    [ $status -eq 2 ] && line="$label: DIFFER  cannot compare"
+    [ $status -eq 0 ] || ok=0
+    if [ -n "$keep" ]; then cp "$q" "$keep/${name%.gz}.$page.png"; cp "$h" "$keep/${name%.gz}.$page.pbm"; fi
+  done
+  echo "$line"
+  matched=$((matched + ok))
+done
+echo "$matched of ${#files[@]} files match hp2xx's rendering"
+[ -n "$min" ] || min=${#files[@]}
+if [ "$matched" -lt "$min" ]; then
+  echo "fewer than the $min that must match"
+  exit 1
+fi
+exit 0
