@@ -13,6 +13,7 @@
 #include "print/driver/run_file.h"
 #include "print/driver/settings.h"
 #include "print/interp/plot_transform.h"
+#include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/render.h"

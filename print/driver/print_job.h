@@ -19,14 +19,18 @@
 #include "print/interp/plot_file_reader.h"
 #include "print/interp/plotter_state.h"
 #include "print/interp/scanner.h"
+#include "print/output/band_sink.h"
 #include "print/output/page_image.h"
 #include "print/output/printer_channel.h"
+#include "print/output/printer_def.h"
+#include "print/output/printer_sink.h"
 #include "print/output/screen_preview.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
 #include "print/raster/raster.h"
 #include "print/run/band_state.h"
 #include "print/run/run_settings.h"
+#include "print/store/area_store.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -46,6 +50,7 @@ struct PrintJob {
   ParamScanner scanner{reader};
   StoreFaultLines storeFaults;  // the store's failures on the console
   UnitStore store{&storeFaults};
+  AreaStore areas;  // the filled areas of the full language; empty with FULL=0
   ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
@@ -60,7 +65,16 @@ struct PrintJob {
   // it (no output file); null otherwise.
   std::unique_ptr<PrinterChannel> printer;
   ScreenPreview preview;  // the graphics screen, with printer 0
-  PageImage image;        // the page image of the current file (IMAGE)
+
+  // The printer in force (printers 1 to 4), decoded and held to the band
+  // once at start-up; every output reads this one.
+  PrinterDef printerDef;
+  // The outputs of the band loop, and those chosen at start-up in their
+  // order.
+  PrinterSink printerSink{settings, printerDef, channel};
+  ScreenSink screenSink{preview, settings};
+  PageImage image{settings, printerDef};  // the page image of the current file (IMAGE)
+  std::vector<BandSink*> sinks;
 
   // The literal drawing is the fast one's oracle in the checks.
   DrawingPath drawingPath = DrawingPath::kFast;

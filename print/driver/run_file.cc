@@ -15,17 +15,14 @@
 #include "print/driver/settings.h"
 #include "print/driver/store_report.h"
 #include "print/interp/plot_transform.h"
-#include "print/output/band_encoder.h"
-#include "print/output/page_image.h"
+#include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
-#include "print/output/screen_preview.h"
 #include "print/output/status_line.h"
+#include "print/raster/area_fill.h"
 #include "print/raster/render.h"
 
 namespace qorda {
 namespace {
-
-constexpr int16_t kMaxCounter = 32767;
 
 int32_t secondsOfDay() {
   time_t now = ::time(nullptr);
@@ -61,28 +58,12 @@ void closeOutputFile(PrintJob& job) {
   job.channel = job.printer.get();
 }
 
-void sendString(PrintJob& job, const std::string& bytes) {
-  if (job.channel) job.channel->send(bytes);
+// A sink's line about its page, when it has one.
+void writeNote(TextOutput& console, const std::string& note) {
+  if (!note.empty()) console.write(note);
 }
 
 }  // namespace
-
-std::string numberedName(const std::string& base, int32_t counter) {
-  size_t slash = base.rfind('/');
-  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = base.find('.', nameStart);
-  if (dot == std::string::npos) dot = base.size();
-  return base.substr(0, dot) + zeroPad(counter, 3) + base.substr(dot);
-}
-
-bool findFreeNumberedName(const std::string& base, int16_t& counter, std::string& name) {
-  for (;;) {
-    name = numberedName(base, counter);
-    if (!fileExists(name)) return true;
-    if (counter >= kMaxCounter) return false;
-    ++counter;
-  }
-}
 
 int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow) {
   double extent = std::round((plotter.windowX2 - plotter.windowX1) * settings.dotsPerUnit);
@@ -131,8 +112,7 @@ void runFile(PrintJob& job) {
   if (!settings.outputName.empty()) {
     if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
       job.reader.close();
-      console.write("\r" + settings.outputName + ": no free output file name up to " +
-                    numberedName(settings.outputName, kMaxCounter) + ".\n");
+      console.write(noFreeNameLine(settings.outputName, "output file"));
       job.somethingMissing = true;
       return;
     }
@@ -143,6 +123,7 @@ void runFile(PrintJob& job) {
   run.startSeconds = secondsOfDay();
   int64_t startMonotonic = monotonicSeconds();
   resetBandHeads(store);
+  job.areas.reset();
   int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
   console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
 
@@ -152,6 +133,9 @@ void runFile(PrintJob& job) {
   console.write("\r");
 
   if (settings.dumpUnits) dumpUnits(store, job.errors);
+  // The page reaches as far as the last row of a filled area.
+  if (job.areas.maxRow() > bands.maxUnitRow)
+    bands.maxUnitRow = static_cast<uint16_t>(std::min(job.areas.maxRow(), int32_t{0xFFFF}));
 
   // Quarter turns swap the window's axes.
   PlotterState& p = job.plotter;
@@ -172,13 +156,6 @@ void runFile(PrintJob& job) {
   bands.pendingUnits = store.unitCount;
   showStatus(console, run.fileName, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
 
-  const bool toPrinter = settings.printerNo > 0;
-  PrinterDef def;
-  if (toPrinter) {
-    def = printerDef(settings.printerNo);
-    sendString(job, def.bit);
-  }
-
   int last = lastBandIndex(settings, p, bands.maxUnitRow);
   bool cut = false;
   if (last >= kBandCount) {
@@ -186,23 +163,21 @@ void runFile(PrintJob& job) {
     last = kBandCount - 1;
     cut = true;
   }
-  std::string imagePath;
-  if (!settings.imageName.empty() && last >= 0 &&
-      !findFreeNumberedName(settings.imageName, run.imageCounter, imagePath)) {
-    console.write("\r" + settings.imageName + ": no free image file name up to " +
-                  numberedName(settings.imageName, kMaxCounter) + ".\n");
-    imagePath.clear();
-  }
-  job.image.beginPage(settings, bands, imagePath, last);
+  const Page page{run.fileName, last, bands.maxUnitRow};
+  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
   Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
   raster.path = job.drawingPath;
   for (int band = 0; band <= last; ++band) {
     enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);
     RenderBand(raster);
+    if (job.areas.areaCount() > 0) {
+      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+    }
     if (stopRequested(job.keyboard)) {
       // The band just rendered is not sent; what was sent stays in the file.
-      job.image.endPage(console, run.fileName);
+      for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
       closeOutputFile(job);
       return;
     }
@@ -210,21 +185,14 @@ void runFile(PrintJob& job) {
       showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, bands.pendingUnits,
                  job.printer.get());
     }
-    job.image.addBand(*job.band, bands);
-    if (settings.printerNo == 0) {
-      job.preview.showBand(*job.band, bands, settings, run.fileName);
-    } else {
-      if (job.channel) EncodeBand(*job.channel, def, *job.band, bands, settings);
-    }
+    for (BandSink* sink : job.sinks) sink->band(*job.band, bands);
     // Each band reaches the file as it is sent, so an interrupted run keeps
     // every band before the one in hand.
     if (job.outputFile) job.outputFile->flush();
   }
 
-  if (toPrinter) {
-    if (settings.lineFeed) sendString(job, def.ffeed);
-    sendString(job, def.normal);
-  }
+  std::string notes;
+  for (BandSink* sink : job.sinks) notes += sink->endPage(true);
   // The stream is on the disk before the line that says the file is done:
   // a full disk must not follow a report of success.
   if (job.outputFile) job.outputFile->flush();
@@ -242,8 +210,18 @@ void runFile(PrintJob& job) {
     console.write("The page was cut after band " + std::to_string(kBandCount) +
                   ": the drawing reaches further.\n");
   }
-  job.image.endPage(console, run.fileName);
+  writeNote(console, notes);
   closeOutputFile(job);
+}
+
+void chooseSinks(PrintJob& job) {
+  job.sinks.clear();
+  if (!job.settings.imageName.empty()) job.sinks.push_back(&job.image);
+  if (job.settings.printerNo == 0) {
+    job.sinks.push_back(&job.screenSink);
+  } else {
+    job.sinks.push_back(&job.printerSink);
+  }
 }
 
 int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
@@ -255,7 +233,9 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   }
   job.run.outputCounter = 0;
   readSettings(job.settings, args, job.programDir, console);
+  if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
   updateQuadrant(job.settings, job.plotter);
+  job.areas.setBandHeight(job.settings.bandHeight);
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
@@ -272,10 +252,12 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   } else if (!s.outputName.empty()) {
     console.write(s.outputName + " output\n");
   } else {
-    console.write(printerDef(s.printerNo).name + "\n");
+    console.write(job.printerDef.name + "\n");
     job.printer = OpenPrinter();
     job.channel = job.printer.get();
   }
+
+  chooseSinks(job);
 
   for (const std::string& spec : s.fileSpecs) {
     if (job.keyboard.stopFlag) break;

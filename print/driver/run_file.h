@@ -18,14 +18,10 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args);
 // One input file, `pathPrefix` + `fileName` of the run state.
 void runFile(PrintJob& job);
 
-// The numbered name for `counter`: directory, name and extension of
-// `base` kept whole, the counter in (at least) three digits before the
-// extension: OUT.PRN gives OUT000.PRN, myplot.prn myplot000.prn.
-std::string numberedName(const std::string& base, int32_t counter);
-
-// The lowest free numbered name from `counter` on; counter is advanced to
-// it.  False when every number up to 32767 is taken.
-bool findFreeNumberedName(const std::string& base, int16_t& counter, std::string& name);
+// The outputs of the band loop for these settings, in their order: the
+// page image (IMAGE) first, as it takes each band before anything else
+// reads it, then the screen (printer 0) or the printer stream.
+void chooseSinks(PrintJob& job);
 
 // The last band index of the page (negative: no band at all).
 int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow);

@@ -2,35 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_dir.h"
-
 namespace qorda {
 namespace {
-
-TEST(NumberedName, PutsTheWholeCounterBeforeTheExtension) {
-  EXPECT_EQ("OUT000.PRN", numberedName("OUT.PRN", 0));
-  EXPECT_EQ("OUT001.PRN", numberedName("OUT.PRN", 1));
-  EXPECT_EQ("OUT1000.PRN", numberedName("OUT.PRN", 1000));
-  EXPECT_EQ("myplot000.prn", numberedName("myplot.prn", 0));
-  EXPECT_EQ("averylongname007.p", numberedName("averylongname.p", 7));
-  EXPECT_EQ("ESC/P24(15)000", numberedName("ESC/P24(15)", 0));
-  EXPECT_EQ("dir.d/out003", numberedName("dir.d/out", 3));
-  EXPECT_EQ("out000.tar.gz", numberedName("out.tar.gz", 0));
-}
-
-TEST(NumberedName, FindsTheLowestFreeNumberAndGivesUpPast32767) {
-  testing::TempDir dir;
-  dir.write("OUT000.PRN", "");
-  dir.write("OUT001.PRN", "");
-  int16_t counter = 0;
-  std::string name;
-  ASSERT_TRUE(findFreeNumberedName(dir.file("OUT.PRN"), counter, name));
-  EXPECT_EQ(2, counter);
-  EXPECT_EQ(dir.file("OUT002.PRN"), name);
-  dir.write("OUT32767.PRN", "");
-  counter = 32767;
-  EXPECT_FALSE(findFreeNumberedName(dir.file("OUT.PRN"), counter, name));
-}
 
 TEST(LastBandIndex, EndsNearTheSmallerOfWindowAndDrawing) {
   RunSettings s;

@@ -11,7 +11,6 @@ namespace qorda {
 
 struct RunState {
   int16_t outputCounter = 0;  // number in output file names; never reset
-  int16_t imageCounter = 0;   // the same for page images
   std::string fileName;       // input file being run, as the list gives it
   std::string pathPrefix;     // directory of the file specification
   int32_t startSeconds = 0;

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "print/output/printer_table.h"
+#include "print/run/bands.h"
 
 namespace qorda {
 namespace {
@@ -23,18 +24,14 @@ void completeSettings(RunSettings& s) {
   if (s.printerNo == 0) {
     s.dotsPerInch = s.crtDotsPerInch;
     s.maxDot = 5120;
-    s.bandHeight = 96;
+    s.bandHeight = static_cast<int16_t>(kBandRows);
   } else {
-    PrinterDef def = printerDef(s.printerNo);
+    PrinterDef def = printerInForce(s.printerNo);
     s.dotsPerInch = def.dpi;
     if (s.maxDot == 0) s.maxDot = def.maxDot;
     s.adjustX = def.adjustX / 10000.0;
     s.adjustY = def.adjustY / 10000.0;
-    // A band holds whole passes; a definition with more pins than a band
-    // has rows still gets a band of one pass's worth of at least one row.
-    int pins = def.vSize == 0 ? 1 : def.vSize;
-    int height = (96 / pins) * pins;
-    s.bandHeight = static_cast<int16_t>(height > 0 ? height : 96);
+    s.bandHeight = bandHeightFor(def.vSize);
     if (s.outputName.empty() && def.toFile()) s.outputName = def.name;
   }
   s.dotsPerUnit = s.dotsPerInch * s.magnification / 25.4 / s.unitsPerMm;

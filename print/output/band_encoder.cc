@@ -1,5 +1,6 @@
 #include "print/output/band_encoder.h"
 
+#include "print/output/printer_table.h"
 #include "print/run/bands.h"
 
 namespace qorda {
@@ -150,13 +151,9 @@ void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& ban
 
 void EncodeBand(OutputChannel& out, const PrinterDef& table, const BandBuffer& band,
                 const BandState& run, const RunSettings& settings) {
-  // The compiler accepts 1 to 96 pins; a table patched by other means could
-  // hold 0 (the passes would never advance) or more rows than a band has
-  // (the passes would read past the band).  Such a printer prints as the
-  // nearest definition the compiler would accept.
-  PrinterDef def = table;
-  if (def.vSize < 1) def.vSize = 1;
-  if (def.vSize > kBandRows) def.vSize = kBandRows;
+  // The driver hands the definition in force; one given as it stands
+  // still never loops or reads past the band.
+  const PrinterDef def = heldToBand(table);
   // The rest of the band lies below the drawing: not even its LFEED.
   const int rows = rowsSentOfBand(run.currentBand, settings.bandHeight, def.vSize, run.maxUnitRow);
   std::string bytes;

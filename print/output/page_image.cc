@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "print/output/printer_table.h"
+#include "print/output/numbered_name.h"
 #include "print/run/bands.h"
 
 namespace qorda {
@@ -11,28 +11,34 @@ std::string PageImage::noRowsLine(const std::string& fileName) {
   return "No page image of " + fileName + ": the page has no rows.\n";
 }
 
-void PageImage::beginPage(const RunSettings& settings, const BandState& run,
-                          const std::string& path, int lastBand) {
+std::string PageImage::beginPage(const Page& page) {
   file_.reset();
-  noRows_ = false;
-  if (settings.imageName.empty()) return;
-  bandHeight_ = settings.bandHeight;
-  vSize_ = settings.printerNo > 0 ? printerDef(settings.printerNo).vSize : 0;
-  width_ = settings.maxDot;
-  int64_t height = rowsSentOfPage(lastBand, bandHeight_, vSize_, run.maxUnitRow);
+  noRowsOf_.clear();
+  if (settings_.imageName.empty()) return "";
+  std::string note;
+  std::string path;
+  if (page.lastBand >= 0 && !findFreeNumberedName(settings_.imageName, counter_, path)) {
+    note = noFreeNameLine(settings_.imageName, "image file");
+    path.clear();
+  }
+  pins_ = settings_.printerNo > 0 ? printer_.vSize : 0;
+  maxUnitRow_ = page.maxUnitRow;
+  width_ = settings_.maxDot;
+  int64_t height = rowsSentOfPage(page.lastBand, settings_.bandHeight, pins_, maxUnitRow_);
   // A PNG cannot be empty.
   if (height <= 0 || width_ == 0) {
-    noRows_ = true;
-    return;
+    noRowsOf_ = page.fileName;
+    return note;
   }
-  if (path.empty()) return;
+  if (path.empty()) return note;
   file_ = std::make_unique<PngFile>(path, PngKind::kBilevel, width_, static_cast<uint32_t>(height),
-                                    settings.dotsPerInch);
+                                    settings_.dotsPerInch);
+  return note;
 }
 
-void PageImage::addBand(const BandBuffer& band, const BandState& run) {
+void PageImage::band(const BandBuffer& band, const BandState& bands) {
   if (!file_) return;
-  int rows = rowsSentOfBand(run.currentBand, bandHeight_, vSize_, run.maxUnitRow);
+  int rows = rowsSentOfBand(bands.currentBand, settings_.bandHeight, pins_, maxUnitRow_);
   size_t rowBytes = (width_ + 7) / 8;
   std::vector<uint8_t> line(rowBytes);
   for (int r = 0; r < rows; ++r) {
@@ -45,15 +51,15 @@ void PageImage::addBand(const BandBuffer& band, const BandState& run) {
   }
 }
 
-void PageImage::endPage(TextOutput& console, const std::string& fileName) {
+std::string PageImage::endPage(bool) {
   if (file_) {
     file_->finish(0xFF);
     file_.reset();
   }
-  if (noRows_) {
-    console.write(noRowsLine(fileName));
-    noRows_ = false;
-  }
+  if (noRowsOf_.empty()) return "";
+  std::string note = noRowsLine(noRowsOf_);
+  noRowsOf_.clear();
+  return note;
 }
 
 }  // namespace qorda

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "testing/fakes.h"
+#include "print/output/printer_table.h"
 #include "testing/png_read.h"
 #include "testing/temp_dir.h"
 
@@ -23,21 +23,27 @@ class PageImageTest : public ::testing::Test {
   }
   void sendBand(int k) {
     run.currentBand = static_cast<int16_t>(k);
-    image.addBand(*band, run);
+    image.band(*band, run);
+  }
+  // The page of bands 0 to lastBand, imaged under the next free number of
+  // `base` in the test's directory.
+  std::string beginPage(const std::string& base, int lastBand, const std::string& file = "A.PLT") {
+    settings.imageName = dir.file(base);
+    return image.beginPage(Page{file, lastBand, run.maxUnitRow});
   }
 
   ::qorda::testing::TempDir dir;
-  ::qorda::testing::RecordingOutput console;
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   RunSettings settings;
   BandState run;
-  PageImage image;
+  PrinterDef printer = builtInPrinters()[0];
+  PageImage image{settings, printer};
 };
 
 TEST_F(PageImageTest, RowsAreTheBandsDotsBlackOnWhite) {
   run.maxUnitRow = 130;  // stop at 134: band 1 sends its passes at 96 and 120
   std::string path = dir.file("page000.png");
-  image.beginPage(settings, run, path, 1);
+  EXPECT_EQ("", beginPage("page.png", 1));
   EXPECT_EQ(path, image.currentPath());
 
   band->at(0, 0) = 0x80;     // row 0, column 0
@@ -47,8 +53,7 @@ TEST_F(PageImageTest, RowsAreTheBandsDotsBlackOnWhite) {
   band->at(1, 47) = 0x40;  // row 96 + 47 = 143, column 9
   band->at(2, 48) = 0xFF;  // row 144: beyond the stop, not in the image
   sendBand(1);
-  image.endPage(console, "A.PLT");
-  EXPECT_EQ("", console.text);
+  EXPECT_EQ("", image.endPage(true));
   EXPECT_EQ("", image.currentPath());
 
   auto pic = ::qorda::testing::readPng(path);
@@ -79,11 +84,11 @@ TEST_F(PageImageTest, TheScreenTakesEveryRowAtFullWidth) {
   settings.dotsPerInch = 77.4;
   run.maxUnitRow = 0;  // no stop for the screen
   std::string path = dir.file("crt000.png");
-  image.beginPage(settings, run, path, 1);
+  beginPage("crt.png", 1);
   band->at(639, 95) = 0x01;  // column 5119
   sendBand(0);
   sendBand(1);
-  image.endPage(console, "A.PLT");
+  image.endPage(true);
   auto pic = ::qorda::testing::readPng(path);
   ASSERT_TRUE(pic.ok) << pic.error;
   EXPECT_EQ(5120u, pic.width);
@@ -96,10 +101,10 @@ TEST_F(PageImageTest, TheScreenTakesEveryRowAtFullWidth) {
 TEST_F(PageImageTest, AStoppedPageIsClosedValidWithTheRowsSoFar) {
   run.maxUnitRow = 1000;
   std::string path = dir.file("stop000.png");
-  image.beginPage(settings, run, path, 3);
+  beginPage("stop.png", 3);
   band->at(10, 5) = 0xFF;
   sendBand(0);
-  image.endPage(console, "A.PLT");  // stopped before band 1 was sent
+  EXPECT_EQ("", image.endPage(false));  // stopped before band 1 was sent
   auto pic = ::qorda::testing::readPng(path);
   ASSERT_TRUE(pic.ok) << pic.error;
   EXPECT_EQ(4u * 96, pic.height);
@@ -109,24 +114,19 @@ TEST_F(PageImageTest, AStoppedPageIsClosedValidWithTheRowsSoFar) {
 }
 
 TEST_F(PageImageTest, APageWithoutRowsWritesNoImageAndSaysSo) {
-  std::string path = dir.file("none000.png");
-  image.beginPage(settings, run, path, -1);
+  EXPECT_EQ("", beginPage("none.png", -1, "EMPTY.PLT"));
   sendBand(0);
-  image.endPage(console, "EMPTY.PLT");
+  EXPECT_EQ("No page image of EMPTY.PLT: the page has no rows.\n", image.endPage(true));
   EXPECT_FALSE(dir.exists("none000.png"));
-  EXPECT_EQ("No page image of EMPTY.PLT: the page has no rows.\n", console.text);
   // Said once, for that page only.
-  console.text.clear();
-  image.endPage(console, "EMPTY.PLT");
-  EXPECT_EQ("", console.text);
+  EXPECT_EQ("", image.endPage(true));
 }
 
 TEST_F(PageImageTest, WithoutImageNothingIsWritten) {
   settings.imageName.clear();
-  image.beginPage(settings, run, "", -1);
+  EXPECT_EQ("", image.beginPage(Page{"A.PLT", -1, 0}));
   sendBand(0);
-  image.endPage(console, "A.PLT");
-  EXPECT_EQ("", console.text);
+  EXPECT_EQ("", image.endPage(true));
   EXPECT_EQ("", image.currentPath());
 }
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "print/run/bands.h"
+
 namespace qorda {
 namespace {
 
@@ -93,6 +95,14 @@ std::array<PrinterDef, kPrinterCount> builtInPrinters() {
   }
   return defs;
 }
+
+PrinterDef heldToBand(PrinterDef def) {
+  if (def.vSize < 1) def.vSize = 1;
+  if (def.vSize > kBandRows) def.vSize = kBandRows;
+  return def;
+}
+
+PrinterDef printerInForce(int p) { return heldToBand(printerDef(p)); }
 
 PrinterDef printerDef(int p) {
   if (p < 1 || p > static_cast<int>(kPrinterCount)) p = 1;

@@ -39,6 +39,16 @@ std::array<PrinterDef, kPrinterCount> builtInPrinters();
 // prints with its new definitions.
 PrinterDef printerDef(int p);
 
+// The definition as the program prints with it: VSIZE held to 1 to 96.  The
+// compiler accepts no other; a table patched by other means could hold 0
+// (the passes would never advance) or more rows than a band has.  Such a
+// printer prints as the nearest definition the compiler would accept.
+PrinterDef heldToBand(PrinterDef def);
+
+// Printer p as the program uses it: printerDef(p) held to the band.  The
+// driver decodes it once at start-up; every output reads that one.
+PrinterDef printerInForce(int p);
+
 }  // namespace qorda
 
 #endif  // QORDA_PRINT_OUTPUT_PRINTER_TABLE_H_

@@ -13,6 +13,7 @@
 #include "common/keys.h"
 #include "common/text_output.h"
 #include "platform/screen_window.h"
+#include "print/output/band_sink.h"
 #include "print/raster/band_buffer.h"
 #include "print/run/band_state.h"
 #include "print/run/run_settings.h"
@@ -76,6 +77,29 @@ class ScreenPreview {
   std::unique_ptr<ScreenWindow> window_;
   TextOutput* console_ = nullptr;
   bool shown_ = false;  // the window has been asked to show a band
+};
+
+// The preview as an output of the band loop: each band to its slot, the
+// window titled with the file's name.  The preview and the settings are the
+// driver's and outlive the sink.
+class ScreenSink : public BandSink {
+ public:
+  ScreenSink(ScreenPreview& preview, const RunSettings& settings)
+      : preview_(preview), settings_(settings) {}
+
+  std::string beginPage(const Page& page) override {
+    fileName_ = page.fileName;
+    return "";
+  }
+  void band(const BandBuffer& band, const BandState& bands) override {
+    preview_.showBand(band, bands, settings_, fileName_);
+  }
+  std::string endPage(bool) override { return ""; }
+
+ private:
+  ScreenPreview& preview_;
+  const RunSettings& settings_;
+  std::string fileName_;
 };
 
 }  // namespace qorda

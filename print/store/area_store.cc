@@ -15,7 +15,27 @@ constexpr double kSnap = 1e-6;
 constexpr double kRowLimit = 1 << 24;
 
 int32_t firstDotRowFrom(double row) {
-  return static_cast<int32_t>(std::ceil(std::clamp(row, -1.0, kRowLimit) - kSnap));
+  return static_cast<int32_t>(std::ceil(std::clamp(row, -kRowLimit, kRowLimit) - kSnap));
+}
+
+// The dot rows an edge crosses; false when it crosses none.
+bool placeEdge(AreaEdge& e) {
+  e.firstRow = firstDotRowFrom(e.row0);
+  e.lastRow = firstDotRowFrom(e.row1) - 1;
+  return e.lastRow >= e.firstRow;
+}
+
+// Sorts the edges, sets the area's rows and files it.
+void fileArea(AreaStore::Impl& store, StoredArea&& area) {
+  std::sort(area.edges.begin(), area.edges.end(),
+            [](const AreaEdge& x, const AreaEdge& y) { return x.firstRow < y.firstRow; });
+  area.firstRow = area.edges.front().firstRow;
+  area.lastRow = area.edges.front().lastRow;
+  for (const AreaEdge& e : area.edges) area.lastRow = std::max(area.lastRow, e.lastRow);
+  store.maxRow = store.count == 0 ? area.lastRow : std::max(store.maxRow, area.lastRow);
+  ++store.count;
+  const int32_t band = std::clamp(area.firstRow / store.bandHeight, 0, kAreaBandLists - 1);
+  store.lists[static_cast<size_t>(band)].push_back(std::move(area));
 }
 
 bool finite(const DotPoint& p) { return std::isfinite(p.row) && std::isfinite(p.column); }
@@ -49,24 +69,35 @@ void AreaStore::addArea(const std::vector<DotRing>& rings, FillRule rule, const 
         std::swap(a, b);
         e.winding = -1;
       }
-      e.firstRow = std::max(0, firstDotRowFrom(a.row));
-      e.lastRow = firstDotRowFrom(b.row) - 1;
-      if (e.lastRow < e.firstRow) continue;  // crosses no dot row
       e.row0 = a.row;
+      e.row1 = b.row;
       e.column0 = a.column;
+      if (!placeEdge(e)) continue;
       e.columnPerRow = (b.column - a.column) / (b.row - a.row);
       area.edges.push_back(e);
     }
   }
-  if (area.edges.empty()) return;
-  std::sort(area.edges.begin(), area.edges.end(),
-            [](const AreaEdge& x, const AreaEdge& y) { return x.firstRow < y.firstRow; });
-  area.firstRow = area.edges.front().firstRow;
-  for (const AreaEdge& e : area.edges) area.lastRow = std::max(area.lastRow, e.lastRow);
-  impl_->maxRow = std::max(impl_->maxRow, area.lastRow);
-  ++impl_->count;
-  const int32_t band = std::min(area.firstRow / impl_->bandHeight, kAreaBandLists - 1);
-  impl_->lists[static_cast<size_t>(band)].push_back(std::move(area));
+  if (!area.edges.empty()) fileArea(*impl_, std::move(area));
+}
+
+void AreaStore::translate(double rows, double columns) {
+  std::vector<std::vector<StoredArea>> lists(kAreaBandLists);
+  std::swap(lists, impl_->lists);
+  impl_->count = 0;
+  impl_->maxRow = -1;
+  for (auto& list : lists) {
+    for (StoredArea& area : list) {
+      std::vector<AreaEdge> edges;
+      for (AreaEdge e : area.edges) {
+        e.row0 += rows;
+        e.row1 += rows;
+        e.column0 += columns;
+        if (placeEdge(e)) edges.push_back(e);
+      }
+      area.edges = std::move(edges);
+      if (!area.edges.empty()) fileArea(*impl_, std::move(area));
+    }
+  }
 }
 
 size_t AreaStore::areaCount() const { return impl_->count; }

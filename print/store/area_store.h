@@ -59,8 +59,12 @@ class AreaStore {
   // add nothing.
   void addArea(const std::vector<DotRing>& rings, FillRule rule, const FillStyle& style);
   size_t areaCount() const;
-  // The largest row an area reaches; -1 when there is none.
+  // The largest row an area reaches; -1 when there is none (below 0 when
+  // none reaches the page).
   int32_t maxRow() const;
+  // Moves every area by (rows, columns): the page places a drawing once it
+  // knows its extent.  Areas are filed again by their new first rows.
+  void translate(double rows, double columns);
 
   struct Impl;
   Impl& impl() { return *impl_; }
@@ -70,10 +74,11 @@ class AreaStore {
 };
 
 // One edge of a stored area, from its end with the lower row.  It crosses
-// the dot rows firstRow..lastRow: the rows r with row0 <= r < row1 (row1
-// the other end), at column column0 + (r - row0) * columnPerRow.
+// the dot rows firstRow..lastRow: the rows r with row0 <= r < row1, at
+// column column0 + (r - row0) * columnPerRow.
 struct AreaEdge {
   double row0 = 0;
+  double row1 = 0;
   double column0 = 0;
   double columnPerRow = 0;
   int32_t firstRow = 0;

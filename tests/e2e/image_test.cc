@@ -42,8 +42,10 @@ struct PrintedDots {
   bool dot(size_t x, size_t y) const { return y < rows.size() && x < rows[y].size() && rows[y][x]; }
 };
 
-PrintedDots decodeEscP24(const std::string& b) {
+// `rowsPerPass` is the printer's VSIZE: a column is (rows + 7) / 8 bytes.
+PrintedDots decodeEscP24(const std::string& b, size_t rowsPerPass = 24) {
   PrintedDots d;
+  const size_t columnBytes = (rowsPerPass + 7) / 8;
   constexpr size_t kWidth = 2448;
   auto byte = [&](size_t i) { return static_cast<uint8_t>(b[i]); };
   if (b.compare(0, 3, "\x1b\x33\x18") != 0) {
@@ -53,8 +55,9 @@ PrintedDots decodeEscP24(const std::string& b) {
   size_t pos = 3;
   size_t x = 0;
   auto passRows = [&]() {
-    size_t top = static_cast<size_t>(d.passes) * 24;
-    if (d.rows.size() < top + 24) d.rows.resize(top + 24, std::vector<bool>(kWidth));
+    size_t top = static_cast<size_t>(d.passes) * rowsPerPass;
+    if (d.rows.size() < top + rowsPerPass)
+      d.rows.resize(top + rowsPerPass, std::vector<bool>(kWidth));
     return top;
   };
   while (pos < b.size()) {
@@ -63,8 +66,8 @@ PrintedDots decodeEscP24(const std::string& b) {
       pos += 5;
       size_t top = passRows();
       for (size_t c = 0; c < n; ++c, ++x) {
-        for (size_t q = 0; q < 3; ++q, ++pos) {
-          for (size_t i = 0; i < 8; ++i) {
+        for (size_t q = 0; q < columnBytes; ++q, ++pos) {
+          for (size_t i = 0; i < 8 && 8 * q + i < rowsPerPass; ++i) {
             if (pos < b.size() && (byte(pos) & (0x80 >> i)) && x < kWidth)
               d.rows[top + 8 * q + i][x] = true;
           }
@@ -86,15 +89,16 @@ PrintedDots decodeEscP24(const std::string& b) {
       break;
     }
   }
-  d.rows.resize(static_cast<size_t>(d.passes) * 24);
+  d.rows.resize(static_cast<size_t>(d.passes) * rowsPerPass);
   return d;
 }
 
 // The image holds exactly the dots the printer was sent, row for row.
-void expectImageIsThePrintedPage(const PngPicture& image, const PrintedDots& printed) {
+void expectImageIsThePrintedPage(const PngPicture& image, const PrintedDots& printed,
+                                 uint32_t rowsPerPass = 24) {
   ASSERT_TRUE(printed.ok) << printed.error;
   ASSERT_EQ(2448u, image.width);
-  ASSERT_EQ(static_cast<uint32_t>(printed.passes) * 24, image.height);
+  ASSERT_EQ(static_cast<uint32_t>(printed.passes) * rowsPerPass, image.height);
   for (uint32_t y = 0; y < image.height; ++y) {
     for (uint32_t x = 0; x < image.width; ++x) {
       ASSERT_EQ(printed.dot(x, y), image.black(x, y)) << "dot " << x << "," << y;
@@ -144,6 +148,36 @@ TEST(PageImage, APrintedPageIsExactlyTheBandsSentToThePrinter) {
   EXPECT_LT(dashDots, 354 - 17);
 
   expectImageIsThePrintedPage(image, decodeEscP24(dir.read("page000.prn")));
+}
+
+// A table patched by hand (not by qordac, which refuses it) with VSIZE 0
+// for printer 1: the program prints with one row a pass, and the image
+// holds exactly those rows, not whole bands.
+TEST(PageImage, APatchedTableWithNoPinsPrintsAndImagesTheSameRows) {
+  TempDir dir;
+  std::filesystem::copy_file(QORDA_BIN, dir.file("qorda"));
+  std::string program = dir.read("qorda");
+  const size_t marker = program.find("QORDA PRIN");
+  ASSERT_NE(std::string::npos, marker);
+  ASSERT_EQ(std::string::npos, program.find("QORDA PRIN", marker + 1));
+  const size_t vSize = marker + 11 + 31;  // printer 1's VSIZE, low byte first
+  ASSERT_EQ(24, program[vSize]);
+  program[vSize] = 0;
+  program[vSize + 1] = 0;
+  dir.write("qorda", program);  // keeps the copy's permissions
+  dir.write("draw.plt", kDrawing);
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  testing::RunResult r =
+      runProgram(dir.file("qorda"),
+                 {"-PRINTER=1", "-OUTPUT=page.prn", "-IMAGE=page.png", "draw.plt"}, options);
+  ASSERT_EQ(0, r.status) << r.out << r.err;
+  PngPicture image = readPng(dir.file("page000.png"));
+  ASSERT_TRUE(image.ok) << image.error;
+  PrintedDots printed = decodeEscP24(dir.read("page000.prn"), 1);
+  expectImageIsThePrintedPage(image, printed, 1);
+  // The page ends a few rows below the drawing, mid-band.
+  EXPECT_NE(0u, image.height % 96);
+  EXPECT_TRUE(image.black(0, 0));
 }
 
 TEST(PageImage, TheBundledSampleAndItsImageAgree) {

@@ -1,0 +1,30 @@
+#include "print/output/numbered_name.h"
+
+#include "common/text.h"
+#include "platform/files.h"
+
+namespace qorda {
+
+std::string numberedName(const std::string& base, int32_t counter) {
+  size_t slash = base.rfind('/');
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = base.find('.', nameStart);
+  if (dot == std::string::npos) dot = base.size();
+  return base.substr(0, dot) + zeroPad(counter, 3) + base.substr(dot);
+}
+
+bool findFreeNumberedName(const std::string& base, int16_t& counter, std::string& name) {
+  for (;;) {
+    name = numberedName(base, counter);
+    if (!fileExists(name)) return true;
+    if (counter >= kMaxCounter) return false;
+    ++counter;
+  }
+}
+
+std::string noFreeNameLine(const std::string& base, const std::string& what) {
+  return "\r" + base + ": no free " + what + " name up to " + numberedName(base, kMaxCounter) +
+         ".\n";
+}
+
+}  // namespace qorda

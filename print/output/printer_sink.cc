@@ -1,0 +1,27 @@
+#include "print/output/printer_sink.h"
+
+#include "print/output/band_encoder.h"
+
+namespace qorda {
+
+void PrinterSink::send(const std::string& bytes) {
+  if (channel_) channel_->send(bytes);
+}
+
+std::string PrinterSink::beginPage(const Page&) {
+  send(printer_.bit);
+  return "";
+}
+
+void PrinterSink::band(const BandBuffer& band, const BandState& bands) {
+  if (channel_) EncodeBand(*channel_, printer_, band, bands, settings_);
+}
+
+std::string PrinterSink::endPage(bool completed) {
+  if (!completed) return "";
+  if (settings_.lineFeed) send(printer_.ffeed);
+  send(printer_.normal);
+  return "";
+}
+
+}  // namespace qorda
