@@ -19,6 +19,7 @@
 #include "print/output/printer_table.h"
 #include "print/output/status_line.h"
 #include "print/raster/area_fill.h"
+#include "print/raster/band_workers.h"
 #include "print/raster/render.h"
 
 namespace qorda {
@@ -90,6 +91,74 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
     }
   }
 }
+
+namespace {
+
+// One drawn band to the sinks, after the stop key and the status line;
+// false when the stop key ends the run (the band is not sent).
+bool sendBand(PrintJob& job, const BandBuffer& band, int last) {
+  if (stopRequested(job.keyboard)) return false;
+  for (int i = 0; i < 4; ++i) {
+    showStatus(job.console, job.run.fileName, job.store.unitCount, job.bands.currentBand + 1,
+               last + 1, job.bands.pendingUnits, job.printer.get());
+  }
+  for (BandSink* sink : job.sinks) sink->band(band, job.bands);
+  // Each band reaches the file as it is sent, so an interrupted run keeps
+  // every band before the one in hand.
+  if (job.outputFile) job.outputFile->flush();
+  return true;
+}
+
+// Bands 0 to last, each drawn and sent in turn; false after a stop.
+bool printBandsInTurn(PrintJob& job, int last) {
+  BandState& bands = job.bands;
+  const RunSettings& settings = job.settings;
+  Raster raster{settings, bands, job.store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
+  for (int band = 0; band <= last; ++band) {
+    enterBand(bands, band, settings.bandHeight);
+    ClearBand(*job.band);
+    RenderBand(raster);
+    if (job.areas.areaCount() > 0) {
+      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+    }
+    if (!sendBand(job, *job.band, last)) return false;
+  }
+  return true;
+}
+
+// The same bands, drawn ahead by worker threads: this thread walks the
+// store band after band and sends the drawn bands in order.
+bool printBandsAhead(PrintJob& job, int last) {
+  BandState& bands = job.bands;
+  const RunSettings& settings = job.settings;
+  BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
+                      job.drawingPath);
+  int32_t walkPending = bands.pendingUnits;
+  int walked = 0;
+  for (int band = 0; band <= last; ++band) {
+    for (; walked <= last && walked < band + workers.depth(); ++walked) {
+      BandState ahead = bands;
+      enterBand(ahead, walked, settings.bandHeight);
+      std::vector<DrawItem> items;
+      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, items);
+      workers.submit(ahead, std::move(items), walkPending);
+    }
+    enterBand(bands, band, settings.bandHeight);
+    const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
+    if (!sendBand(job, drawn, last)) return false;
+    workers.release(band);
+  }
+  return true;
+}
+
+// Bands 0 to last of the page; false when the stop key ended the run.
+bool printBands(PrintJob& job, int last) {
+  return job.renderThreads > 1 ? printBandsAhead(job, last) : printBandsInTurn(job, last);
+}
+
+}  // namespace
 
 void runFile(PrintJob& job) {
   RunState& run = job.run;
@@ -165,30 +234,11 @@ void runFile(PrintJob& job) {
   }
   const Page page{run.fileName, last, bands.maxUnitRow};
   for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
-  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
-  raster.path = job.drawingPath;
-  for (int band = 0; band <= last; ++band) {
-    enterBand(bands, band, settings.bandHeight);
-    ClearBand(*job.band);
-    RenderBand(raster);
-    if (job.areas.areaCount() > 0) {
-      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
-                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
-    }
-    if (stopRequested(job.keyboard)) {
-      // The band just rendered is not sent; what was sent stays in the file.
-      for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
-      closeOutputFile(job);
-      return;
-    }
-    for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, bands.pendingUnits,
-                 job.printer.get());
-    }
-    for (BandSink* sink : job.sinks) sink->band(*job.band, bands);
-    // Each band reaches the file as it is sent, so an interrupted run keeps
-    // every band before the one in hand.
-    if (job.outputFile) job.outputFile->flush();
+  if (!printBands(job, last)) {
+    // The band in hand is not sent; what was sent stays in the file.
+    for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
+    closeOutputFile(job);
+    return;
   }
 
   std::string notes;

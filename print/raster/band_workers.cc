@@ -1,12 +1,15 @@
 #include "print/raster/band_workers.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "print/raster/area_fill.h"
 
 namespace qorda {
 
 BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
-                         int threads, DrawingPath path)
-    : settings_(settings), store_(store), keyboard_(keyboard), path_(path) {
+                         const AreaStore* areas, int threads, DrawingPath path)
+    : settings_(settings), store_(store), areas_(areas), keyboard_(keyboard), path_(path) {
   if (threads < 1) threads = 1;
   slots_.resize(2 * static_cast<size_t>(threads));
   threads_.reserve(static_cast<size_t>(threads));
@@ -74,6 +77,11 @@ void BandWorkers::work() {
     Raster raster{settings_, slot.bands, store_, *slot.buffer, *arcs, keyboard_};
     raster.path = path_;
     DrawItems(raster, slot.items);
+    if (areas_ != nullptr && areas_->areaCount() > 0) {
+      const BandState& b = slot.bands;
+      FillAreasInBandKeeping(*areas_, *slot.buffer, b.FirstRow, b.LastRow, b.ColumnLow,
+                             std::min<int>(b.ColumnHigh, settings_.maxDot - 1));
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slot.state = SlotState::kDrawn;

@@ -19,16 +19,19 @@
 #include "print/raster/band_buffer.h"
 #include "print/raster/raster.h"
 #include "print/raster/render.h"
+#include "print/store/area_store.h"
 
 namespace qorda {
 
 class BandWorkers {
  public:
   // `threads` workers (at least 1) drawing with `settings`, and up to
-  // 2 x threads bands in hand at once.  `store` and `keyboard` only make up
-  // the workers' rasters: the workers touch neither.
-  BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard, int threads,
-              DrawingPath path = DrawingPath::kFast);
+  // 2 x threads bands in hand at once.  Each band gets its units, then the
+  // filled areas of `areas` (may be null), which nothing may change while
+  // the workers run.  `store` and `keyboard` only make up the workers'
+  // rasters: the workers touch neither.
+  BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
+              const AreaStore* areas, int threads, DrawingPath path = DrawingPath::kFast);
   // Waits for the bands being drawn, then ends the workers; bands not yet
   // taken up are dropped.
   ~BandWorkers();
@@ -64,6 +67,7 @@ class BandWorkers {
 
   const RunSettings& settings_;
   UnitStore& store_;
+  const AreaStore* areas_;
   Keyboard& keyboard_;
   DrawingPath path_;
   std::vector<Slot> slots_;

@@ -89,7 +89,7 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched) {
 PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
   testing::RasterFixture f;
   fillPage(f, seed, stretched);
-  BandWorkers workers(f.settings, f.store, f.keyboard, threads);
+  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, threads);
   PageBands page;
   int32_t pending = f.run.pendingUnits;
   int submitted = 0;
@@ -134,7 +134,7 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
 TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   testing::RasterFixture f;
   fillPage(f, 11, false);
-  BandWorkers workers(f.settings, f.store, f.keyboard, 4);
+  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, 4);
   int32_t pending = f.run.pendingUnits;
   for (int b = 0; b < workers.depth(); ++b) {
     BandState bands = f.run;
