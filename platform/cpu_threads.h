@@ -2,6 +2,8 @@
 #ifndef QORDA_PLATFORM_CPU_THREADS_H_
 #define QORDA_PLATFORM_CPU_THREADS_H_
 
+#include "platform/environment.h"
+
 namespace qorda {
 
 constexpr int kMaxRenderThreads = 64;
@@ -9,11 +11,11 @@ constexpr int kMaxRenderThreads = 64;
 // QORDA_THREADS as a plain decimal number from 1 to 64 (more is 64); unset,
 // empty, 0 or anything else: the machine's cores.  1 draws every band on
 // the band loop's own thread.
-int renderThreadsFromEnvironment();
+int renderThreadsFromEnvironment(const Environment& env);
 
-// The same rule for a value (null: unset) and a number of cores (0:
+// The same rule for a value (empty: unset) and a number of cores (0:
 // unknown, taken as 1).
-int renderThreadsFrom(const char* value, unsigned cores);
+int renderThreadsFrom(const std::string& value, unsigned cores);
 
 }  // namespace qorda
 

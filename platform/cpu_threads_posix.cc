@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <string_view>
 #include <thread>
 
@@ -6,10 +5,9 @@
 
 namespace qorda {
 
-int renderThreadsFrom(const char* value, unsigned cores) {
+int renderThreadsFrom(const std::string& value, unsigned cores) {
   int fallback =
       cores == 0 ? 1 : static_cast<int>(cores < kMaxRenderThreads ? cores : kMaxRenderThreads);
-  if (value == nullptr) return fallback;
   std::string_view text(value);
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
     return fallback;
@@ -22,8 +20,8 @@ int renderThreadsFrom(const char* value, unsigned cores) {
   return threads == 0 ? fallback : threads;
 }
 
-int renderThreadsFromEnvironment() {
-  return renderThreadsFrom(std::getenv("QORDA_THREADS"), std::thread::hardware_concurrency());
+int renderThreadsFromEnvironment(const Environment& env) {
+  return renderThreadsFrom(env.threads, std::thread::hardware_concurrency());
 }
 
 }  // namespace qorda

@@ -51,7 +51,7 @@ struct Printed {
 Printed print(const testing::TempDir& dir, int threads, testing::ScriptedKeys keys = {}) {
   dir.write("a.plt", drawing());
   testing::RecordingOutput console;
-  auto job = std::make_unique<PrintJob>(console, console, keys);
+  auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = dir.path + "/";
   job->renderThreads = threads;
   Printed p;

@@ -298,12 +298,12 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   RunSettings& s = job.settings;
   if (s.printerNo == 0) {
     console.write("CRT output\n");
-    job.preview.start(console);
+    job.preview.start(console, job.environment);
   } else if (!s.outputName.empty()) {
     console.write(s.outputName + " output\n");
   } else {
     console.write(job.printerDef.name + "\n");
-    job.printer = OpenPrinter();
+    job.printer = OpenPrinter(job.environment);
     job.channel = job.printer.get();
   }
 

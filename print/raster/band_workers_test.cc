@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "print/raster/arcs.h"
-#include "print/raster/raster_fixture.h"
 #include "print/raster/render.h"
+#include "testing/raster_fixture.h"
 
 namespace qorda {
 namespace {
