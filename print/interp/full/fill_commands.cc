@@ -309,17 +309,18 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
     case mnemonic('F', 'T'): {
       double v[3] = {1, 0, 0};
       const int given = read(v, 3);
-      const int type = given == 0 ? 1 : static_cast<int>(v[0]);
+      // Compared as read: a type far out of range is no type, not a cast.
+      const double type = given == 0 ? 1 : std::trunc(v[0]);
       if (type == 1 || type == 2) {
-        s.fillType = type;
+        s.fillType = static_cast<int>(type);
       } else if (type == 3 || type == 4) {
-        const int k = type - 3;
+        const int k = type == 3 ? 0 : 1;
         if (given >= 2) s.spacing[k] = std::fabs(t.lengthToPlotterUnits(v[1]));
         if (given >= 3) s.angle[k] = v[2];
-        s.fillType = type;
+        s.fillType = static_cast<int>(type);
       } else if (type == 10) {
         if (given >= 2) s.shadeLevel = std::clamp(v[1], 0.0, 100.0);
-        s.fillType = type;
+        s.fillType = 10;
       }
       return true;
     }
