@@ -37,7 +37,7 @@ Dots boxDots(int r0, int c0, int r1, int c1) {
 // Files the areas and fills bands of `bandHeight` rows down to row
 // `lastRow`, gathering every set dot: the page as far as those bands go.
 Dots fillPage(const std::vector<Area>& areas, int bandHeight = 96, int lastRow = 400,
-              int columnLow = 0, int columnHigh = 5119) {
+              int columnLow = 0, int columnHigh = 5119, bool keeping = false) {
   AreaStore store;
   store.setBandHeight(bandHeight);
   for (const Area& a : areas) store.addArea(a.rings, a.rule, a.style);
@@ -45,7 +45,11 @@ Dots fillPage(const std::vector<Area>& areas, int bandHeight = 96, int lastRow =
   Dots out;
   for (int first = 0; first <= lastRow; first += bandHeight) {
     ClearBand(*band);
-    FillAreasInBand(store, *band, first, first + bandHeight - 1, columnLow, columnHigh);
+    if (keeping) {
+      FillAreasInBandKeeping(store, *band, first, first + bandHeight - 1, columnLow, columnHigh);
+    } else {
+      FillAreasInBand(store, *band, first, first + bandHeight - 1, columnLow, columnHigh);
+    }
     for (size_t g = 0; g < kBandGroups; ++g)
       for (size_t row = 0; row < kBandRows; ++row)
         for (int bit = 0; bit < 8; ++bit)
@@ -235,6 +239,8 @@ TEST(FillAreasInBandTest, PageIsTheSameWhateverTheBandHeight) {
   EXPECT_GT(tall.size(), 40000u);
   EXPECT_EQ(tall, fillPage(areas, 24));
   EXPECT_EQ(tall, fillPage(areas, 8));
+  // Bands drawn side by side retire nothing and set the same dots.
+  EXPECT_EQ(tall, fillPage(areas, 24, 400, 0, 5119, true));
 
   AreaStore store;
   for (const Area& a : areas) store.addArea(a.rings, a.rule, a.style);
