@@ -42,7 +42,7 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
                       DrawingPath path = DrawingPath::kFast) {
   NullOutput console;
   NoKeys keys;
-  auto job = std::make_unique<PrintJob>(console, console, keys);
+  auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = scratchDir("pipeline");
   job->drawingPath = path;
   PipelineRun run;
@@ -72,7 +72,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
   units = 0;
   NullOutput console;
   NoKeys keys;
-  auto job = std::make_unique<PrintJob>(console, console, keys);
+  auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   readSettings(job->settings, args, scratchDir("pipeline"), console);
   updateQuadrant(job->settings, job->plotter);
   openStore(job->store, &job->ems, job->settings.useEms, console);

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/keys.h"
 #include "common/output_channel.h"
 #include "common/text_output.h"
+#include "platform/environment.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "print/driver/run_state.h"
@@ -36,11 +38,12 @@
 namespace qorda {
 
 struct PrintJob {
-  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys)
-      : console(out), errors(err), keyboard(keys), storeFaults(out) {}
+  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys, Environment env)
+      : environment(std::move(env)), console(out), errors(err), keyboard(keys), storeFaults(out) {}
 
-  TextOutput& console;  // standard output
-  TextOutput& errors;   // standard error: the unit dump
+  Environment environment;  // as the program found it at start-up
+  TextOutput& console;      // standard output
+  TextOutput& errors;       // standard error: the unit dump
   Keyboard keyboard;
   RunSettings settings;
   RunState run;
@@ -51,7 +54,7 @@ struct PrintJob {
   StoreFaultLines storeFaults;  // the store's failures on the console
   UnitStore store{&storeFaults};
   AreaStore areas;  // the filled areas of the full language; empty with FULL=0
-  ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
+  ExpandedMemory ems{emsPagesFromEnvironment(environment)};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
   std::unique_ptr<CommandTable> commands =

@@ -14,6 +14,10 @@
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/driver/store_report.h"
+#include "print/interp/full/dot_sink.h"
+#include "print/interp/full/full_commands.h"
+#include "print/interp/full/full_loop.h"
+#include "print/interp/full/language_use.h"
 #include "print/interp/plot_transform.h"
 #include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
@@ -63,6 +67,67 @@ void writeNote(TextOutput& console, const std::string& note) {
   if (!note.empty()) console.write(note);
 }
 
+// Draws bands 0 to page.lastBand and hands each to the sinks, the status
+// line naming `name`; the sinks' lines about the page are added to
+// `notes`.  False after a stop: the band in hand is not sent, and the
+// sinks' lines are written at once.
+bool printBands(PrintJob& job, const Page& page, const std::string& name, std::string& notes) {
+  BandState& bands = job.bands;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  TextOutput& console = job.console;
+  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
+  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
+  for (int band = 0; band <= page.lastBand; ++band) {
+    enterBand(bands, band, settings.bandHeight);
+    ClearBand(*job.band);
+    RenderBand(raster);
+    if (job.areas.areaCount() > 0) {
+      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+    }
+    if (stopRequested(job.keyboard)) {
+      // The band just rendered is not sent; what was sent stays in the file.
+      for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
+      return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+      showStatus(console, name, store.unitCount, band + 1, page.lastBand + 1, bands.pendingUnits,
+                 job.printer.get());
+    }
+    for (BandSink* sink : job.sinks) sink->band(*job.band, bands);
+    // Each band reaches the file as it is sent, so an interrupted run keeps
+    // every band before the one in hand.
+    if (job.outputFile) job.outputFile->flush();
+  }
+  for (BandSink* sink : job.sinks) notes += sink->endPage(true);
+  // The stream is on the disk before the line that says the file is done:
+  // a full disk must not follow a report of success.
+  if (job.outputFile) job.outputFile->flush();
+  return true;
+}
+
+// The elapsed time of the file's line: right-aligned in 17 columns.
+std::string elapsedText(int64_t startMonotonic) {
+  const int64_t elapsed = monotonicSeconds() - startMonotonic;
+  const std::string clock = clockText(static_cast<int32_t>(elapsed));
+  return std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
+         clock;
+}
+
+void writeDroppedUnits(TextOutput& console, const UnitStore& store) {
+  if (store.droppedUnits > 0) {
+    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
+                  std::to_string(store.unitCapacity()) + " units.\n");
+  }
+}
+
+std::string cutLine() {
+  return "The page was cut after band " + std::to_string(kBandCount) +
+         ": the drawing reaches further.\n";
+}
+
 }  // namespace
 
 int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow) {
@@ -92,6 +157,10 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
 }
 
 void runFile(PrintJob& job) {
+  if (job.settings.full) {
+    runFullFile(job);
+    return;
+  }
   RunState& run = job.run;
   BandState& bands = job.bands;
   RunSettings& settings = job.settings;
@@ -127,7 +196,8 @@ void runFile(PrintJob& job) {
   int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
   console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
 
-  CommandLoop loop{job.reader, job.scanner, *job.commands, store, console, job.keyboard};
+  LanguageUse use(*job.commands);
+  CommandLoop loop{job.reader, job.scanner, use, store, console, job.keyboard};
   interpretPlotFile(loop);
   job.reader.close();
   console.write("\r");
@@ -164,54 +234,154 @@ void runFile(PrintJob& job) {
     cut = true;
   }
   const Page page{run.fileName, last, bands.maxUnitRow};
-  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
-  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
-  raster.path = job.drawingPath;
-  for (int band = 0; band <= last; ++band) {
-    enterBand(bands, band, settings.bandHeight);
-    ClearBand(*job.band);
-    RenderBand(raster);
-    if (job.areas.areaCount() > 0) {
-      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
-                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
-    }
-    if (stopRequested(job.keyboard)) {
-      // The band just rendered is not sent; what was sent stays in the file.
-      for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
-      closeOutputFile(job);
-      return;
-    }
-    for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, bands.pendingUnits,
-                 job.printer.get());
-    }
-    for (BandSink* sink : job.sinks) sink->band(*job.band, bands);
-    // Each band reaches the file as it is sent, so an interrupted run keeps
-    // every band before the one in hand.
-    if (job.outputFile) job.outputFile->flush();
-  }
-
   std::string notes;
-  for (BandSink* sink : job.sinks) notes += sink->endPage(true);
-  // The stream is on the disk before the line that says the file is done:
-  // a full disk must not follow a report of success.
-  if (job.outputFile) job.outputFile->flush();
+  if (!printBands(job, page, run.fileName, notes)) {
+    closeOutputFile(job);
+    return;
+  }
   console.write(unitUseLine(run.fileName, store.unitCount));
-  int64_t elapsed = monotonicSeconds() - startMonotonic;
-  std::string clock = clockText(static_cast<int32_t>(elapsed));
-  console.write(
-      std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
-      clock + "\n");
-  if (store.droppedUnits > 0) {
-    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity()) + " units.\n");
-  }
-  if (cut) {
-    console.write("The page was cut after band " + std::to_string(kBandCount) +
-                  ": the drawing reaches further.\n");
-  }
+  console.write(elapsedText(startMonotonic) + "\n");
+  writeDroppedUnits(console, store);
+  if (cut) console.write(cutLine());
   writeNote(console, notes);
   closeOutputFile(job);
+  console.write(fullLanguageHint(run.fileName, use.used()));
+}
+
+namespace {
+
+// The status line's name for page `page` (from 0) of `pages`.
+std::string pageName(const std::string& fileName, size_t page, size_t pages) {
+  if (pages <= 1) return fileName;
+  return fileName + " " + std::to_string(page + 1) + "/" + std::to_string(pages);
+}
+
+// One page of the full language: its own numbered output file, the
+// drawing placed on it, the bands.  False when it cannot go on (a stop, or
+// no free output name).
+bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, size_t pages,
+                  std::string& notes) {
+  RunState& run = job.run;
+  BandState& bands = job.bands;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  TextOutput& console = job.console;
+  const std::string name = pageName(run.fileName, page, pages);
+
+  if (!settings.outputName.empty()) {
+    std::string outputPath;
+    if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
+      console.write(noFreeNameLine(settings.outputName, "output file"));
+      job.somethingMissing = true;
+      return false;
+    }
+    job.outputFile = std::make_unique<OutputFile>(outputPath);
+    job.channel = job.outputFile.get();
+  }
+
+  // Every column of the print line may be drawn, and the page ends where
+  // the drawing does.
+  bands.ColumnLow = 0;
+  bands.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
+  bands.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
+  bands.pendingUnits = store.unitCount;
+  showStatus(console, name, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
+
+  int last = std::max(placement.lastRow, 0) / settings.bandHeight;
+  const bool cut = last >= kBandCount;
+  if (cut) last = kBandCount - 1;
+  Page sheet{run.fileName, last, bands.maxUnitRow};
+  sheet.anotherPageFollows = page + 1 < pages;
+  const bool completed = printBands(job, sheet, name, notes);
+  if (completed && cut) notes += cutLine();
+  closeOutputFile(job);
+  return completed;
+}
+
+}  // namespace
+
+void runFullFile(PrintJob& job) {
+  RunState& run = job.run;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  TextOutput& console = job.console;
+  const std::string path = run.pathPrefix + run.fileName;
+
+  // Pages are printed between readings of the file, so the reader cannot
+  // borrow the band buffer: it has a buffer of its own.
+  std::vector<uint8_t> readBuffer(kReaderBufferSize);
+  job.reader.setBuffer(readBuffer.data(), readBuffer.size());
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+  run.startSeconds = secondsOfDay();
+  const int64_t startMonotonic = monotonicSeconds();
+  resetBandHeads(store);
+  const int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
+  console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
+
+  // The first reading: the extent of each page.
+  ExtentSink extents(settings);
+  FullCommands commands(settings, job.scanner, extents);
+  CommandLoop loop{job.reader, job.scanner, commands, store, console, job.keyboard};
+  std::vector<PageExtent> pages;
+  for (bool fromStart = true;; fromStart = false) {
+    const FullLoopEnd end = interpretFullPlot(loop, commands, fromStart);
+    if (end == FullLoopEnd::kStopped) {
+      job.reader.close();
+      console.write("\r");
+      return;
+    }
+    pages.push_back(extents.extent);
+    extents.extent = PageExtent{};
+    if (end == FullLoopEnd::kFileEnd) break;
+  }
+  // What follows the last page end, when nothing is drawn there, is no page.
+  if (pages.size() > 1 && !pages.back().drawn) pages.pop_back();
+  job.reader.close();
+
+  // The second reading files and prints one page at a time.
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+  StoreSink units(settings, store, job.bands, job.areas);
+  commands.setSink(units);
+  int64_t totalUnits = 0;
+  std::string notes;
+  bool completed = true;
+  for (size_t page = 0; page < pages.size() && completed; ++page) {
+    resetBandHeads(store);
+    job.areas.reset();
+    job.bands.maxUnitRow = 0;
+    const PagePlacement placement = placePage(settings, pages[page]);
+    units.place(placement);
+    const FullLoopEnd end = interpretFullPlot(loop, commands, page == 0);
+    if (end == FullLoopEnd::kStopped) {
+      completed = false;
+      break;
+    }
+    console.write("\r");
+    if (settings.dumpUnits) dumpUnits(store, job.errors);
+    totalUnits += store.unitCount;
+    completed = sendFullPage(job, placement, page, pages.size(), notes);
+    if (end == FullLoopEnd::kFileEnd) break;
+  }
+  job.reader.close();
+  if (!completed) {
+    writeNote(console, notes);
+    return;
+  }
+  console.write(
+      unitUseLine(run.fileName, static_cast<int32_t>(std::min<int64_t>(totalUnits, INT32_MAX))));
+  std::string line = elapsedText(startMonotonic);
+  if (pages.size() > 1) line += "  " + std::to_string(pages.size()) + " pages";
+  console.write(line + "\n");
+  writeDroppedUnits(console, store);
+  writeNote(console, notes);
 }
 
 void chooseSinks(PrintJob& job) {
@@ -248,12 +418,12 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   RunSettings& s = job.settings;
   if (s.printerNo == 0) {
     console.write("CRT output\n");
-    job.preview.start(console);
+    job.preview.start(console, job.environment);
   } else if (!s.outputName.empty()) {
     console.write(s.outputName + " output\n");
   } else {
     console.write(job.printerDef.name + "\n");
-    job.printer = OpenPrinter();
+    job.printer = OpenPrinter(job.environment);
     job.channel = job.printer.get();
   }
 

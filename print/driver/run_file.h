@@ -18,6 +18,12 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args);
 // One input file, `pathPrefix` + `fileName` of the run state.
 void runFile(PrintJob& job);
 
+// The same with FULL=1: a first reading finds the extent of each page, the
+// second files each page's drawing, placed so that its extent starts at
+// the page's edge, and prints it before the next page is read; each page
+// goes to its own numbered output file and image, or after a page eject.
+void runFullFile(PrintJob& job);
+
 // The outputs of the band loop for these settings, in their order: the
 // page image (IMAGE) first, as it takes each band before anything else
 // reads it, then the screen (printer 0) or the printer stream.

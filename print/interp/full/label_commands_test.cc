@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "print/interp/full/label_fixture.h"
+#include "testing/label_fixture.h"
 
 namespace qorda {
 namespace {
