@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "print/interp/full/pcl_escapes.h"
 
 namespace qorda {
 namespace {
@@ -20,23 +21,14 @@ int16_t take(ParamScanner& s) {
   return b;
 }
 
-// An escape sequence of the printer language around the plot: the
-// device-control escapes ESC "." of the pen plotters (to their ":" where
-// they have parameters) and PCL's ESC with a parameter group up to its
-// final capital letter; everything in it is stepped over.
-void skipEscape(ParamScanner& s) {
-  const int16_t c = s.reader.nextByte();
-  if (c == '.') {
-    const int16_t d = s.reader.nextByte();
-    if (d == '@' || d == 'H' || d == 'I' || d == 'M' || d == 'N') s.reader.skipPast(':');
-    return;
-  }
-  if (c >= 0x21 && c <= 0x2F) {
-    for (;;) {
-      const int16_t d = s.reader.nextByte();
-      if (d == kEndOfFile || (d >= 'A' && d <= 'Z') || d == kEsc) return;
-    }
-  }
+// In PCL, between HP-GL/2 parts: steps over the text (a byte the scanner
+// holds included) up to the next ESC; false at the end of the file.
+bool nextEscapeInPcl(ParamScanner& s) {
+  const int16_t held = s.lookahead;
+  s.lookahead = kNoByteHeld;
+  if (held == kEsc) return true;
+  if (held == kEndOfFile) return false;
+  return skipPclText(s.reader);
 }
 
 }  // namespace
@@ -48,14 +40,30 @@ FullLoopEnd interpretFullPlot(CommandLoop& loop, FullCommands& commands, bool fr
     commands.startOfFile();
   }
   int n = 0;
+  // A page ends only at a command, so that each call starts in HP-GL/2.
+  bool inPcl = false;
   for (;;) {
-    const int16_t b = take(s);
-    if (b == kEndOfFile) {
+    int16_t b = kEsc;
+    if (!inPcl) b = take(s);
+    if (b == kEndOfFile || (inPcl && !nextEscapeInPcl(s))) {
       commands.finish();
       return FullLoopEnd::kFileEnd;
     }
     if (b == kEsc) {
-      skipEscape(s);
+      switch (readPclEscape(s.reader)) {
+        case PclEvent::kNone:
+          break;
+        case PclEvent::kReset:
+          commands.execute('I', 'N');
+          inPcl = true;
+          break;
+        case PclEvent::kEnterHpgl:
+          inPcl = false;
+          break;
+        case PclEvent::kLeaveHpgl:
+          inPcl = true;
+          break;
+      }
       continue;
     }
     if (!isLetter(b)) continue;
