@@ -21,16 +21,6 @@ int16_t take(ParamScanner& s) {
   return b;
 }
 
-// In PCL, between HP-GL/2 parts: steps over the text (a byte the scanner
-// holds included) up to the next ESC; false at the end of the file.
-bool nextEscapeInPcl(ParamScanner& s) {
-  const int16_t held = s.lookahead;
-  s.lookahead = kNoByteHeld;
-  if (held == kEsc) return true;
-  if (held == kEndOfFile) return false;
-  return skipPclText(s.reader);
-}
-
 }  // namespace
 
 FullLoopEnd interpretFullPlot(CommandLoop& loop, FullCommands& commands, bool fromStart) {
@@ -40,29 +30,24 @@ FullLoopEnd interpretFullPlot(CommandLoop& loop, FullCommands& commands, bool fr
     commands.startOfFile();
   }
   int n = 0;
-  // A page ends only at a command, so that each call starts in HP-GL/2.
-  bool inPcl = false;
   for (;;) {
-    int16_t b = kEsc;
-    if (!inPcl) b = take(s);
-    if (b == kEndOfFile || (inPcl && !nextEscapeInPcl(s))) {
+    const int16_t b = take(s);
+    if (b == kEndOfFile) {
       commands.finish();
       return FullLoopEnd::kFileEnd;
     }
     if (b == kEsc) {
-      switch (readPclEscape(s.reader)) {
-        case PclEvent::kNone:
-          break;
-        case PclEvent::kReset:
-          commands.execute('I', 'N');
-          inPcl = true;
-          break;
-        case PclEvent::kEnterHpgl:
-          inPcl = false;
-          break;
-        case PclEvent::kLeaveHpgl:
-          inPcl = true;
-          break;
+      // The PCL around the plot: a reset is IN, and after it (or after a
+      // switch to PCL) the bytes up to the switch back are not HP-GL/2.
+      PclEvent e = readPclEscape(s.reader);
+      while (e == PclEvent::kReset || e == PclEvent::kLeaveHpgl) {
+        if (e == PclEvent::kReset) commands.reset();
+        e = PclEvent::kNone;
+        while (e != PclEvent::kEnterHpgl && e != PclEvent::kReset) {
+          if (!skipPclText(s.reader)) break;
+          e = readPclEscape(s.reader);
+        }
+        if (e == PclEvent::kNone) break;  // the end of the file
       }
       continue;
     }

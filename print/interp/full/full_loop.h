@@ -1,6 +1,5 @@
 // The command loop of the full language: mnemonics in either letter case,
-// white space and ";" between commands, the PCL around HP-GL/2 and the
-// plotters' device-control escapes stepped over (pcl_escapes.h), the
+// white space and ";" between commands, ESC sequences stepped over, the
 // unit count every 200 commands and the stop key; it returns at the end of
 // each page so that the driver prints it before the next is read.
 #ifndef QORDA_PRINT_INTERP_FULL_FULL_LOOP_H_
