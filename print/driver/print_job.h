@@ -10,6 +10,7 @@
 #include "common/keys.h"
 #include "common/output_channel.h"
 #include "common/text_output.h"
+#include "platform/clock.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "print/driver/run_state.h"
@@ -35,12 +36,13 @@
 namespace qorda {
 
 struct PrintJob {
-  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys)
-      : console(out), errors(err), keyboard(keys), storeFaults(out) {}
+  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys, Clock& time = systemClock())
+      : console(out), errors(err), keyboard(keys), clock(time), storeFaults(out) {}
 
   TextOutput& console;  // standard output
   TextOutput& errors;   // standard error: the unit dump
   Keyboard keyboard;
+  Clock& clock;  // the time of day and the elapsed time of each file
   RunSettings settings;
   RunState run;
   BandState bands;

@@ -1,7 +1,5 @@
 #include "print/driver/run_file.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,21 +20,6 @@
 
 namespace qorda {
 namespace {
-
-int32_t secondsOfDay() {
-  time_t now = ::time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
-// Whole seconds of a clock that never goes back, so an elapsed time across
-// midnight stays right.
-int64_t monotonicSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec;
-}
 
 // A real number truncated into 16 bits without undefined behaviour for
 // values beyond the range (they are held at the range's ends).
@@ -91,49 +74,63 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
 }
 
 void runFile(PrintJob& job) {
-  RunState& run = job.run;
-  BandState& bands = job.bands;
-  RunSettings& settings = job.settings;
-  UnitStore& store = job.store;
-  TextOutput& console = job.console;
-  std::string path = run.pathPrefix + run.fileName;
-
+  const std::string path = job.run.pathPrefix + job.run.fileName;
   // A file that cannot be opened is skipped with a message: an empty page
   // sent in its place would hide the failure.
-  job.reader.setBuffer(job.band->bytes.data(), kReaderBufferSize);
-  if (!job.reader.open(path)) {
-    console.write("\r" + path + " cannot be opened.\n");
+  if (!openPlot(job, path)) {
+    job.console.write("\r" + path + " cannot be opened.\n");
     job.somethingMissing = true;
     return;
   }
-
-  std::string outputPath;
-  if (!settings.outputName.empty()) {
-    if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
-      job.reader.close();
-      console.write(noFreeNameLine(settings.outputName, "output file"));
-      job.somethingMissing = true;
-      return;
-    }
-    job.outputFile = std::make_unique<OutputFile>(outputPath);
-    job.channel = job.outputFile.get();
+  if (!openOutputFile(job)) {
+    job.reader.close();
+    job.somethingMissing = true;
+    return;
   }
-
-  run.startSeconds = secondsOfDay();
-  int64_t startMonotonic = monotonicSeconds();
-  resetBandHeads(store);
-  int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
-  console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
-
-  CommandLoop loop{job.reader, job.scanner, *job.commands, store, console, job.keyboard};
-  interpretPlotFile(loop);
+  job.run.startSeconds = job.clock.secondsOfDay();
+  job.run.startMonotonic = job.clock.monotonicSeconds();
+  readPlot(job);
   job.reader.close();
-  console.write("\r");
+  const PageGeometry page = pageGeometry(job);
+  std::string notes;
+  if (!printBands(job, page, notes)) return;
+  finishFile(job, page, notes);
+}
 
-  if (settings.dumpUnits) dumpUnits(store, job.errors);
+bool openPlot(PrintJob& job, const std::string& path) {
+  job.reader.setBuffer(job.band->bytes.data(), kReaderBufferSize);
+  return job.reader.open(path);
+}
 
+bool openOutputFile(PrintJob& job) {
+  const std::string& base = job.settings.outputName;
+  if (base.empty()) return true;
+  std::string path;
+  if (!findFreeNumberedName(base, job.run.outputCounter, path)) {
+    job.console.write(noFreeNameLine(base, "output file"));
+    return false;
+  }
+  job.outputFile = std::make_unique<OutputFile>(path);
+  job.channel = job.outputFile.get();
+  return true;
+}
+
+void readPlot(PrintJob& job) {
+  const std::string& name = job.run.fileName;
+  resetBandHeads(job.store);
+  job.bands.maxUnitRow = 0;
+  int blanks = std::max(1, 13 - static_cast<int>(name.size()));
+  job.console.write("\r" + name + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
+  CommandLoop loop{job.reader, job.scanner, *job.commands, job.store, job.console, job.keyboard};
+  interpretPlotFile(loop);
+  job.console.write("\r");
+  if (job.settings.dumpUnits) dumpUnits(job.store, job.errors);
+}
+
+PageGeometry pageGeometry(PrintJob& job) {
+  const RunSettings& settings = job.settings;
   // Quarter turns swap the window's axes.
-  PlotterState& p = job.plotter;
+  PlotterState p = job.plotter;
   int q = std::abs(p.rotationQuadrant);
   if (q == 2 || q == 4) {
     std::swap(p.windowX1, p.windowY1);
@@ -141,6 +138,7 @@ void runFile(PrintJob& job) {
   }
 
   // The column limits: the window's y range, 8 dots of margin for the pen.
+  BandState& bands = job.bands;
   int high = clampedTrunc16(p.windowY2 * settings.dotsPerUnit + settings.offsetY) + 8;
   if (high > settings.maxDot) high = settings.maxDot;
   bands.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
@@ -148,21 +146,31 @@ void runFile(PrintJob& job) {
   if (low < 0) low = 0;
   bands.ColumnLow = static_cast<int16_t>(low);
 
-  bands.pendingUnits = store.unitCount;
-  showStatus(console, run.fileName, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
-
-  int last = lastBandIndex(settings, p, bands.maxUnitRow);
-  bool cut = false;
-  if (last >= kBandCount) {
+  PageGeometry page;
+  page.lastBand = lastBandIndex(settings, p, bands.maxUnitRow);
+  if (page.lastBand >= kBandCount) {
     // The band lists end at band 220; what lies beyond was not stored.
-    last = kBandCount - 1;
-    cut = true;
+    page.lastBand = kBandCount - 1;
+    page.cut = true;
   }
-  const Page page{run.fileName, last, bands.maxUnitRow};
-  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
+  return page;
+}
+
+bool printBands(PrintJob& job, const PageGeometry& page, std::string& notes) {
+  const RunSettings& settings = job.settings;
+  const std::string& name = job.run.fileName;
+  UnitStore& store = job.store;
+  TextOutput& console = job.console;
+  BandState& bands = job.bands;
+
+  bands.pendingUnits = store.unitCount;
+  showStatus(console, name, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
+  const Page sinkPage{name, page.lastBand, bands.maxUnitRow};
+  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(sinkPage));
+
   Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
   raster.path = job.drawingPath;
-  for (int band = 0; band <= last; ++band) {
+  for (int band = 0; band <= page.lastBand; ++band) {
     enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);
     RenderBand(raster);
@@ -170,10 +178,10 @@ void runFile(PrintJob& job) {
       // The band just rendered is not sent; what was sent stays in the file.
       for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
       closeOutputFile(job);
-      return;
+      return false;
     }
     for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, bands.pendingUnits,
+      showStatus(console, name, store.unitCount, band + 1, page.lastBand + 1, bands.pendingUnits,
                  job.printer.get());
     }
     for (BandSink* sink : job.sinks) sink->band(*job.band, bands);
@@ -181,15 +189,19 @@ void runFile(PrintJob& job) {
     // every band before the one in hand.
     if (job.outputFile) job.outputFile->flush();
   }
-
-  std::string notes;
   for (BandSink* sink : job.sinks) notes += sink->endPage(true);
+  return true;
+}
+
+void finishFile(PrintJob& job, const PageGeometry& page, const std::string& notes) {
+  TextOutput& console = job.console;
+  const UnitStore& store = job.store;
   // The stream is on the disk before the line that says the file is done:
   // a full disk must not follow a report of success.
   if (job.outputFile) job.outputFile->flush();
-  console.write(unitUseLine(run.fileName, store.unitCount));
-  int64_t elapsed = monotonicSeconds() - startMonotonic;
-  std::string clock = clockText(static_cast<int32_t>(elapsed));
+  console.write(unitUseLine(job.run.fileName, store.unitCount));
+  const int64_t elapsed = job.clock.monotonicSeconds() - job.run.startMonotonic;
+  const std::string clock = clockText(static_cast<int32_t>(elapsed));
   console.write(
       std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
       clock + "\n");
@@ -197,12 +209,18 @@ void runFile(PrintJob& job) {
     console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
                   std::to_string(store.unitCapacity()) + " units.\n");
   }
-  if (cut) {
+  if (page.cut) {
     console.write("The page was cut after band " + std::to_string(kBandCount) +
                   ": the drawing reaches further.\n");
   }
   writeNote(console, notes);
   closeOutputFile(job);
+}
+
+void readRunSettings(PrintJob& job, const std::vector<std::string>& args) {
+  readSettings(job.settings, args, job.programDir, job.console);
+  if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
+  updateQuadrant(job.settings, job.plotter);
 }
 
 void chooseSinks(PrintJob& job) {
@@ -223,9 +241,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     return kExitOk;
   }
   job.run.outputCounter = 0;
-  readSettings(job.settings, args, job.programDir, console);
-  if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
-  updateQuadrant(job.settings, job.plotter);
+  readRunSettings(job, args);
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
@@ -266,7 +282,6 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
       job.run.fileName = nextInputName(list);
       if (job.run.fileName.empty() || job.keyboard.stopFlag) break;
       if (job.run.fileName == "." || job.run.fileName == "..") continue;
-      job.bands.maxUnitRow = 0;
       runFile(job);
     }
   }
