@@ -40,7 +40,7 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
                       DrawingPath path = DrawingPath::kFast) {
   NullOutput console;
   NoKeys keys;
-  auto job = std::make_unique<PrintJob>(console, console, keys);
+  auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = scratchDir("pipeline");
   job->drawingPath = path;
   PipelineRun run;
@@ -70,7 +70,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
   units = 0;
   NullOutput console;
   NoKeys keys;
-  auto job = std::make_unique<PrintJob>(console, console, keys);
+  auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = scratchDir("pipeline");
   readRunSettings(*job, args);
   openStore(job->store, &job->ems, job->settings.useEms, console);

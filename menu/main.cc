@@ -10,6 +10,7 @@
 #include "menu/set_files.h"
 #include "menu/set_menu.h"
 #include "menu/start_program.h"
+#include "platform/environment.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/key_sequences.h"
@@ -21,12 +22,14 @@ namespace {
 
 int runQordam(int argc, char** argv) {
   using namespace qorda;
-  MenuTerminal screenOutput;
+  const Environment env = readEnvironment();
+  const bool utf8 = terminalIsUtf8(env);
+  MenuTerminal screenOutput(utf8);
   TerminalByteSource terminal;
-  MenuKeys keys(terminal, terminalIsUtf8());
+  MenuKeys keys(terminal, utf8);
   Keyboard keyboard(keys);
   MenuScreen screen(screenOutput, keyboard);
-  SetFiles sets(programDir());
+  SetFiles sets(programDir(env));
   MenuState state;
 
   state.plotFiles = plotFileList(argc, argv);
@@ -41,9 +44,9 @@ int runQordam(int argc, char** argv) {
     return kExitOk;
   }
   clearScreen(screen);
-  std::string files = typed ? sjisToTerminal(state.plotFiles) : state.plotFiles;
+  std::string files = typed ? sjisToTerminal(state.plotFiles, utf8) : state.plotFiles;
   // Comes back only when the print program was not found.
-  return startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(*set, 3) + files);
+  return startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(*set, 3) + files, env);
 }
 
 }  // namespace

@@ -149,11 +149,10 @@ std::string missingProgramMessage(std::string_view name) {
   return std::string(name) + ": not found";
 }
 
-int startPrintProgram(const std::string& name, const std::string& arguments) {
-  const char* path = std::getenv("PATH");
-  const char* comspec = std::getenv("COMSPEC");
-  std::string interpreter = comspec && *comspec ? comspec : "/bin/sh";
-  StartPlan plan = planStart(name, arguments, path ? path : "", interpreter);
+int startPrintProgram(const std::string& name, const std::string& arguments,
+                      const Environment& env) {
+  std::string interpreter = env.comspec.empty() ? "/bin/sh" : env.comspec;
+  StartPlan plan = planStart(name, arguments, env.path, interpreter);
   restoreTerminal();
   if (plan.found.kind == ProgramKind::kNotFound) {
     writeError(missingProgramMessage(name));

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/environment.h"
+
 namespace qorda {
 
 // The command tail holds at most this many characters.
@@ -70,7 +72,8 @@ std::string missingProgramMessage(std::string_view name);
 // and replaces the process with it.  Returns only when nothing was found:
 // "<name>: not found" is written and the exit status 127 returned.  A
 // failed start throws HostError.
-int startPrintProgram(const std::string& name, const std::string& arguments);
+int startPrintProgram(const std::string& name, const std::string& arguments,
+                      const Environment& env);
 
 }  // namespace qorda
 

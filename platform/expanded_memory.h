@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/environment.h"
+
 namespace qorda {
 
 constexpr uint32_t kEmsPageSize = 16384;
@@ -34,7 +36,7 @@ constexpr uint8_t kEmsMoveTooLong = 0x96;
 
 // The pool size QORDA_EMS_PAGES asks for: unset, empty or not a plain
 // decimal number gives the default; more than 65535 gives 65535.
-uint32_t emsPagesFromEnvironment();
+uint32_t emsPagesFromEnvironment(const Environment& env);
 
 class ExpandedMemory {
  public:

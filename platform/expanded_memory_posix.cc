@@ -1,6 +1,5 @@
 #include <sys/mman.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -16,10 +15,8 @@ size_t mappedSize(uint32_t pages) { return static_cast<size_t>(pages) * kEmsPage
 
 }  // namespace
 
-uint32_t emsPagesFromEnvironment() {
-  const char* value = std::getenv("QORDA_EMS_PAGES");
-  if (value == nullptr) return kEmsDefaultPages;
-  std::string_view text(value);
+uint32_t emsPagesFromEnvironment(const Environment& env) {
+  std::string_view text(env.emsPages);
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
     return kEmsDefaultPages;
   }

@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 
 namespace qorda {
@@ -156,26 +154,15 @@ TEST(ExpandedMemory, PagesTakeHostMemoryOnlyAsTheyAreWritten) {
   EXPECT_LT(grown, 16L * 1024 * 1024);
 }
 
-// QORDA_EMS_PAGES set to `value` (unset for nullopt) for one reading.
-uint32_t pagesFor(std::optional<std::string> value) {
-  const char* saved = std::getenv("QORDA_EMS_PAGES");
-  std::optional<std::string> keep = saved ? std::optional<std::string>(saved) : std::nullopt;
-  if (value) {
-    setenv("QORDA_EMS_PAGES", value->c_str(), 1);
-  } else {
-    unsetenv("QORDA_EMS_PAGES");
-  }
-  uint32_t pages = emsPagesFromEnvironment();
-  if (keep) {
-    setenv("QORDA_EMS_PAGES", keep->c_str(), 1);
-  } else {
-    unsetenv("QORDA_EMS_PAGES");
-  }
-  return pages;
+// The pool size for QORDA_EMS_PAGES = `value` ("" also when unset).
+uint32_t pagesFor(std::string value) {
+  Environment env;
+  env.emsPages = std::move(value);
+  return emsPagesFromEnvironment(env);
 }
 
 TEST(ExpandedMemory, PoolSizeComesFromTheEnvironment) {
-  EXPECT_EQ(2048u, pagesFor(std::nullopt));
+  EXPECT_EQ(2048u, pagesFor(""));
   EXPECT_EQ(0u, pagesFor("0"));
   EXPECT_EQ(100u, pagesFor("100"));
   EXPECT_EQ(65535u, pagesFor("65535"));

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "common/output_channel.h"
+#include "platform/environment.h"
 
 namespace qorda {
 
 // The directory of the running executable with its final "/", or the value
 // of QORDA_DIR (a "/" added when it lacks one) when that is set.
-std::string programDir();
+std::string programDir(const Environment& env);
 
 // The file can be opened for reading.  An empty name is false without
 // touching the disk.  Never reports an error.

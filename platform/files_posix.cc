@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/host_error.h"
 #include "platform/files.h"
@@ -14,10 +13,9 @@
 
 namespace qorda {
 
-std::string programDir() {
-  const char* dir = std::getenv("QORDA_DIR");
-  if (dir && *dir) {
-    std::string d(dir);
+std::string programDir(const Environment& env) {
+  if (!env.qordaDir.empty()) {
+    std::string d = env.qordaDir;
     if (d.back() != '/') d.push_back('/');
     return d;
   }

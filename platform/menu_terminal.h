@@ -13,7 +13,8 @@ namespace qorda {
 
 class MenuTerminal : public TextOutput {
  public:
-  MenuTerminal();
+  // The terminal, converting for a UTF-8 terminal when `utf8` is set.
+  explicit MenuTerminal(bool utf8);
   // Writes to a descriptor the caller owns, converting when `utf8` is set.
   MenuTerminal(int fd, bool utf8);
   ~MenuTerminal() override;

@@ -10,7 +10,7 @@
 
 namespace qorda {
 
-MenuTerminal::MenuTerminal() : utf8_(terminalIsUtf8()) {
+MenuTerminal::MenuTerminal(bool utf8) : utf8_(utf8) {
   int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     fd_ = fd;

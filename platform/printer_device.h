@@ -18,12 +18,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace qorda {
 
 constexpr char kDefaultPrinter[] = "/dev/usb/lp0";
 
 // QORDA_PRINTER, or the default when it is unset or empty.
-std::string printerTarget();
+std::string printerTarget(const Environment& env);
 
 class PrinterDevice {
  public:

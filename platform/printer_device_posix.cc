@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "common/host_error.h"
 #include "platform/printer_device.h"
@@ -39,10 +38,8 @@ bool waitWritable(int fd, int millis) {
 
 }  // namespace
 
-std::string printerTarget() {
-  const char* value = std::getenv("QORDA_PRINTER");
-  if (value == nullptr || *value == '\0') return kDefaultPrinter;
-  return value;
+std::string printerTarget(const Environment& env) {
+  return env.qordaPrinter.empty() ? std::string(kDefaultPrinter) : env.qordaPrinter;
 }
 
 PrinterDevice::PrinterDevice(std::string target) : target_(std::move(target)) {

@@ -117,13 +117,10 @@ TEST(PrinterDeviceTest, FailedCommandThrowsItsReport) {
 }
 
 TEST(PrinterDeviceTest, TargetDefaultsToTheUsbPrinter) {
-  ::unsetenv("QORDA_PRINTER");
-  EXPECT_EQ("/dev/usb/lp0", printerTarget());
-  ::setenv("QORDA_PRINTER", "", 1);
-  EXPECT_EQ("/dev/usb/lp0", printerTarget());
-  ::setenv("QORDA_PRINTER", "|lp -o raw", 1);
-  EXPECT_EQ("|lp -o raw", printerTarget());
-  ::unsetenv("QORDA_PRINTER");
+  Environment env;
+  EXPECT_EQ("/dev/usb/lp0", printerTarget(env));
+  env.qordaPrinter = "|lp -o raw";
+  EXPECT_EQ("|lp -o raw", printerTarget(env));
 }
 
 }  // namespace

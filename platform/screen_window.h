@@ -52,10 +52,10 @@ class ScreenWindow {
   ScreenWindow(const ScreenWindow&) = delete;
   ScreenWindow& operator=(const ScreenWindow&) = delete;
 
-  // Connects to the display named by DISPLAY.  False, with the reason in
-  // `why` (one sentence, no line end), when DISPLAY is not set or the
-  // display cannot be opened.
-  bool connect(std::string& why);
+  // Connects to the display named `display` (the value of DISPLAY).  False,
+  // with the reason in `why` (one sentence, no line end), when DISPLAY is
+  // not set or the display cannot be opened.
+  bool connect(const std::string& display, std::string& why);
 
   // Creates and maps the window on its first call, sets its title (the
   // bytes as they are), and paints it.  False when no window could be made.

@@ -2,7 +2,6 @@
 #include <X11/Xutil.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/fatal.h"
@@ -67,18 +66,16 @@ ScreenWindow::~ScreenWindow() {
   if (impl_->display) XCloseDisplay(impl_->display);
 }
 
-bool ScreenWindow::connect(std::string& why) {
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) {
+bool ScreenWindow::connect(const std::string& display, std::string& why) {
+  if (display.empty()) {
     why = "DISPLAY is not set: the screen preview runs without a window.";
     return false;
   }
   XSetIOErrorHandler(connectionLost);
   XSetErrorHandler(requestFailed);
-  impl_->display = XOpenDisplay(name);
+  impl_->display = XOpenDisplay(display.c_str());
   if (!impl_->display) {
-    why =
-        std::string("Cannot open display ") + name + ": the screen preview runs without a window.";
+    why = "Cannot open display " + display + ": the screen preview runs without a window.";
     return false;
   }
   return true;

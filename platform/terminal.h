@@ -10,24 +10,23 @@
 
 namespace qorda {
 
-// The locale's codeset (from LC_ALL, LC_CTYPE, LANG) is UTF-8.
-bool terminalIsUtf8();
-
 // Shift-JIS text of the system's own, as the terminal shows it: converted
-// to UTF-8 (platform/shift_jis_text.h) when the terminal is UTF-8, else
-// unchanged.
-std::string sjisToTerminal(std::string_view sjis);
+// to UTF-8 (platform/shift_jis_text.h) when the terminal is UTF-8
+// (terminalIsUtf8 of the environment), else unchanged.
+std::string sjisToTerminal(std::string_view sjis, bool utf8);
 
 // The print program's console: standard output, flushed at every write.  A
 // failed write throws HostError.
 class StdioOutput : public TextOutput {
  public:
-  explicit StdioOutput(int fd = 1) : fd_(fd) {}
+  // `utf8`: the system's text is converted for a UTF-8 terminal.
+  StdioOutput(int fd, bool utf8) : fd_(fd), utf8_(utf8) {}
   void write(std::string_view bytes) override;
   void writeSystemText(std::string_view sjis) override;
 
  private:
   int fd_;
+  bool utf8_;
 };
 
 // Writes every byte to the descriptor, retrying short writes and EINTR;

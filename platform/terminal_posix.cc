@@ -1,8 +1,6 @@
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/host_error.h"
@@ -10,21 +8,9 @@
 #include "platform/terminal.h"
 
 namespace qorda {
-bool terminalIsUtf8() {
-  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    if (value && *value) {
-      std::string v(value);
-      for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
-    }
-  }
-  return false;
-}
 
-std::string sjisToTerminal(std::string_view sjis) {
-  return terminalIsUtf8() ? sjisToUtf8(sjis) : std::string(sjis);
+std::string sjisToTerminal(std::string_view sjis, bool utf8) {
+  return utf8 ? sjisToUtf8(sjis) : std::string(sjis);
 }
 
 int writeAll(int fd, std::string_view bytes) {
@@ -45,6 +31,6 @@ void StdioOutput::write(std::string_view bytes) {
   if (error != 0) throw HostError("console write", error);
 }
 
-void StdioOutput::writeSystemText(std::string_view sjis) { write(sjisToTerminal(sjis)); }
+void StdioOutput::writeSystemText(std::string_view sjis) { write(sjisToTerminal(sjis, utf8_)); }
 
 }  // namespace qorda

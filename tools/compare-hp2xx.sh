@@ -5,7 +5,15 @@
 # line per file, then a summary.
 #
 #   tools/compare-hp2xx.sh [--qorda=PATH] [--compare=PATH] [--min=N]
-#                          [--keep=DIR] FILE_OR_FOLDER...
+#                          [--keep=DIR] [--scaling-points=P1X,P1Y,P2X,P2Y|none]
+#                          FILE_OR_FOLDER...
+#
+# hp2xx puts the default scaling points P1 and P2 at the corners of an A0
+# sheet; qorda at those of its A4 landscape sheet (0,0 and 11040,7721).  So
+# that files that rely on them (SC alone, SR, LT's default length) print at
+# the same size, hp2xx is given a copy of each file with an IP of qorda's
+# corners at its start and after every IN (hpgl_scaling_points, beside
+# plot_compare); --scaling-points=none gives it the file as it is.
 #
 # Files may be gzip-compressed (.gz).  A folder stands for its files named
 # *.hp, *.hpg, *.hpgl, *.plt, *.pcl (and the same with .gz).  --min: exit
@@ -19,6 +27,7 @@ qorda=$here/../build/bin/qorda
 compare=$here/../build/tools/plot_compare
 min=
 keep=
+points=0,0,11040,7721
 inputs=()
 for arg in "$@"; do
   case $arg in
@@ -26,6 +35,7 @@ for arg in "$@"; do
     --compare=*) compare=${arg#*=} ;;
     --min=*) min=${arg#*=} ;;
     --keep=*) keep=${arg#*=} ;;
+    --scaling-points=*) points=${arg#*=} ;;
     -*) echo "compare-hp2xx.sh: unknown option $arg" >&2; exit 2 ;;
     *) inputs+=("$arg") ;;
   esac
@@ -34,7 +44,8 @@ if ! command -v hp2xx > /dev/null; then
   echo "skipped: hp2xx is not installed (tools/install-deps.sh installs it)"
   exit 77
 fi
-for tool in "$qorda" "$compare"; do
+setpoints=$(dirname "$compare")/hpgl_scaling_points
+for tool in "$qorda" "$compare" "$setpoints"; do
   [ -x "$tool" ] || { echo "compare-hp2xx.sh: $tool is missing (build it first)" >&2; exit 2; }
 done
 
@@ -63,10 +74,15 @@ for file in "${files[@]}"; do
   name=$(basename "$file")
   plot=$work/${name%.gz}
   if [[ $file == *.gz ]]; then gzip -dc "$file" > "$plot"; else cp "$file" "$plot"; fi
-  rm -f "$work"/q*.png "$work"/q*.prn "$work"/h*.pbm
+  rm -f "$work"/q*.png "$work"/q*.prn "$work"/h*.pbm "$work"/peer-*
   timeout 60 "$qorda" "$plot" -FULL=1 -PRINTER=1 -OUTPUT="$work/q.prn" -IMAGE="$work/q.png" \
     < /dev/null > "$work/qorda.log" 2>&1
-  timeout 60 hp2xx -q -m pbm -t -d $dpi -c 11111111 -f "$work/h.pbm" "$plot" > "$work/hp2xx.log" 2>&1
+  peer=$plot
+  if [ "$points" != none ]; then
+    peer=$work/peer-${name%.gz}
+    "$setpoints" "$plot" "$peer" "$points"
+  fi
+  timeout 60 hp2xx -q -m pbm -t -d $dpi -c 11111111 -f "$work/h.pbm" "$peer" > "$work/hp2xx.log" 2>&1
   # qorda numbers its pages q000.png, q001.png, ...; hp2xx h.pbm, h.1.pbm, ...
   qpages=$(find "$work" -maxdepth 1 -name 'q[0-9][0-9][0-9].png' | wc -l)
   hpages=$(find "$work" -maxdepth 1 -name 'h*.pbm' | wc -l)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/host_error.h"
+#include "platform/environment.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -16,11 +17,13 @@ int main(int argc, char** argv) {
   qorda::installInterruptHandlers();
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    qorda::StdioOutput console;
-    qorda::StdioOutput errors(2);
+    qorda::Environment env = qorda::readEnvironment();
+    const bool utf8 = qorda::terminalIsUtf8(env);
+    qorda::StdioOutput console(1, utf8);
+    qorda::StdioOutput errors(2, utf8);
     qorda::TerminalKeys keys;
-    auto job = std::make_unique<qorda::PrintJob>(console, errors, keys);
-    job->programDir = qorda::programDir();
+    auto job = std::make_unique<qorda::PrintJob>(console, errors, keys, env);
+    job->programDir = qorda::programDir(env);
     int status = qorda::runPrintProgram(*job, args);
     qorda::restoreTerminal();
     return status;

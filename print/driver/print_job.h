@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/keys.h"
 #include "common/output_channel.h"
 #include "common/text_output.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "print/driver/run_state.h"
@@ -31,16 +33,24 @@
 #include "print/raster/raster.h"
 #include "print/run/band_state.h"
 #include "print/run/run_settings.h"
+#include "print/store/area_store.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
 
 struct PrintJob {
-  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys, Clock& time = systemClock())
-      : console(out), errors(err), keyboard(keys), clock(time), storeFaults(out) {}
+  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys, Environment env,
+           Clock& time = systemClock())
+      : environment(std::move(env)),
+        console(out),
+        errors(err),
+        keyboard(keys),
+        clock(time),
+        storeFaults(out) {}
 
-  TextOutput& console;  // standard output
-  TextOutput& errors;   // standard error: the unit dump
+  Environment environment;  // as the program found it at start-up
+  TextOutput& console;      // standard output
+  TextOutput& errors;       // standard error: the unit dump
   Keyboard keyboard;
   Clock& clock;  // the time of day and the elapsed time of each file
   RunSettings settings;
@@ -51,7 +61,8 @@ struct PrintJob {
   ParamScanner scanner{reader};
   StoreFaultLines storeFaults;  // the store's failures on the console
   UnitStore store{&storeFaults};
-  ExpandedMemory ems{emsPagesFromEnvironment()};  // tried first for the store
+  AreaStore areas;  // the filled areas of the full language; empty with FULL=0
+  ExpandedMemory ems{emsPagesFromEnvironment(environment)};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
   std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
   std::unique_ptr<CommandTable> commands =

@@ -16,6 +16,7 @@
 #include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
 #include "print/output/status_line.h"
+#include "print/raster/area_fill.h"
 #include "print/raster/render.h"
 
 namespace qorda {
@@ -118,6 +119,7 @@ bool openOutputFile(PrintJob& job) {
 void readPlot(PrintJob& job) {
   const std::string& name = job.run.fileName;
   resetBandHeads(job.store);
+  job.areas.reset();
   job.bands.maxUnitRow = 0;
   int blanks = std::max(1, 13 - static_cast<int>(name.size()));
   job.console.write("\r" + name + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
@@ -125,6 +127,10 @@ void readPlot(PrintJob& job) {
   interpretPlotFile(loop);
   job.console.write("\r");
   if (job.settings.dumpUnits) dumpUnits(job.store, job.errors);
+  // The page reaches as far as the last row of a filled area.
+  BandState& bands = job.bands;
+  if (job.areas.maxRow() > bands.maxUnitRow)
+    bands.maxUnitRow = static_cast<uint16_t>(std::min(job.areas.maxRow(), int32_t{0xFFFF}));
 }
 
 PageGeometry pageGeometry(PrintJob& job) {
@@ -174,6 +180,10 @@ bool printBands(PrintJob& job, const PageGeometry& page, std::string& notes) {
     enterBand(bands, band, settings.bandHeight);
     ClearBand(*job.band);
     RenderBand(raster);
+    if (job.areas.areaCount() > 0) {
+      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+    }
     if (stopRequested(job.keyboard)) {
       // The band just rendered is not sent; what was sent stays in the file.
       for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
@@ -221,6 +231,7 @@ void readRunSettings(PrintJob& job, const std::vector<std::string>& args) {
   readSettings(job.settings, args, job.programDir, job.console);
   if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
   updateQuadrant(job.settings, job.plotter);
+  job.areas.setBandHeight(job.settings.bandHeight);
 }
 
 void chooseSinks(PrintJob& job) {
@@ -254,12 +265,12 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   RunSettings& s = job.settings;
   if (s.printerNo == 0) {
     console.write("CRT output\n");
-    job.preview.start(console);
+    job.preview.start(console, job.environment);
   } else if (!s.outputName.empty()) {
     console.write(s.outputName + " output\n");
   } else {
     console.write(job.printerDef.name + "\n");
-    job.printer = OpenPrinter();
+    job.printer = OpenPrinter(job.environment);
     job.channel = job.printer.get();
   }
 

@@ -35,7 +35,8 @@ struct JobFixture {
   testing::RecordingOutput errors;
   testing::ScriptedKeys keys;
   testing::FakeClock clock;
-  std::unique_ptr<PrintJob> job = std::make_unique<PrintJob>(console, errors, keys, clock);
+  std::unique_ptr<PrintJob> job =
+      std::make_unique<PrintJob>(console, errors, keys, Environment{}, clock);
 };
 
 TEST(RunFile, TheElapsedTimeIsTheClocksAndNotTheMachines) {

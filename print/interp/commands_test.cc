@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "print/interp/hpgl_fixture.h"
+#include "testing/hpgl_fixture.h"
 
 namespace qorda {
 namespace {

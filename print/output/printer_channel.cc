@@ -18,8 +18,8 @@ class DevicePrinterChannel : public PrinterChannel {
 
 }  // namespace
 
-std::unique_ptr<PrinterChannel> OpenPrinter() {
-  return std::make_unique<DevicePrinterChannel>(printerTarget());
+std::unique_ptr<PrinterChannel> OpenPrinter(const Environment& env) {
+  return std::make_unique<DevicePrinterChannel>(printerTarget(env));
 }
 
 }  // namespace qorda

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/output_channel.h"
+#include "platform/environment.h"
 
 namespace qorda {
 
@@ -26,7 +27,7 @@ class PrinterChannel : public OutputChannel {
 // file path, or "|" and a command that receives the byte stream on its
 // standard input.  A printer that cannot be opened yet counts as off line;
 // opening is retried.
-std::unique_ptr<PrinterChannel> OpenPrinter();
+std::unique_ptr<PrinterChannel> OpenPrinter(const Environment& env);
 
 }  // namespace qorda
 

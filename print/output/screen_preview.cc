@@ -1,7 +1,6 @@
 #include "print/output/screen_preview.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/sleep.h"
@@ -58,13 +57,12 @@ void writeScreenshot(const GraphicsPlanes& planes, const std::string& path) {
 ScreenPreview::ScreenPreview() = default;
 ScreenPreview::~ScreenPreview() = default;
 
-void ScreenPreview::start(TextOutput& console) {
+void ScreenPreview::start(TextOutput& console, const Environment& env) {
   console_ = &console;
-  const char* shot = std::getenv("QORDA_SCREENSHOT");
-  screenshotPath = shot ? shot : "";
+  screenshotPath = env.screenshot;
   window_ = std::make_unique<ScreenWindow>(planes);
   std::string why;
-  if (!window_->connect(why)) {
+  if (!window_->connect(env.display, why)) {
     window_.reset();
     console.write(why + "\n");
   }

@@ -12,6 +12,7 @@
 
 #include "common/keys.h"
 #include "common/text_output.h"
+#include "platform/environment.h"
 #include "platform/screen_window.h"
 #include "print/output/band_sink.h"
 #include "print/raster/band_buffer.h"
@@ -54,8 +55,9 @@ class ScreenPreview {
   ScreenPreview& operator=(const ScreenPreview&) = delete;
 
   // At start-up with printer 0: takes QORDA_SCREENSHOT, connects to the
-  // display, and says once on the console when there is no window.
-  void start(TextOutput& console);
+  // display of DISPLAY, and says once on the console when there is no
+  // window.
+  void start(TextOutput& console, const Environment& env);
 
   // ShowBand, then the window shows the planes (created at the first band
   // of the first file, titled with the file's name).

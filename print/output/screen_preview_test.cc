@@ -167,23 +167,14 @@ TEST(GraphicsPlanesTest, PixelColourComesFromThePlanesBits) {
 
 class ScreenPreviewTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* display = getenv("DISPLAY");
-    if (display) savedDisplay = display;
-    unsetenv("DISPLAY");
-    unsetenv("QORDA_SCREENSHOT");
-  }
-  void TearDown() override {
-    if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
-  }
-  std::string savedDisplay;
+  Environment env;  // no display
   ::qorda::testing::RecordingOutput console;
   ::qorda::testing::TempDir dir;
 };
 
 TEST_F(ScreenPreviewTest, WithoutADisplayItSaysSoOnceAndGoesOn) {
   ScreenPreview preview;
-  preview.start(console);
+  preview.start(console, env);
   EXPECT_EQ("DISPLAY is not set: the screen preview runs without a window.\n", console.text);
   auto band = std::make_unique<BandBuffer>();
   band->at(0, 0) = 0x80;
@@ -198,9 +189,9 @@ TEST_F(ScreenPreviewTest, WithoutADisplayItSaysSoOnceAndGoesOn) {
 }
 
 TEST_F(ScreenPreviewTest, EndWaitsForAKeyAfterTheScreenshotThenClears) {
-  setenv("QORDA_SCREENSHOT", dir.file("shot.png").c_str(), 1);
+  env.screenshot = dir.file("shot.png");
   ScreenPreview preview;
-  preview.start(console);
+  preview.start(console, env);
   console.text.clear();
   preview.planes.plane(kPlaneRed)[0] = 0x80;        // pixel (0, 0) red
   preview.planes.plane(kPlaneBlue)[79] = 0x01;      // pixel (639, 0) blue
@@ -229,9 +220,9 @@ TEST_F(ScreenPreviewTest, EndWaitsForAKeyAfterTheScreenshotThenClears) {
 }
 
 TEST_F(ScreenPreviewTest, AfterAStopTheScreenshotIsTakenWithoutThePrompt) {
-  setenv("QORDA_SCREENSHOT", dir.file("stopped.png").c_str(), 1);
+  env.screenshot = dir.file("stopped.png");
   ScreenPreview preview;
-  preview.start(console);
+  preview.start(console, env);
   console.text.clear();
   preview.planes.plane(kPlaneGreen)[0] = 0xFF;
   ::qorda::testing::ScriptedKeys keys("z");
@@ -246,7 +237,7 @@ TEST_F(ScreenPreviewTest, AfterAStopTheScreenshotIsTakenWithoutThePrompt) {
 
 TEST_F(ScreenPreviewTest, EndOfInputEndsTheWait) {
   ScreenPreview preview;
-  preview.start(console);
+  preview.start(console, env);
   console.text.clear();
   ::qorda::testing::ScriptedKeys keys;  // ended, nothing to read
   Keyboard keyboard(keys);

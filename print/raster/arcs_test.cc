@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "print/raster/raster_fixture.h"
+#include "testing/raster_fixture.h"
 
 namespace qorda {
 namespace {

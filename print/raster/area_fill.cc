@@ -115,8 +115,19 @@ struct BandFill {
   void run(size_t bandRow, int row, int32_t from, int32_t to, const StyleDots& dots) {
     from = std::max(from, columnLow);
     to = std::min(to, columnHigh);
+    if (from > to) return;
     if (dots.solid()) {
-      for (int32_t c = from; c <= to; ++c) setDot(band, bandRow, c);
+      // Whole bytes at a time: the run's first and last group take part.
+      const auto g0 = static_cast<size_t>(from) / 8, g1 = static_cast<size_t>(to) / 8;
+      const auto head = static_cast<uint8_t>(0xFFu >> (static_cast<unsigned>(from) % 8));
+      const auto tail = static_cast<uint8_t>(0xFFu << (7 - static_cast<unsigned>(to) % 8));
+      if (g0 == g1) {
+        band.at(g0, bandRow) |= static_cast<uint8_t>(head & tail);
+        return;
+      }
+      band.at(g0, bandRow) |= head;
+      for (size_t g = g0 + 1; g < g1; ++g) band.at(g, bandRow) = 0xFF;
+      band.at(g1, bandRow) |= tail;
     } else {
       for (int32_t c = from; c <= to; ++c)
         if (dots.on(row, c)) setDot(band, bandRow, c);

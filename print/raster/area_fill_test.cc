@@ -302,6 +302,21 @@ TEST(AreaStoreTest, TranslatePlacesAndFilesAreasAgain) {
   EXPECT_EQ(0xF0, band->at(2, 110 - 96));
   EXPECT_EQ(0, band->at(1, 100 - 96));
   EXPECT_EQ(0, band->at(2, 111 - 96));
+
+  // Hatching moves with its area: the same lines, further down.
+  FillStyle hatch;
+  hatch.kind = FillStyle::Kind::kHatch;
+  hatch.anchor = {-7, 0};
+  hatch.spacingDots = 5;
+  AreaStore moved;
+  moved.addArea({box(-10, 0, 10, 3)}, FillRule::kEvenOdd, hatch);
+  moved.translate(32, 2);  // rows 22 to 41, columns 2 to 4, lines at row 25 + 5k
+  ClearBand(*band);
+  FillAreasInBand(moved, *band, 0, 95, 0, 5119);
+  for (int row = 15; row < 45; ++row) {
+    const bool line = row >= 22 && row < 42 && row % 5 == 0;
+    EXPECT_EQ(line ? 0x38 : 0, band->at(0, static_cast<size_t>(row))) << row;
+  }
 }
 
 TEST(StrokeOutlineTest, WidthAndCaps) {

@@ -13,7 +13,7 @@
 #include "print/raster/lines.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/pen_spans.h"
-#include "print/raster/raster_fixture.h"
+#include "testing/raster_fixture.h"
 
 namespace qorda {
 namespace {

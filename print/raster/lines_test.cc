@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "print/raster/raster_fixture.h"
+#include "testing/raster_fixture.h"
 
 namespace qorda {
 namespace {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "print/raster/lines.h"
-#include "print/raster/raster_fixture.h"
+#include "testing/raster_fixture.h"
 
 namespace qorda {
 namespace {

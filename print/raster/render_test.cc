@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "print/raster/raster_fixture.h"
+#include "testing/raster_fixture.h"
 
 namespace qorda {
 namespace {

@@ -95,6 +95,8 @@ void AreaStore::translate(double rows, double columns) {
         if (placeEdge(e)) edges.push_back(e);
       }
       area.edges = std::move(edges);
+      area.style.anchor.row += rows;  // hatching moves with its area
+      area.style.anchor.column += columns;
       if (!area.edges.empty()) fileArea(*impl_, std::move(area));
     }
   }

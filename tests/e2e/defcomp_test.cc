@@ -2,15 +2,14 @@
 // directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -23,14 +22,8 @@ struct Outcome {
 };
 
 Outcome runIn(const std::string& dir, const std::string& command) {
-  std::string full = "cd '" + dir + "' && " + command + " </dev/null 2>&1";
-  FILE* pipe = ::popen(full.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string output;
-  char block[4096];
-  while (size_t n = std::fread(block, 1, sizeof block, pipe)) output.append(block, n);
-  int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  qorda::testing::RunResult r = qorda::testing::runShell(dir, command);
+  return {r.status, r.out};
 }
 
 std::string readFile(const std::string& path) {

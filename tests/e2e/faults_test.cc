@@ -2,21 +2,17 @@
 // file, a settings file that is there but cannot be read, an input file
 // that shrinks or vanishes while it is being read, and the interrupt and
 // terminate signals in the middle of a print.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -28,6 +24,8 @@
 namespace qorda {
 namespace {
 
+using testing::ChildOptions;
+using testing::ChildProcess;
 using testing::RunOptions;
 using testing::runProgram;
 using testing::RunResult;
@@ -163,110 +161,13 @@ TEST(Faults, SettingsFileThatCannotBeReadEndsTheProgramBeforeAnyRun) {
 }
 
 // The print program running with its standard output and error on pipes,
-// and standard input on a pipe or on a pseudo-terminal.
-class Child {
- public:
-  Child(const TempDir& dir, const std::vector<std::string>& args, bool onTerminal) {
-    int outPipe[2], errPipe[2], in[2] = {-1, -1};
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return;
-    std::string slaveName;
-    if (onTerminal) {
-      master_ = posix_openpt(O_RDWR | O_NOCTTY);
-      if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-      slaveName = ptsname(master_);
-      slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
-      tcgetattr(slave_, &before);
-    } else if (pipe(in) != 0) {
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      int keys = onTerminal ? open(slaveName.c_str(), O_RDWR) : in[0];
-      dup2(keys, 0);
-      dup2(outPipe[1], 1);
-      dup2(errPipe[1], 2);
-      if (chdir(dir.path.c_str()) != 0) _exit(126);
-      setenv("QORDA_DIR", dir.path.c_str(), 1);
-      setenv("QORDA_PRINTER", dir.file("printer").c_str(), 1);
-      setenv("LC_ALL", "C", 1);
-      std::vector<char*> argv = {const_cast<char*>(QORDA_BIN)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(QORDA_BIN, argv.data());
-      _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (in[0] >= 0) close(in[0]);
-    keysIn_ = in[1];  // kept open: the input never ends while the run goes on
-    out_ = outPipe[0];
-    err_ = errPipe[0];
-  }
-  ~Child() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {out_, err_, keysIn_, slave_, master_}) {
-      if (fd >= 0) close(fd);
-    }
-  }
-
-  bool started() const { return pid_ > 0; }
-
-  // Collects output until `done` holds (true) or 20 seconds pass (false).
-  bool waitUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      pump(5);
-    }
-    return done();
-  }
-
-  // Collects everything up to the end of the program; its status, or
-  // 128 + the signal that ended it.
-  int finish() {
-    while (pump(100)) {
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  void signal(int sig) { kill(pid_, sig); }
-
-  std::string out, err;
-  struct termios before {};
-  int slave() const { return slave_; }
-
- private:
-  // One poll of both pipes; false once both have ended.
-  bool pump(int millis) {
-    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    if (out_ < 0 && err_ < 0) return false;
-    poll(fds, 2, millis);
-    char buffer[65536];
-    for (int i = 0; i < 2; ++i) {
-      int& fd = i == 0 ? out_ : err_;
-      if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(fd);
-        fd = -1;
-      } else {
-        (i == 0 ? out : err).append(buffer, static_cast<size_t>(n));
-      }
-    }
-    return out_ >= 0 || err_ >= 0;
-  }
-
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int out_ = -1, err_ = -1, keysIn_ = -1, master_ = -1, slave_ = -1;
-};
+// and standard input on a pipe that stays open (the input never ends while
+// the run goes on) or on a pseudo-terminal.
+ChildOptions childOptions(const TempDir& dir, bool onTerminal) {
+  ChildOptions options = testing::qordaInDirectory(dir.path);
+  options.terminal = onTerminal ? testing::ChildTerminal::kInput : testing::ChildTerminal::kNone;
+  return options;
+}
 
 off_t fileSize(const std::string& path) {
   struct stat st;
@@ -287,7 +188,8 @@ TEST(Faults, InputFileThatShrinksWhileReadEndsItsRunCleanly) {
   dir.write("a.plt", longPlot());
   dir.write("b.plt", "IN;PD100,100;");
   // One specification: both names are listed before a.plt is opened.
-  Child child(dir, {"*.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"}, false);
+  ChildProcess child(QORDA_BIN, {"*.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"},
+                     childOptions(dir, false));
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.waitUntil([&] {
     return child.out.find("a.plt") != std::string::npos &&
@@ -309,7 +211,8 @@ TEST(Faults, InputFileUnlinkedWhileReadIsReadToItsEnd) {
   TempDir dir;
   std::string plot = longPlot();
   dir.write("a.plt", plot);
-  Child child(dir, {"a.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"}, false);
+  ChildProcess child(QORDA_BIN, {"a.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"},
+                     childOptions(dir, false));
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.waitUntil([&] { return child.out.find(" reading.") != std::string::npos; }));
   ASSERT_EQ(0, unlink(dir.file("a.plt").c_str()));
@@ -324,13 +227,14 @@ class InterruptedPrint : public ::testing::TestWithParam<int> {};
 TEST_P(InterruptedPrint, RestoresTheTerminalKeepsTheOutputAndSaysSo) {
   TempDir dir;
   dir.write("a.plt", densePage(3000));
-  Child child(dir, {"a.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"}, true);
+  ChildProcess child(QORDA_BIN, {"a.plt", "-PRINTER=1", "-OUTPUT=OUT.PRN"},
+                     childOptions(dir, true));
   ASSERT_TRUE(child.started());
   const std::string output = dir.file("OUT000.PRN");
   // Once part of the stream is on the disk, the signal comes mid-print.
   ASSERT_TRUE(child.waitUntil([&] { return fileSize(output) > 0; })) << child.out << child.err;
   struct termios during;
-  tcgetattr(child.slave(), &during);
+  ASSERT_TRUE(child.terminalMode(during));
   EXPECT_EQ(0u, during.c_lflag & ECHO) << "the print runs in raw mode";
   off_t written = fileSize(output);
   child.signal(GetParam());
@@ -341,10 +245,11 @@ TEST_P(InterruptedPrint, RestoresTheTerminalKeepsTheOutputAndSaysSo) {
   EXPECT_FALSE(std::regex_search(child.out, kFinishedLine));
   EXPECT_GE(fileSize(output), written);
   struct termios after;
-  ASSERT_EQ(0, tcgetattr(child.slave(), &after));
-  EXPECT_EQ(child.before.c_lflag, after.c_lflag);
-  EXPECT_EQ(child.before.c_iflag, after.c_iflag);
-  EXPECT_EQ(child.before.c_cc[VMIN], after.c_cc[VMIN]);
+  ASSERT_TRUE(child.terminalMode(after));
+  const struct termios& before = child.terminalModeAtStart();
+  EXPECT_EQ(before.c_lflag, after.c_lflag);
+  EXPECT_EQ(before.c_iflag, after.c_iflag);
+  EXPECT_EQ(before.c_cc[VMIN], after.c_cc[VMIN]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InterruptedPrint, ::testing::Values(SIGINT, SIGTERM),

@@ -1,28 +1,26 @@
 // qordam driven as a user drives it: under a pseudo-terminal, in a
 // temporary directory holding a copy of the menu, the default qorda.cfg and
 // a stand-in print program that records its arguments.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/child_process.h"
+#include "testing/run_program.h"
 #include "testing/screen_model.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
+using qorda::testing::ChildOptions;
+using qorda::testing::ChildProcess;
+using qorda::testing::ChildTerminal;
 using qorda::testing::ScreenModel;
 using qorda::testing::TempDir;
 
@@ -37,58 +35,21 @@ const char kStandIn[] =
     "#!/bin/sh\n"
     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n";
 
-// One run of the menu on the slave side of a pseudo-terminal.
+// One run of the menu on a pseudo-terminal, as a user runs it: a clean
+// environment, the terminal as its controlling terminal.
 class MenuSession {
  public:
-  MenuSession(const TempDir& dir, std::vector<std::string> args,
-              std::vector<std::string> env = {"LC_ALL=C"}) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    std::string slave = ptsname(master_);
-    env.push_back("PATH=/usr/bin:/bin");
-    env.push_back("TERM=xterm");
-    std::string program = dir.file("qordam");
-    args.insert(args.begin(), program);
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      int fd = open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      if (fd > 2) close(fd);
-      if (chdir(dir.path.c_str()) != 0) _exit(126);
-      std::vector<char*> argv, envp;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      for (auto& e : env) envp.push_back(e.data());
-      envp.push_back(nullptr);
-      execve(program.c_str(), argv.data(), envp.data());
-      _exit(127);
-    }
-  }
-  ~MenuSession() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
+  MenuSession(const TempDir& dir, const std::vector<std::string>& args,
+              const std::vector<std::string>& env = {"LC_ALL=C"})
+      : child_(dir.file("qordam"), args, options(dir, env)) {}
 
   void send(const std::string& keys) {
-    mark_ = output.size();
-    ssize_t n = write(master_, keys.data(), keys.size());
-    (void)n;
+    mark_ = output().size();
+    child_.send(keys);
   }
   // Reads until `text` appears in what the menu wrote since the last send.
   bool waitFor(const std::string& text, int millis = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-    while (output.find(text, mark_) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end || !readSome(50)) {
-        if (std::chrono::steady_clock::now() > end) return false;
-      }
-    }
-    return true;
+    return child_.waitForOutput(text, millis, mark_);
   }
   // Sends the keys and waits for the command prompt that follows them.
   bool sendAndWaitForPrompt(const std::string& keys) {
@@ -96,46 +57,34 @@ class MenuSession {
     return waitFor(kPrompt);
   }
   // Waits for the end of the program: its exit status, or -1.
-  int exitStatus(int millis = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-    while (std::chrono::steady_clock::now() < end) {
-      readSome(20);
-      int status;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        while (readSome(20)) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-    }
-    return -1;
-  }
+  int exitStatus(int millis = 5000) { return child_.waitExit(millis); }
   ScreenModel screen() const {
     ScreenModel model;
-    model.feed(output);
+    model.feed(output());
     return model;
   }
   bool terminalIsCooked() const {
     termios mode;
-    return tcgetattr(master_, &mode) == 0 && (mode.c_lflag & ECHO) && (mode.c_lflag & ICANON);
+    return child_.terminalMode(mode) && (mode.c_lflag & ECHO) && (mode.c_lflag & ICANON);
   }
-
-  std::string output;
+  // Everything the menu wrote to the terminal.
+  const std::string& output() const { return child_.out; }
 
  private:
-  bool readSome(int millis) {
-    pollfd fds{master_, POLLIN, 0};
-    if (poll(&fds, 1, millis) <= 0) return false;
-    char block[4096];
-    ssize_t n = read(master_, block, sizeof block);
-    if (n <= 0) return false;
-    output.append(block, static_cast<size_t>(n));
-    return true;
+  static ChildOptions options(const TempDir& dir, const std::vector<std::string>& env) {
+    ChildOptions o;
+    o.cwd = dir.path;
+    o.clearEnvironment = true;
+    o.terminal = ChildTerminal::kScreen;
+    o.env = {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm"}};
+    for (const std::string& e : env) {
+      size_t eq = e.find('=');
+      o.env.push_back({e.substr(0, eq), e.substr(eq + 1)});
+    }
+    return o;
   }
 
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
+  ChildProcess child_;
   size_t mark_ = 0;
 };
 
@@ -319,8 +268,8 @@ TEST_F(MenuTest, ALongFileListIsCutWithAWarning) {
   for (const std::string& a : lines("args.txt")) kept += (kept.empty() ? "" : " ") + a;
   EXPECT_EQ(tail.substr(0, 126), kept);
   EXPECT_NE(std::string::npos,
-            menu.output.find("qordam: the command line is cut to 126 characters, left out: " +
-                             tail.substr(126)));
+            menu.output().find("qordam: the command line is cut to 126 characters, left out: " +
+                               tail.substr(126)));
 }
 
 TEST_F(MenuTest, AScriptRunsThroughTheInterpreter) {
@@ -341,7 +290,7 @@ TEST_F(MenuTest, NoPrintProgramIsReportedAsAShellWould) {
   ASSERT_TRUE(menu.waitFor(kPrompt));
   menu.send("\r");
   EXPECT_EQ(127, menu.exitStatus());
-  EXPECT_NE(std::string::npos, menu.output.find(dir.file("qorda") + ": not found"));
+  EXPECT_NE(std::string::npos, menu.output().find(dir.file("qorda") + ": not found"));
   EXPECT_TRUE(menu.terminalIsCooked());
 }
 
@@ -351,7 +300,7 @@ TEST_F(MenuTest, WithoutABaseFileASetCannotBeLoaded) {
   ASSERT_TRUE(menu.waitFor(kPrompt));
   menu.send("e");
   EXPECT_EQ(0, menu.exitStatus());
-  EXPECT_NE(std::string::npos, menu.output.find("QORDA.CFG file not found.\r"));
+  EXPECT_NE(std::string::npos, menu.output().find("QORDA.CFG file not found.\r"));
   EXPECT_FALSE(dir.exists("qorda.000"));
 }
 
@@ -362,7 +311,7 @@ TEST_F(MenuTest, ShiftJisTextMeetsAUtf8Terminal) {
   // A file name typed in UTF-8 reaches the print program in UTF-8.
   menu.send("\xe3\x81\x82~.plt\r");
   ASSERT_TRUE(menu.waitFor(kPrompt));
-  EXPECT_NE(std::string::npos, menu.output.find("\xe3\x81\x82\xe3\x81\x84"));
+  EXPECT_NE(std::string::npos, menu.output().find("\xe3\x81\x82\xe3\x81\x84"));
   menu.send("\t");
   ASSERT_TRUE(menu.waitFor("\x1b[2;6H"));
   menu.send("\xe3\x81\x86\r");
@@ -381,14 +330,10 @@ TEST(MenuWithoutTerminalTest, ClosedInputEndsTheMenu) {
   TempDir dir;
   std::filesystem::copy_file(QORDAM_BIN, dir.file("qordam"));
   chmod(dir.file("qordam").c_str(), 0755);
-  std::string command = "cd '" + dir.path + "' && setsid ./qordam </dev/null 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(nullptr, pipe);
-  std::string output;
-  char block[4096];
-  while (size_t n = fread(block, 1, sizeof block, pipe)) output.append(block, n);
-  int status = pclose(pipe);
-  EXPECT_EQ(0, WEXITSTATUS(status));
+  // No controlling terminal: the child has a session of its own.
+  qorda::testing::RunResult r = qorda::testing::runShell(dir.path, "./qordam");
+  const std::string& output = r.out;
+  EXPECT_EQ(0, r.status);
   // The screens went to standard output: the prompt, then the menu.
   EXPECT_NE(std::string::npos, output.find("File : "));
   EXPECT_NE(std::string::npos, output.find(kPrompt));
@@ -406,10 +351,12 @@ std::string readFile(const std::string& path) {
 // The print program on the sample drawing, with `programDir` as its own
 // directory: the bytes of its first output file.
 std::string printSample(const TempDir& programDir) {
-  std::string command = "QORDA_DIR='" + programDir.path +
-                        "' '" QORDA_BIN "' '" QORDA_SOURCE_DIR "/samples/sample.plt' -OUTPUT='" +
-                        programDir.file("page.prn") + "' </dev/null >/dev/null 2>&1";
-  EXPECT_EQ(0, std::system(command.c_str()));
+  qorda::testing::RunOptions options;
+  options.env = {{"QORDA_DIR", programDir.path}};
+  qorda::testing::RunResult r = qorda::testing::runProgram(
+      QORDA_BIN, {QORDA_SOURCE_DIR "/samples/sample.plt", "-OUTPUT=" + programDir.file("page.prn")},
+      options);
+  EXPECT_EQ(0, r.status) << r.out << r.err;
   return programDir.read("page000.prn");
 }
 

@@ -1,22 +1,20 @@
 // The screen preview of printer 0 as the user sees it: the screenshot the
 // program writes at its end, and, on a virtual X display, the window itself
 // and the key that ends the final wait.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/screen_window.h"
+#include "testing/child_process.h"
 #include "testing/png_read.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
@@ -24,6 +22,9 @@
 namespace qorda {
 namespace {
 
+using testing::ChildErrors;
+using testing::ChildOptions;
+using testing::ChildProcess;
 using testing::PngPicture;
 using testing::readPng;
 using testing::RunOptions;
@@ -151,83 +152,26 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-struct Child {
-  pid_t pid = -1;
-  int in = -1;   // our end of its standard input
-  int out = -1;  // our end of its standard output
-};
-
-// Starts `argv` with `env` set, standard error to /dev/null (or with
-// standard output).  Descriptors of ours without close-on-exec stay open in
-// it.
-Child spawn(const std::vector<std::string>& argv,
-            const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& cwd = "", bool errorsToOut = false) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return {};
-  Child child;
-  child.pid = fork();
-  if (child.pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    int devNull = open("/dev/null", O_WRONLY);
-    dup2(errorsToOut ? 1 : devNull, 2);
-    for (int fd : {in[0], in[1], out[0], out[1], devNull}) close(fd);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    for (const auto& [name, value] : env) {
-      if (value.empty())
-        unsetenv(name.c_str());
-      else
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  child.in = in[1];
-  child.out = out[0];
-  return child;
+// A helper program of the test (the X server, xclock) or the print program
+// with `env`, standard error discarded (or with the output), standard
+// input open to the end.
+std::unique_ptr<ChildProcess> spawn(const std::vector<std::string>& argv,
+                                    const std::vector<std::pair<std::string, std::string>>& env,
+                                    const std::string& cwd = "", bool errorsToOut = false) {
+  ChildOptions options;
+  options.cwd = cwd;
+  options.env = env;
+  options.searchPath = true;
+  options.errors = errorsToOut ? ChildErrors::kToOutput : ChildErrors::kDiscard;
+  return std::make_unique<ChildProcess>(
+      argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), options);
 }
 
-// Reads from `fd` into `got` until it holds `want`; false after `millis`.
-bool readUntil(int fd, std::string& got, const std::string& want, int millis) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-  while (got.find(want) == std::string::npos) {
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    end - std::chrono::steady_clock::now())
-                                    .count());
-    if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, left) <= 0) return false;
-    char buffer[4096];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// The exit status, or -1 when the child is still running after `millis`.
-int waitExit(pid_t pid, int millis) {
-  for (int waited = 0; waited <= millis; waited += 20) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return -1;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  if (waitExit(pid, 3000) == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+// An X Window Dump of the whole display into `path`.
+bool dumpDisplay(const std::string& display, const std::string& path) {
+  return testing::runProgram(
+             "/bin/sh", {"-c", "exec xwd -root -silent -display \"$0\" -out \"$1\"", display, path})
+             .status == 0;
 }
 
 // A screen dump of xwd (X Window Dump, version 7): a header of 25
@@ -283,29 +227,19 @@ class VirtualDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!onPath("Xvfb") || !onPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
-    // The server picks a free display number and writes it to `ready`.
-    server = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x400x24",
-                    "-nolisten", "tcp"},
-                   {});
-    close(ready[1]);
-    std::string number;
-    bool got = readUntil(ready[0], number, "\n", 10000);
-    close(ready[0]);
-    ASSERT_TRUE(got) << "Xvfb did not start";
-    display = ":" + number.substr(0, number.find('\n'));
+    // The server picks a free display number and writes it to its output.
+    server =
+        spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "640x400x24", "-nolisten", "tcp"}, {});
+    ASSERT_TRUE(server->waitForOutput("\n", 10000)) << "Xvfb did not start";
+    display = ":" + server->out.substr(0, server->out.find('\n'));
   }
   void TearDown() override {
-    stop(program.pid);
-    stop(server.pid);
-    for (int fd : {program.in, program.out, server.in, server.out}) {
-      if (fd >= 0) close(fd);
-    }
+    if (program) program->stop();
+    if (server) server->stop();
   }
 
   TempDir dir;
-  Child server, program;
+  std::unique_ptr<ChildProcess> server, program;
   std::string display;
 };
 
@@ -318,16 +252,13 @@ TEST_F(VirtualDisplay, TheWindowShowsTheDrawingAndAKeyInItEndsTheWait) {
                    {"QORDA_SCREENSHOT", dir.file("shot.png")},
                    {"LC_ALL", "C"}},
                   dir.path);
-  std::string out;
-  ASSERT_TRUE(readUntil(program.out, out, "Push any key.", 20000)) << out;
-  EXPECT_EQ(std::string::npos, out.find("without a window")) << out;
+  ASSERT_TRUE(program->waitForOutput("Push any key.")) << program->out;
+  EXPECT_EQ(std::string::npos, program->out.find("without a window")) << program->out;
 
   // Standard input stays open: only the window can end the wait now.
-  EXPECT_EQ(-1, waitExit(program.pid, 300));
+  EXPECT_EQ(-1, program->waitExit(300));
 
-  std::string command =
-      "xwd -root -silent -display " + display + " -out '" + dir.file("root.xwd") + "'";
-  ASSERT_EQ(0, std::system(command.c_str()));
+  ASSERT_TRUE(dumpDisplay(display, dir.file("root.xwd")));
   WindowDump dump = readWindowDump(dir.file("root.xwd"));
   ASSERT_TRUE(dump.ok);
   ASSERT_EQ(640u, dump.width);
@@ -344,8 +275,7 @@ TEST_F(VirtualDisplay, TheWindowShowsTheDrawingAndAKeyInItEndsTheWait) {
   }
 
   ASSERT_TRUE(sendKeyToWindow(display, "draw.plt", 'a'));
-  EXPECT_EQ(0, waitExit(program.pid, 10000));
-  program.pid = -1;
+  EXPECT_EQ(0, program->waitExit(10000));
 }
 
 TEST_F(VirtualDisplay, ACoveredWindowIsRepaintedAndClosingItEndsTheWait) {
@@ -353,13 +283,10 @@ TEST_F(VirtualDisplay, ACoveredWindowIsRepaintedAndClosingItEndsTheWait) {
   dir.write("draw.plt", kDrawing);
   program = spawn({QORDA_BIN, "-PRINTER=0", "draw.plt"},
                   {{"QORDA_DIR", dir.path}, {"DISPLAY", display}, {"LC_ALL", "C"}}, dir.path);
-  std::string out;
-  ASSERT_TRUE(readUntil(program.out, out, "Push any key.", 20000)) << out;
+  ASSERT_TRUE(program->waitForOutput("Push any key.")) << program->out;
 
   auto dumpPixel = [&](uint32_t x, uint32_t y) {
-    std::string command =
-        "xwd -root -silent -display " + display + " -out '" + dir.file("root.xwd") + "'";
-    if (std::system(command.c_str()) != 0) return -1;
+    if (!dumpDisplay(display, dir.file("root.xwd"))) return -1;
     WindowDump dump = readWindowDump(dir.file("root.xwd"));
     return dump.ok ? dump.colourBits(x, y) : -1;
   };
@@ -367,16 +294,13 @@ TEST_F(VirtualDisplay, ACoveredWindowIsRepaintedAndClosingItEndsTheWait) {
 
   // Another window over ours, then gone again: ours is exposed and must
   // paint itself anew.
-  Child cover =
-      spawn({"xclock", "-display", display, "-geometry", "640x400+0+0", "-bg", "red"}, {});
+  auto cover = spawn({"xclock", "-display", display, "-geometry", "640x400+0+0", "-bg", "red"}, {});
   int covered = -1;
   for (int i = 0; i < 100 && covered != 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     covered = dumpPixel(304, 76);
   }
-  stop(cover.pid);
-  close(cover.in);
-  close(cover.out);
+  cover->stop();
   ASSERT_EQ(2, covered) << "the cover did not show";
   int shown = -1;
   for (int i = 0; i < 100 && shown != 7; ++i) {
@@ -384,25 +308,20 @@ TEST_F(VirtualDisplay, ACoveredWindowIsRepaintedAndClosingItEndsTheWait) {
     shown = dumpPixel(304, 76);
   }
   EXPECT_EQ(7, shown);
-  EXPECT_EQ(-1, waitExit(program.pid, 100));
+  EXPECT_EQ(-1, program->waitExit(100));
 
   ASSERT_TRUE(sendCloseToWindow(display, "draw.plt"));
-  EXPECT_EQ(0, waitExit(program.pid, 10000));
-  program.pid = -1;
+  EXPECT_EQ(0, program->waitExit(10000));
 }
 
 TEST_F(VirtualDisplay, ALostDisplayEndsTheRunWithItsReport) {
   dir.write("draw.plt", kDrawing);
   program = spawn({QORDA_BIN, "-PRINTER=0", "draw.plt"},
                   {{"QORDA_DIR", dir.path}, {"DISPLAY", display}, {"LC_ALL", "C"}}, dir.path, true);
-  std::string out;
-  ASSERT_TRUE(readUntil(program.out, out, "Push any key.", 20000)) << out;
-  stop(server.pid);
-  server.pid = -1;
-  ASSERT_TRUE(readUntil(program.out, out, "qorda: X display connection: ", 10000)) << out;
-  int status = waitExit(program.pid, 10000);
-  program.pid = -1;
-  EXPECT_GT(status, 0);
+  ASSERT_TRUE(program->waitForOutput("Push any key.")) << program->out;
+  server->stop();
+  ASSERT_TRUE(program->waitForOutput("qorda: X display connection: ", 10000)) << program->out;
+  EXPECT_GT(program->waitExit(10000), 0);
 }
 
 }  // namespace

@@ -252,19 +252,6 @@ struct LabelCommands::State : LabelSettings {
     return linesReversed ? step * -1 : step;
   }
 
-  // From a character's place on its path to the bottom left of its glyph:
-  // a glyph lies ahead of its place along the path.
-  PlotPoint glyphCorner(const Style& s, PlotPoint d) const {
-    switch (path) {
-      case 1:
-        return upOf(d) * -s.height;
-      case 2:
-        return d * -s.width;
-      default:
-        return {0, 0};
-    }
-  }
-
   double glyphLengthAlongPath(const Style& s) const {
     return path == 1 || path == 3 ? std::abs(s.height) : std::abs(s.width);
   }
@@ -325,12 +312,16 @@ struct LabelCommands::State : LabelSettings {
     PlotPoint pen = start;
     std::vector<PlotPoint> lineStarts{carriageReturn};
     std::vector<Placed> placed;
+    // A carriage return takes the pen to the line's start itself, not to
+    // where the label origin moved the line.
+    bool lineMoved = false;
     for (uint8_t b : text) {
       const Style s = style();
       if (!transparent && b < 0x20) {
         switch (b) {
           case kCarriageReturn:
             pen = lineStarts.back();
+            lineMoved = false;
             break;
           case kLineFeed: {
             PlotPoint step = lineStep(s, d);
@@ -364,6 +355,7 @@ struct LabelCommands::State : LabelSettings {
       }
       placed.push_back({pen, lineStarts.size() - 1, b, s});
       pen = pen + charStep(s, d);
+      lineMoved = true;
     }
 
     // The label origin: along the path the start, middle or end of each
@@ -377,7 +369,7 @@ struct LabelCommands::State : LabelSettings {
     pathUnit = pathLength > 0 ? pathUnit * (1 / pathLength) : d;
     std::vector<double> extent(lineStarts.size(), 0.0);
     for (const Placed& g : placed) {
-      PlotPoint corner = g.at + glyphCorner(g.style, d) - lineStarts[g.line];
+      PlotPoint corner = g.at - lineStarts[g.line];
       for (PlotPoint c : {corner, corner + d * g.style.width, corner + u * g.style.height,
                           corner + d * g.style.width + u * g.style.height}) {
         extent[g.line] = std::max(extent[g.line], dot(c, pathUnit));
@@ -396,9 +388,9 @@ struct LabelCommands::State : LabelSettings {
     }
 
     for (const Placed& g : placed) {
-      drawGlyph(g.code, g.at + shift[g.line] + glyphCorner(g.style, d), g.style, d);
+      drawGlyph(g.code, g.at + shift[g.line], g.style, d);
     }
-    const PlotPoint end = pen + shift.back();
+    const PlotPoint end = lineMoved ? pen + shift.back() : pen;
     carriageReturn = lineStarts.back();
     target.movePen(end);
     lastPen = end;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "print/interp/full/label_fixture.h"
+#include "testing/label_fixture.h"
 
 namespace qorda {
 namespace {
@@ -89,14 +89,14 @@ TEST(LabelCommands, DirectionAndPath) {
       {"IP0,0,4000,3000;DI4,3;LBA\x03", {"(0,0) (-40,220) (96,72)", "(144,108)"}},
       {"IP0,0,4000,3000;DR1,1;LBA\x03", {"(0,0) (-40,220) (96,72)", "(144,108)"}},
       {"DR1,1;IP0,0,3000,4000;LBA\x03", {"(0,0) (-100,200) (72,96)", "(108,144)"}},
-      // DV 1 stacks the characters downward a line apart, the first one
-      // hanging from the pen; 2 writes leftward, 3 upward.
-      {"DV1;LBA\x03", {"(0,-200) (100,0) (120,-200)", "(0,-400)"}},
-      {"DV2;LBA\x03", {"(-120,0) (-20,200) (0,0)", "(-180,0)"}},
+      // DV 1 stacks the characters downward a line apart, 2 writes
+      // leftward, 3 upward; the first character stands on the pen.
+      {"DV1;LBA\x03", {"(0,0) (100,200) (120,0)", "(0,-400)"}},
+      {"DV2;LBA\x03", {"(0,0) (100,200) (120,0)", "(-180,0)"}},
       {"DV3;LBA\x03", {"(0,0) (100,200) (120,0)", "(0,400)"}},
       {"DV3;DV;LBA\x03", {"(0,0) (100,200) (120,0)", "(180,0)"}},
       {"DV3;DV4;LBA\x03", {"(0,0) (100,200) (120,0)", "(0,400)"}},
-      {"DI0,1;DV1;LBA\x03", {"(200,0) (0,100) (200,120)", "(400,0)"}},
+      {"DI0,1;DV1;LBA\x03", {"(0,0) (-200,100) (0,120)", "(400,0)"}},
   };
   for (const Case& c : cases) {
     Drawn d = drawn(kSize + c.hpgl);
@@ -157,6 +157,11 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
   // is 1.
   EXPECT_EQ("(-300,0)", placement(kSize + "LO7;LO10;LBAA\x03").corners.at(0));
   EXPECT_EQ("(0,0)", placement(kSize + "LO7;LO;LBAA\x03").corners.at(0));
+  // A carriage return at the end leaves the pen on the line's start, and
+  // an empty label leaves it where it was.
+  EXPECT_EQ("(0,0)", placement(kSize + "LO18;LBAA\r\x03").pen);
+  EXPECT_EQ("(0,0)", placement(kSize + "LO5;LB\x03").pen);
+  EXPECT_EQ("(0,-400)", placement(kSize + "LO18;LBAA\r\n\x03").pen);
   // Each line is placed by its own length: 300 units, then 660.
   EXPECT_EQ((Placement{{"(-150,-200)", "(30,-200)", "(-330,-600)", "(-150,-600)", "(30,-600)",
                         "(210,-600)"},
@@ -191,7 +196,7 @@ TEST(LabelCommands, ControlCharactersMoveThePen) {
       // Line feeds turn with the path, and the other way with DV's second
       // parameter.
       {"DV0,1;LBA\r\nA\x03", {{"(0,0)", "(0,400)"}, "(180,400)"}},
-      {"DV1;LBA\r\nA\x03", {{"(0,-200)", "(-180,-200)"}, "(-180,-400)"}},
+      {"DV1;LBA\r\nA\x03", {{"(0,0)", "(-180,0)"}, "(-180,-400)"}},
       // A label goes on where the last one ended, and its carriage return
       // goes back to the start of that one, unless the pen was moved.
       {"LBA\x03LBA\x03", {{"(0,0)", "(180,0)"}, "(360,0)"}},

@@ -2,8 +2,8 @@
 // it is asked to draw, and a small command loop that runs a plot file
 // through the label commands.  The loop itself knows IN (the label reset),
 // PA (a pen move that plots a vertex) and IP (P1 and P2).
-#ifndef QORDA_PRINT_INTERP_FULL_LABEL_FIXTURE_H_
-#define QORDA_PRINT_INTERP_FULL_LABEL_FIXTURE_H_
+#ifndef QORDA_TESTING_LABEL_FIXTURE_H_
+#define QORDA_TESTING_LABEL_FIXTURE_H_
 
 #include <cmath>
 #include <cstdint>
@@ -122,4 +122,4 @@ class LabelFixture {
 }  // namespace testing
 }  // namespace qorda
 
-#endif  // QORDA_PRINT_INTERP_FULL_LABEL_FIXTURE_H_
+#endif  // QORDA_TESTING_LABEL_FIXTURE_H_

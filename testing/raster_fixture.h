@@ -1,8 +1,8 @@
 // A fresh set of the records the rasteriser draws with, for the raster
 // tests: a 5120-dot print line open from column 0 to 5120, band 0 of 96
 // rows, solid patterns and the default pens.
-#ifndef QORDA_PRINT_RASTER_RASTER_FIXTURE_H_
-#define QORDA_PRINT_RASTER_RASTER_FIXTURE_H_
+#ifndef QORDA_TESTING_RASTER_FIXTURE_H_
+#define QORDA_TESTING_RASTER_FIXTURE_H_
 
 #include <memory>
 #include <set>
@@ -65,4 +65,4 @@ struct RasterFixture {
 
 }  // namespace qorda::testing
 
-#endif  // QORDA_PRINT_RASTER_RASTER_FIXTURE_H_
+#endif  // QORDA_TESTING_RASTER_FIXTURE_H_

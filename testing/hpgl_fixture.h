@@ -1,8 +1,8 @@
 // Test fixture of the interpreter's tests: fresh records, a plot file
 // written from a string, the command loop run over it with the real
 // command table, and the stored units read back.
-#ifndef QORDA_PRINT_INTERP_HPGL_FIXTURE_H_
-#define QORDA_PRINT_INTERP_HPGL_FIXTURE_H_
+#ifndef QORDA_TESTING_HPGL_FIXTURE_H_
+#define QORDA_TESTING_HPGL_FIXTURE_H_
 
 #include <cstdint>
 #include <string>
@@ -108,4 +108,4 @@ class HpglFixture {
 
 }  // namespace qorda::testing
 
-#endif  // QORDA_PRINT_INTERP_HPGL_FIXTURE_H_
+#endif  // QORDA_TESTING_HPGL_FIXTURE_H_
