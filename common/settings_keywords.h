@@ -133,6 +133,10 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
      [](S& s, const KeywordValue& v) {
        if constexpr (requires { s.dumpUnits; }) s.dumpUnits = v.number > 0;
      }},
+    {"FULL", KeywordRange{0, 1, 0}, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.full; }) s.full = v.number > 0;
+     }},
 };
 
 // Whether keyword `name` applies to `line` (upper-cased in `upper`), and

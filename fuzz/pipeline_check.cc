@@ -76,7 +76,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
   openStore(job->store, &job->ems, job->settings.useEms, console);
   RenderingCost cost;
   if (!openPlot(*job, plotPath)) return cost;
-  readPlot(*job);
+  readPlot(*job, *job->commands);
   job->reader.close();
 
   const RunSettings& s = job->settings;

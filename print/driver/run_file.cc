@@ -12,6 +12,10 @@
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/driver/store_report.h"
+#include "print/interp/full/dot_sink.h"
+#include "print/interp/full/full_commands.h"
+#include "print/interp/full/full_loop.h"
+#include "print/interp/full/language_use.h"
 #include "print/interp/plot_transform.h"
 #include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
@@ -46,6 +50,18 @@ void writeNote(TextOutput& console, const std::string& note) {
   if (!note.empty()) console.write(note);
 }
 
+void writeDroppedUnits(TextOutput& console, const UnitStore& store) {
+  if (store.droppedUnits > 0) {
+    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
+                  std::to_string(store.unitCapacity()) + " units.\n");
+  }
+}
+
+std::string cutLine() {
+  return "The page was cut after band " + std::to_string(kBandCount) +
+         ": the drawing reaches further.\n";
+}
+
 }  // namespace
 
 int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow) {
@@ -75,6 +91,10 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
 }
 
 void runFile(PrintJob& job) {
+  if (job.settings.full) {
+    runFullFile(job);
+    return;
+  }
   const std::string path = job.run.pathPrefix + job.run.fileName;
   // A file that cannot be opened is skipped with a message: an empty page
   // sent in its place would hide the failure.
@@ -90,12 +110,18 @@ void runFile(PrintJob& job) {
   }
   job.run.startSeconds = job.clock.secondsOfDay();
   job.run.startMonotonic = job.clock.monotonicSeconds();
-  readPlot(job);
+  LanguageUse use(*job.commands);
+  readPlot(job, use);
   job.reader.close();
-  const PageGeometry page = pageGeometry(job);
+  const PageGeometry geometry = pageGeometry(job);
+  const Page page{job.run.fileName, geometry.lastBand, job.bands.maxUnitRow};
   std::string notes;
-  if (!printBands(job, page, notes)) return;
-  finishFile(job, page, notes);
+  if (!printBands(job, page, job.run.fileName, notes)) {
+    closeOutputFile(job);
+    return;
+  }
+  finishFile(job, geometry, notes);
+  job.console.write(fullLanguageHint(job.run.fileName, use.used()));
 }
 
 bool openPlot(PrintJob& job, const std::string& path) {
@@ -116,14 +142,14 @@ bool openOutputFile(PrintJob& job) {
   return true;
 }
 
-void readPlot(PrintJob& job) {
+void readPlot(PrintJob& job, CommandTable& commands) {
   const std::string& name = job.run.fileName;
   resetBandHeads(job.store);
   job.areas.reset();
   job.bands.maxUnitRow = 0;
   int blanks = std::max(1, 13 - static_cast<int>(name.size()));
   job.console.write("\r" + name + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
-  CommandLoop loop{job.reader, job.scanner, *job.commands, job.store, job.console, job.keyboard};
+  CommandLoop loop{job.reader, job.scanner, commands, job.store, job.console, job.keyboard};
   interpretPlotFile(loop);
   job.console.write("\r");
   if (job.settings.dumpUnits) dumpUnits(job.store, job.errors);
@@ -162,18 +188,14 @@ PageGeometry pageGeometry(PrintJob& job) {
   return page;
 }
 
-bool printBands(PrintJob& job, const PageGeometry& page, std::string& notes) {
+bool printBands(PrintJob& job, const Page& page, const std::string& name, std::string& notes) {
+  BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
-  const std::string& name = job.run.fileName;
   UnitStore& store = job.store;
   TextOutput& console = job.console;
-  BandState& bands = job.bands;
-
   bands.pendingUnits = store.unitCount;
   showStatus(console, name, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
-  const Page sinkPage{name, page.lastBand, bands.maxUnitRow};
-  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(sinkPage));
-
+  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
   Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
   raster.path = job.drawingPath;
   for (int band = 0; band <= page.lastBand; ++band) {
@@ -187,7 +209,6 @@ bool printBands(PrintJob& job, const PageGeometry& page, std::string& notes) {
     if (stopRequested(job.keyboard)) {
       // The band just rendered is not sent; what was sent stays in the file.
       for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
-      closeOutputFile(job);
       return false;
     }
     for (int i = 0; i < 4; ++i) {
@@ -200,31 +221,153 @@ bool printBands(PrintJob& job, const PageGeometry& page, std::string& notes) {
     if (job.outputFile) job.outputFile->flush();
   }
   for (BandSink* sink : job.sinks) notes += sink->endPage(true);
+  // The stream is on the disk before the line that says the file is done:
+  // a full disk must not follow a report of success.
+  if (job.outputFile) job.outputFile->flush();
   return true;
 }
 
 void finishFile(PrintJob& job, const PageGeometry& page, const std::string& notes) {
   TextOutput& console = job.console;
-  const UnitStore& store = job.store;
-  // The stream is on the disk before the line that says the file is done:
-  // a full disk must not follow a report of success.
-  if (job.outputFile) job.outputFile->flush();
-  console.write(unitUseLine(job.run.fileName, store.unitCount));
-  const int64_t elapsed = job.clock.monotonicSeconds() - job.run.startMonotonic;
-  const std::string clock = clockText(static_cast<int32_t>(elapsed));
-  console.write(
-      std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
-      clock + "\n");
-  if (store.droppedUnits > 0) {
-    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity()) + " units.\n");
-  }
-  if (page.cut) {
-    console.write("The page was cut after band " + std::to_string(kBandCount) +
-                  ": the drawing reaches further.\n");
-  }
+  console.write(unitUseLine(job.run.fileName, job.store.unitCount));
+  console.write(elapsedText(job) + "\n");
+  writeDroppedUnits(console, job.store);
+  if (page.cut) console.write(cutLine());
   writeNote(console, notes);
   closeOutputFile(job);
+}
+
+std::string elapsedText(PrintJob& job) {
+  const int64_t elapsed = job.clock.monotonicSeconds() - job.run.startMonotonic;
+  const std::string clock = clockText(static_cast<int32_t>(elapsed));
+  return std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
+         clock;
+}
+
+namespace {
+
+// The status line's name for page `page` (from 0) of `pages`.
+std::string pageName(const std::string& fileName, size_t page, size_t pages) {
+  if (pages <= 1) return fileName;
+  return fileName + " " + std::to_string(page + 1) + "/" + std::to_string(pages);
+}
+
+// One page of the full language: its own numbered output file, the
+// drawing placed on it, the bands.  False when it cannot go on (a stop, or
+// no free output name).
+bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, size_t pages,
+                  std::string& notes) {
+  RunState& run = job.run;
+  BandState& bands = job.bands;
+  RunSettings& settings = job.settings;
+  const std::string name = pageName(run.fileName, page, pages);
+
+  if (!openOutputFile(job)) {
+    job.somethingMissing = true;
+    return false;
+  }
+
+  // Every column of the print line may be drawn, and the page ends where
+  // the drawing does.
+  bands.ColumnLow = 0;
+  bands.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
+  bands.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
+
+  int last = std::max(placement.lastRow, 0) / settings.bandHeight;
+  const bool cut = last >= kBandCount;
+  if (cut) last = kBandCount - 1;
+  Page sheet{run.fileName, last, bands.maxUnitRow};
+  sheet.anotherPageFollows = page + 1 < pages;
+  const bool completed = printBands(job, sheet, name, notes);
+  if (completed && cut) notes += cutLine();
+  closeOutputFile(job);
+  return completed;
+}
+
+}  // namespace
+
+void runFullFile(PrintJob& job) {
+  RunState& run = job.run;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  TextOutput& console = job.console;
+  const std::string path = run.pathPrefix + run.fileName;
+
+  // Pages are printed between readings of the file, so the reader cannot
+  // borrow the band buffer: it has a buffer of its own.
+  std::vector<uint8_t> readBuffer(kReaderBufferSize);
+  job.reader.setBuffer(readBuffer.data(), readBuffer.size());
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+  run.startSeconds = job.clock.secondsOfDay();
+  run.startMonotonic = job.clock.monotonicSeconds();
+  resetBandHeads(store);
+  const int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
+  console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
+
+  // The first reading: the extent of each page.
+  ExtentSink extents(settings);
+  FullCommands commands(settings, job.scanner, extents);
+  CommandLoop loop{job.reader, job.scanner, commands, store, console, job.keyboard};
+  std::vector<PageExtent> pages;
+  for (bool fromStart = true;; fromStart = false) {
+    const FullLoopEnd end = interpretFullPlot(loop, commands, fromStart);
+    if (end == FullLoopEnd::kStopped) {
+      job.reader.close();
+      console.write("\r");
+      return;
+    }
+    pages.push_back(extents.extent);
+    extents.extent = PageExtent{};
+    if (end == FullLoopEnd::kFileEnd) break;
+  }
+  // What follows the last page end, when nothing is drawn there, is no page.
+  if (pages.size() > 1 && !pages.back().drawn) pages.pop_back();
+  job.reader.close();
+
+  // The second reading files and prints one page at a time.
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+  StoreSink units(settings, store, job.bands, job.areas);
+  commands.setSink(units);
+  int64_t totalUnits = 0;
+  std::string notes;
+  bool completed = true;
+  for (size_t page = 0; page < pages.size() && completed; ++page) {
+    resetBandHeads(store);
+    job.areas.reset();
+    job.bands.maxUnitRow = 0;
+    const PagePlacement placement = placePage(settings, pages[page]);
+    units.place(placement);
+    const FullLoopEnd end = interpretFullPlot(loop, commands, page == 0);
+    if (end == FullLoopEnd::kStopped) {
+      completed = false;
+      break;
+    }
+    console.write("\r");
+    if (settings.dumpUnits) dumpUnits(store, job.errors);
+    totalUnits += store.unitCount;
+    completed = sendFullPage(job, placement, page, pages.size(), notes);
+    if (end == FullLoopEnd::kFileEnd) break;
+  }
+  job.reader.close();
+  if (!completed) {
+    writeNote(console, notes);
+    return;
+  }
+  console.write(
+      unitUseLine(run.fileName, static_cast<int32_t>(std::min<int64_t>(totalUnits, INT32_MAX))));
+  std::string line = elapsedText(job);
+  if (pages.size() > 1) line += "  " + std::to_string(pages.size()) + " pages";
+  console.write(line + "\n");
+  writeDroppedUnits(console, store);
+  writeNote(console, notes);
 }
 
 void readRunSettings(PrintJob& job, const std::vector<std::string>& args) {
@@ -293,6 +436,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
       job.run.fileName = nextInputName(list);
       if (job.run.fileName.empty() || job.keyboard.stopFlag) break;
       if (job.run.fileName == "." || job.run.fileName == "..") continue;
+      job.bands.maxUnitRow = 0;
       runFile(job);
     }
   }

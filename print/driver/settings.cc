@@ -38,6 +38,10 @@ void completeSettings(RunSettings& s) {
   s.offsetX = s.offsetX * s.dotsPerInch / 25.4;
   s.offsetY = s.offsetY * s.dotsPerInch / 25.4;
   s.adjustUsed = s.adjustX != 1.0 || s.adjustY != 1.0;
+  if (s.full) {
+    s.userLinePatterns = s.LinePatternTable;
+    s.LinePatternTable.fill(0xFFFFFFFF);
+  }
 }
 
 void readSettings(RunSettings& s, const std::vector<std::string>& args,
