@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text.h"
 
@@ -155,6 +156,15 @@ void applySettingsLine(S& settings, std::string_view line) {
   for (const SettingsKeyword<S>& k : kSettingsKeywords<S>) {
     KeywordMatch m = matchKeyword(upper, line, k.name, k.range, k.indexed);
     if (m.applies) k.store(settings, m.value);
+  }
+}
+
+// Applies the lines of a settings file in order, each cut to
+// kMaxKeywordLine bytes first.
+template <typename S>
+void applySettingsLines(S& settings, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    applySettingsLine(settings, std::string_view(line).substr(0, kMaxKeywordLine));
   }
 }
 

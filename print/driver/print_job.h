@@ -12,6 +12,7 @@
 #include "common/output_channel.h"
 #include "common/text_output.h"
 #include "platform/clock.h"
+#include "platform/cpu_threads.h"
 #include "platform/environment.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
@@ -89,6 +90,9 @@ struct PrintJob {
 
   // The literal drawing is the fast one's oracle in the checks.
   DrawingPath drawingPath = DrawingPath::kFast;
+  // Threads that draw the bands ahead of the one being sent; 1 draws each
+  // band on the band loop's own thread, as it is sent.
+  int renderThreads = renderThreadsFromEnvironment(environment);
 
   std::string programDir;         // where the settings file is looked for
   bool somethingMissing = false;  // a specification matched nothing or a file did not open

@@ -21,6 +21,7 @@
 #include "print/output/printer_table.h"
 #include "print/output/status_line.h"
 #include "print/raster/area_fill.h"
+#include "print/raster/band_workers.h"
 #include "print/raster/render.h"
 
 namespace qorda {
@@ -48,6 +49,65 @@ void closeOutputFile(PrintJob& job) {
 // A sink's line about its page, when it has one.
 void writeNote(TextOutput& console, const std::string& note) {
   if (!note.empty()) console.write(note);
+}
+
+// One drawn band to the sinks, after the stop key and the status line;
+// false when the stop key ends the run (the band is not sent).
+bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std::string& name) {
+  if (stopRequested(job.keyboard)) return false;
+  for (int i = 0; i < 4; ++i) {
+    showStatus(job.console, name, job.store.unitCount, job.bands.currentBand + 1, page.lastBand + 1,
+               job.bands.pendingUnits, job.printer.get());
+  }
+  for (BandSink* sink : job.sinks) sink->band(band, job.bands);
+  // Each band reaches the file as it is sent, so an interrupted run keeps
+  // every band before the one in hand.
+  if (job.outputFile) job.outputFile->flush();
+  return true;
+}
+
+// The page's bands, each drawn and sent in turn; false after a stop.
+bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
+  BandState& bands = job.bands;
+  const RunSettings& settings = job.settings;
+  Raster raster{settings, bands, job.store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
+  for (int band = 0; band <= page.lastBand; ++band) {
+    enterBand(bands, band, settings.bandHeight);
+    ClearBand(*job.band);
+    RenderBand(raster);
+    if (job.areas.areaCount() > 0) {
+      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+    }
+    if (!sendBand(job, *job.band, page, name)) return false;
+  }
+  return true;
+}
+
+// The same bands, drawn ahead by worker threads: this thread walks the
+// store band after band and sends the drawn bands in order.
+bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
+  BandState& bands = job.bands;
+  const RunSettings& settings = job.settings;
+  BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
+                      job.drawingPath);
+  int32_t walkPending = bands.pendingUnits;
+  int walked = 0;
+  for (int band = 0; band <= page.lastBand; ++band) {
+    for (; walked <= page.lastBand && walked < band + workers.depth(); ++walked) {
+      BandState ahead = bands;
+      enterBand(ahead, walked, settings.bandHeight);
+      std::vector<DrawItem> items;
+      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, items);
+      workers.submit(ahead, std::move(items), walkPending);
+    }
+    enterBand(bands, band, settings.bandHeight);
+    const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
+    if (!sendBand(job, drawn, page, name)) return false;
+    workers.release(band);
+  }
+  return true;
 }
 
 void writeDroppedUnits(TextOutput& console, const UnitStore& store) {
@@ -189,36 +249,16 @@ PageGeometry pageGeometry(PrintJob& job) {
 }
 
 bool printBands(PrintJob& job, const Page& page, const std::string& name, std::string& notes) {
-  BandState& bands = job.bands;
-  const RunSettings& settings = job.settings;
-  UnitStore& store = job.store;
   TextOutput& console = job.console;
-  bands.pendingUnits = store.unitCount;
-  showStatus(console, name, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
+  job.bands.pendingUnits = job.store.unitCount;
+  showStatus(console, name, job.store.unitCount, 0, 0, job.bands.pendingUnits, job.printer.get());
   for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
-  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
-  raster.path = job.drawingPath;
-  for (int band = 0; band <= page.lastBand; ++band) {
-    enterBand(bands, band, settings.bandHeight);
-    ClearBand(*job.band);
-    RenderBand(raster);
-    if (job.areas.areaCount() > 0) {
-      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
-                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
-    }
-    if (stopRequested(job.keyboard)) {
-      // The band just rendered is not sent; what was sent stays in the file.
-      for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
-      return false;
-    }
-    for (int i = 0; i < 4; ++i) {
-      showStatus(console, name, store.unitCount, band + 1, page.lastBand + 1, bands.pendingUnits,
-                 job.printer.get());
-    }
-    for (BandSink* sink : job.sinks) sink->band(*job.band, bands);
-    // Each band reaches the file as it is sent, so an interrupted run keeps
-    // every band before the one in hand.
-    if (job.outputFile) job.outputFile->flush();
+  const bool completed =
+      job.renderThreads > 1 ? sendBandsAhead(job, page, name) : sendBandsInTurn(job, page, name);
+  if (!completed) {
+    // The band in hand is not sent; what was sent stays in the file.
+    for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
+    return false;
   }
   for (BandSink* sink : job.sinks) notes += sink->endPage(true);
   // The stream is on the disk before the line that says the file is done:

@@ -54,10 +54,7 @@ void readSettings(RunSettings& s, const std::vector<std::string>& args,
   if (fileExists(path)) {
     std::vector<std::string> lines;
     if (!readTextLines(path, lines)) throw HostError("read " + path, errno);
-    for (std::string& line : lines) {
-      if (line.size() > kMaxKeywordLine) line.resize(kMaxKeywordLine);
-      applyKeywordLine(s, line);
-    }
+    applySettingsLines(s, lines);
   } else {
     // There but unreadable is a failure, not a missing file.
     if (pathExists(path)) throw HostError("read " + path, EACCES);

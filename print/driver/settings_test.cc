@@ -112,6 +112,21 @@ TEST(ReadSettings, FullLanguageTakesOverTheLinePatterns) {
   EXPECT_EQ(0x0000FF00u, specified.LinePatternTable[2]);
 }
 
+TEST(ReadSettings, FileLinesAreCutAt255AndOptionsAreNot) {
+  testing::TempDir dir;
+  const std::string name(300, 'n');
+  dir.write("qorda.cfg", "IMAGE=" + name + "\r\n");
+  testing::RecordingOutput console;
+  RunSettings fromFile;
+  readSettings(fromFile, {"plot.plt"}, dir.path + "/", console);
+  EXPECT_EQ(name.substr(0, 255 - 6), fromFile.imageName);
+
+  dir.write("qorda.cfg", "");
+  RunSettings fromOption;
+  readSettings(fromOption, {"-IMAGE=" + name, "plot.plt"}, dir.path + "/", console);
+  EXPECT_EQ(name, fromOption.imageName);
+}
+
 TEST(ReadSettings, ScreenTakesItsOwnWidthAndKeepsAdjustment) {
   testing::TempDir dir;
   testing::RecordingOutput console;
