@@ -28,7 +28,12 @@ int wrappedPen(double n) {
 
 FullCommands::FullCommands(const RunSettings& settings, ParamScanner& scanner, DotSink& sink,
                            Sheet sheet)
-    : settings_(settings), scanner_(scanner), sink_(&sink), sheet_(sheet) {}
+    : settings_(settings),
+      scanner_(scanner),
+      sink_(&sink),
+      sheet_(sheet),
+      fills_(std::make_unique<FillCommands>(scanner, *this)),
+      labels_(std::make_unique<LabelCommands>(scanner, *this)) {}
 
 FullCommands::~FullCommands() = default;
 
@@ -71,8 +76,8 @@ void FullCommands::initialize() {
   updateDasher();
 }
 
-// DF: SC, IW, LT, UL, LA, PA and DT back to their defaults; P1 and P2, RO,
-// the pen widths and the pen stay.
+// DF: SC, IW, LT, UL, LA, PA, the fill and the label state back to their
+// defaults; P1 and P2, RO, the pen widths and the pen stay.
 void FullCommands::defaults() {
   flushPath();
   state_.absolute = true;
@@ -87,7 +92,8 @@ void FullCommands::defaults() {
   state_.cap = LineCap::kButt;
   state_.join = LineJoin::kMitre;
   state_.mitreLimit = 5;
-  state_.labelTerminator = 0x03;
+  fills_->reset();
+  labels_->reset();
   updateFrame();
   updateDasher();
 }
@@ -183,11 +189,8 @@ bool FullCommands::execute(uint8_t first, uint8_t second) {
         case mnemonic('C', 'O'):
           comment();
           return true;
-        case mnemonic('L', 'B'):
-          label();
-          return true;
-        case mnemonic('D', 'T'):
-          labelTerminator();
+        case mnemonic('P', 'E'):
+          encodedPolyline();
           return true;
         // Read and without effect on the drawing: chord tolerance (curves
         // are always cut to the printer's resolution), colours, the plot's
@@ -203,7 +206,8 @@ bool FullCommands::execute(uint8_t first, uint8_t second) {
         case mnemonic('V', 'S'):
           break;
         default:
-          return false;
+          if (!fills_->execute(first, second) && !labels_->execute(first, second)) return false;
+          break;
       }
   }
   skipParameters(scanner_);
@@ -517,7 +521,15 @@ void FullCommands::penMoves(bool down) {
 }
 
 void FullCommands::moveOrDraw(PlotPoint p) {
-  if (state_.penDown) {
+  curvePoint(p);
+  labels_->symbolAtVertex(p);
+}
+
+void FullCommands::curvePoint(PlotPoint p) {
+  if (fills_->polygonModeActive()) {
+    fills_->polygonPoint(p, state_.penDown);
+    state_.pen = p;
+  } else if (state_.penDown) {
     lineTo(p);
   } else {
     movePen(p);
@@ -579,15 +591,59 @@ void FullCommands::drawPiece(const std::vector<PlotPoint>& piece, bool closed) {
   std::vector<DotPoint> dots;
   dots.reserve(piece.size() + 1);
   for (const PlotPoint& p : piece) dots.push_back(toDots(p));
-  if (closed && dots.size() > 1) dots.push_back(dots.front());
-  drawDots(dots);
+  drawDots(dots, closed);
 }
 
-void FullCommands::drawDots(const std::vector<DotPoint>& dots) {
-  const double rowLow = state_.windowSet ? state_.windowRowLow : -kNoWindow;
-  const double rowHigh = state_.windowSet ? state_.windowRowHigh : kNoWindow;
-  const double columnLow = state_.windowSet ? state_.windowColumnLow : -kNoWindow;
-  const double columnHigh = state_.windowSet ? state_.windowColumnHigh : kNoWindow;
+void FullCommands::clipWindowDots(double& rowLow, double& columnLow, double& rowHigh,
+                                  double& columnHigh) const {
+  rowLow = state_.windowSet ? state_.windowRowLow : -kNoWindow;
+  rowHigh = state_.windowSet ? state_.windowRowHigh : kNoWindow;
+  columnLow = state_.windowSet ? state_.windowColumnLow : -kNoWindow;
+  columnHigh = state_.windowSet ? state_.windowColumnHigh : kNoWindow;
+}
+
+void FullCommands::addArea(const std::vector<DotRing>& rings, FillRule rule,
+                           const FillStyle& style) {
+  if (rings.empty()) return;
+  sink_->area(rings, rule, style);
+  drawnOnPage_ = true;
+}
+
+void FullCommands::drawEdge(const std::vector<PlotPoint>& ring) {
+  flushPath();
+  dasher_.restart();
+  drawPath(ring, true, true);
+  dasher_.restart();
+}
+
+void FullCommands::drawEdgeLine(const std::vector<PlotPoint>& polyline) {
+  flushPath();
+  drawPath(polyline, false, true);
+}
+
+void FullCommands::drawDots(const std::vector<DotPoint>& path, bool closed) {
+  double rowLow = 0, columnLow = 0, rowHigh = 0, columnHigh = 0;
+  clipWindowDots(rowLow, columnLow, rowHigh, columnHigh);
+  if (state_.widthsSet) {
+    // The true width: the stroke's outline, filled.  A dot of the line
+    // type (a piece of one point) is a round dot.
+    const bool dot =
+        path.size() == 1 || std::all_of(path.begin(), path.end(), [&](const DotPoint& p) {
+          return p.row == path[0].row && p.column == path[0].column;
+        });
+    const std::vector<DotRing> outline =
+        strokeOutline(path, closed, penWidthDots(), dot ? LineCap::kRound : state_.cap, state_.join,
+                      state_.mitreLimit);
+    std::vector<DotRing> rings;
+    for (const DotRing& ring : outline) {
+      DotRing cut = clipRing(ring, rowLow, columnLow, rowHigh, columnHigh);
+      if (!cut.empty()) rings.push_back(std::move(cut));
+    }
+    if (!rings.empty()) addArea(rings, FillRule::kNonZero, FillStyle{});
+    return;
+  }
+  std::vector<DotPoint> dots = path;
+  if (closed && dots.size() > 1) dots.push_back(dots.front());
   const int pen = penIndex();
   if (dots.size() == 1) {
     DotPoint a = dots[0];
@@ -640,6 +696,14 @@ void FullCommands::circle() {
   arcPoints(centre, radius, 0, 2 * kPi, user);
   std::vector<PlotPoint> path;
   for (const PlotPoint& p : user) path.push_back(toPlotter(p));
+  if (fills_->polygonModeActive()) {
+    // A subpolygon of its own; the pen stays at the centre.
+    fills_->closeSubpolygon();
+    fills_->polygonPoint(path.front(), false);
+    for (size_t i = 1; i < path.size(); ++i) fills_->polygonPoint(path[i], state_.penDown);
+    fills_->closeSubpolygon();
+    return;
+  }
   dasher_.restart();
   drawPath(path, false, true);
   dasher_.restart();
@@ -659,11 +723,11 @@ void FullCommands::arc(bool absolute) {
   std::vector<PlotPoint> user;
   arcPoints(centre, radius, start, sweep * kPi / 180, user);
   if (user.empty()) return;
-  if (!state_.penDown) {
+  if (!state_.penDown && !fills_->polygonModeActive()) {
     movePen(toPlotter(user.back()));
     return;
   }
-  for (const PlotPoint& p : user) lineTo(toPlotter(p));
+  for (const PlotPoint& p : user) curvePoint(toPlotter(p));
 }
 
 // AT and RT: the arc from the pen through an intermediate point to an end
@@ -706,11 +770,11 @@ void FullCommands::threePointArc(bool absolute) {
     arcPoints(centre, radius, start, sweep, user);
     user.back() = c;
   }
-  if (!state_.penDown) {
+  if (!state_.penDown && !fills_->polygonModeActive()) {
     movePen(toPlotter(user.back()));
     return;
   }
-  for (const PlotPoint& p : user) lineTo(toPlotter(p));
+  for (const PlotPoint& p : user) curvePoint(toPlotter(p));
 }
 
 // BZ and BR: cubic Bezier curves from the pen, each through three more
@@ -743,8 +807,8 @@ void FullCommands::bezier(bool absolute) {
                       b0 * p0.y + b1 * p[0].y + b2 * p[1].y + b3 * p[2].y});
     }
     user.back() = p[2];
-    if (state_.penDown) {
-      for (const PlotPoint& q : user) lineTo(toPlotter(q));
+    if (state_.penDown || fills_->polygonModeActive()) {
+      for (const PlotPoint& q : user) curvePoint(toPlotter(q));
     } else {
       movePen(toPlotter(user.back()));
     }
@@ -772,28 +836,90 @@ void FullCommands::comment() {
   s.lookahead = kNoByteHeld;
 }
 
-void FullCommands::label() {
-  // The text runs to the label terminator.
+// PE: an encoded polyline.  Flags: ":" a pen number follows, "<" the next
+// point is a pen-up move, ">" the count of fractional bits follows, "="
+// the next point is absolute (else relative to the pen), "7" numbers are
+// in 7-bit form from here on.  A number is a run of digits in base 64 (32
+// in 7-bit form), the lowest first, its last digit marked by the byte's
+// range; its lowest bit is the sign.  Coordinates are in current units.
+// Other bytes are stepped over; ";" ends the command.  The pen goes down
+// for each point not marked "<", and is up or down afterwards as before.
+void FullCommands::encodedPolyline() {
   ParamScanner& s = scanner_;
-  if (s.lookahead == static_cast<int16_t>(state_.labelTerminator)) {
-    s.lookahead = kNoByteHeld;
-    return;
+  enum class Wanted { kCoordinate, kPen, kFraction };
+  Wanted wanted = Wanted::kCoordinate;
+  bool sevenBit = false;
+  int fraction = 0;
+  bool upNext = false;
+  bool absoluteNext = false;
+  bool haveX = false;
+  double x = 0;
+  double value = 0;
+  double weight = 1;
+  const bool wasDown = state_.penDown;
+  for (;;) {
+    int16_t b = s.lookahead;
+    if (b == kNoByteHeld) {
+      b = s.reader.nextByte();
+    } else {
+      s.lookahead = kNoByteHeld;
+    }
+    if (b == kEndOfFile || b == ';') break;
+    if (b == ':') {
+      wanted = Wanted::kPen;
+    } else if (b == '<') {
+      upNext = true;
+    } else if (b == '>') {
+      wanted = Wanted::kFraction;
+    } else if (b == '=') {
+      absoluteNext = true;
+    } else if (b == '7') {
+      sevenBit = true;
+    }
+    const int base = sevenBit ? 32 : 64;
+    int digit = -1;
+    bool last = false;
+    if (b >= 63 && b < 63 + base) {
+      digit = b - 63;
+    } else if (sevenBit ? (b >= 95 && b <= 126) : (b >= 191 && b <= 254)) {
+      digit = b - (sevenBit ? 95 : 191);
+      last = true;
+    }
+    if (digit < 0) continue;
+    value += digit * weight;
+    weight *= base;
+    if (!last) continue;
+    const double magnitude = std::floor(value / 2);
+    const double n = std::fmod(value, 2) == 1 ? -magnitude : magnitude;
+    value = 0;
+    weight = 1;
+    if (wanted == Wanted::kPen) {
+      flushPath();
+      state_.selectedPen = wrappedPen(n);
+      dasher_.restart();
+      wanted = Wanted::kCoordinate;
+    } else if (wanted == Wanted::kFraction) {
+      fraction = static_cast<int>(std::clamp(n, 0.0, 26.0));
+      wanted = Wanted::kCoordinate;
+    } else if (!haveX) {
+      x = n;
+      haveX = true;
+    } else {
+      const double scale = std::ldexp(1.0, -fraction);
+      PlotPoint p{x * scale, n * scale};
+      if (!absoluteNext) {
+        const PlotPoint from = userPen();
+        p = {from.x + p.x, from.y + p.y};
+      }
+      state_.penDown = !upNext && state_.selectedPen != 0;
+      moveOrDraw(toPlotter(p));
+      haveX = false;
+      upNext = false;
+      absoluteNext = false;
+    }
   }
-  s.lookahead = kNoByteHeld;
-  s.reader.skipPast(state_.labelTerminator);
-}
-
-void FullCommands::labelTerminator() {
-  ParamScanner& s = scanner_;
-  if (s.lookahead == kNoByteHeld) s.lookahead = s.reader.nextByte();
-  const int16_t t = s.lookahead;
-  if (t == ';' || t == kEndOfFile) {
-    state_.labelTerminator = 0x03;
-  } else {
-    state_.labelTerminator = static_cast<uint8_t>(t);
-    s.lookahead = kNoByteHeld;
-  }
-  skipParameters(s);
+  if (!wasDown) flushPath();
+  state_.penDown = wasDown && state_.selectedPen != 0;
 }
 
 }  // namespace qorda

@@ -7,12 +7,16 @@
 #define QORDA_PRINT_INTERP_FULL_FULL_COMMANDS_H_
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "print/interp/command_loop.h"
 #include "print/interp/full/dot_sink.h"
 #include "print/interp/full/drawing_target.h"
+#include "print/interp/full/fill_commands.h"
+#include "print/interp/full/label_commands.h"
 #include "print/interp/full/line_pattern.h"
 #include "print/interp/full/page_frame.h"
 #include "print/interp/scanner.h"
@@ -62,11 +66,9 @@ struct FullState {
   bool previousSet = false;
   int previousType = 0;
   std::array<LinePattern, kPenCount> userPatterns;  // UL; empty: the default
-
-  uint8_t labelTerminator = 0x03;  // DT
 };
 
-class FullCommands : public CommandTable, public DrawingTarget {
+class FullCommands : public CommandTable, public FillTarget {
  public:
   FullCommands(const RunSettings& settings, ParamScanner& scanner, DotSink& sink,
                Sheet sheet = kDefaultSheet);
@@ -85,6 +87,8 @@ class FullCommands : public CommandTable, public DrawingTarget {
   bool takePageEnd();
   // Ends the path in hand (at the end of the file).
   void finish() { flushPath(); }
+  // IN, as the printer's reset gives it.
+  void reset() { initialize(); }
 
   const FullState& state() const { return state_; }
 
@@ -96,8 +100,21 @@ class FullCommands : public CommandTable, public DrawingTarget {
   PlotPoint scalingPoint2() const override { return state_.p2; }
   double plotterUnitsPerMm() const override { return settings_.unitsPerMm; }
 
-  // Plotter units to unplaced dots.
-  DotPoint toDots(PlotPoint p) const { return plotterDots_.apply(p); }
+  // FillTarget: plotter units to unplaced dots, the window, areas and
+  // edges.
+  DotPoint toDots(PlotPoint p) const override { return plotterDots_.apply(p); }
+  void clipWindowDots(double& rowLow, double& columnLow, double& rowHigh,
+                      double& columnHigh) const override;
+  void addArea(const std::vector<DotRing>& rings, FillRule rule, const FillStyle& style) override;
+  void drawEdge(const std::vector<PlotPoint>& ring) override;
+  double scalingDiagonal() const override { return diagonal(); }
+  PlotPoint toPlotterUnits(PlotPoint current) const override { return toPlotter(current); }
+  double lengthToPlotterUnits(double current) const override {
+    return current * std::fabs(userScaling_.xScale);
+  }
+  void drawEdgeLine(const std::vector<PlotPoint>& polyline) override;
+  int selectedPen() const override { return state_.selectedPen; }
+
   // User units (SC) to plotter units.
   PlotPoint toPlotter(PlotPoint user) const { return userScaling_.apply(user); }
 
@@ -108,6 +125,8 @@ class FullCommands : public CommandTable, public DrawingTarget {
   void moves(bool setsMode, bool absolute);
   void penMoves(bool down);
   void moveOrDraw(PlotPoint plotter);
+  // A point of a curve: into the polygon, onto the path, or a move.
+  void curvePoint(PlotPoint plotter);
   void scalingPoints();
   void relativeScalingPoints();
   void scale();
@@ -126,8 +145,7 @@ class FullCommands : public CommandTable, public DrawingTarget {
   void threePointArc(bool absolute);
   void bezier(bool absolute);
   void comment();
-  void label();
-  void labelTerminator();
+  void encodedPolyline();
 
   // Frames and patterns.
   void updateFrame();
@@ -143,7 +161,7 @@ class FullCommands : public CommandTable, public DrawingTarget {
   // when `dashed`, its pieces at the pen's width.
   void drawPath(const std::vector<PlotPoint>& path, bool closed, bool dashed);
   void drawPiece(const std::vector<PlotPoint>& piece, bool closed);
-  void drawDots(const std::vector<DotPoint>& dots);
+  void drawDots(const std::vector<DotPoint>& dots, bool closed);
   double penWidthDots() const;
   int penIndex() const { return (state_.selectedPen - 1) & 7; }
 
@@ -164,6 +182,8 @@ class FullCommands : public CommandTable, public DrawingTarget {
   DotMapping plotterDots_;
   Dasher dasher_;
   std::vector<PlotPoint> path_;  // the pen-down path in hand, plotter units
+  std::unique_ptr<FillCommands> fills_;
+  std::unique_ptr<LabelCommands> labels_;
   bool drawnOnPage_ = false;
   bool pageEnded_ = false;
 };

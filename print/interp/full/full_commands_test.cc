@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -225,16 +226,148 @@ TEST(FullPages, PageCommandsEndAPageOnlyAfterADrawing) {
             ends);
 }
 
-TEST(FullText, LabelsAndCommentsAreNotReadAsCommands) {
+TEST(FullText, LabelTextIsDrawnNotRun) {
+  for (const char* hpgl : {"LBPD5000,5000\x03", "DT@;LBPD5000,5000@"}) {
+    FullFixture f;
+    const auto lines = f.lines(hpgl);
+    EXPECT_FALSE(lines.empty()) << hpgl;  // the letters' strokes
+    for (const DotLine& l : lines) EXPECT_LT(std::max(l.row2, l.col2), 3000) << hpgl << " " << l;
+  }
+}
+
+TEST(FullText, CommentsAndEscapesAreNotReadAsCommands) {
   expectLines({
-      {"LBPD100,100\x03PD10,0;", {{0, 0, 10, 0}}, "label text runs to the terminator"},
-      {"DT@;LBPD1,1@PD10,0;", {{0, 0, 10, 0}}, "DT sets the terminator"},
       {"CO Draw PD here;PD10,0;", {{0, 0, 10, 0}}, "CO without quotes runs to the ;"},
       {"CO\"PD;PU\";PD10,0;", {{0, 0, 10, 0}}, "CO with quotes"},
       {"BP1,\"PD1,1\";PD10,0;", {{0, 0, 10, 0}}, "quoted parameters are stepped over"},
       {"\x1B%-1BPD10,0;\x1B.I81;;17:PD10,10;",
        {{0, 0, 10, 0}, {10, 0, 10, 10}},
        "escape sequences are stepped over"},
+  });
+}
+
+}  // namespace
+}  // namespace qorda
+
+namespace qorda {
+namespace {
+
+// The rows and columns an area's rings cover.
+struct Box {
+  double rowLow, columnLow, rowHigh, columnHigh;
+};
+Box boxOf(const std::vector<DotRing>& rings) {
+  Box b{1e9, 1e9, -1e9, -1e9};
+  for (const DotRing& ring : rings) {
+    for (const DotPoint& p : ring) {
+      b.rowLow = std::min(b.rowLow, p.row);
+      b.rowHigh = std::max(b.rowHigh, p.row);
+      b.columnLow = std::min(b.columnLow, p.column);
+      b.columnHigh = std::max(b.columnHigh, p.column);
+    }
+  }
+  return b;
+}
+
+TEST(FullPenWidths, APenWidthDrawsTheLineAtItsTrueWidth) {
+  struct WidthCase {
+    const char* hpgl;
+    Box box;  // of the first area
+    const char* why;
+  } cases[] = {
+      {"PW1;PD100,0;", {0, -20, 100, 20}, "1 mm is 40 dots here; butt ends"},
+      {"PW0.01;PD100,0;", {0, -0.5, 100, 0.5}, "below one dot: one dot wide"},
+      {"PW1,2;SP2;PD100,0;", {0, -20, 100, 20}, "a width for pen 2"},
+      {"PW1,2;SP1;PD100,0;", {0, -7, 100, 7}, "pen 1 keeps 0.35 mm"},
+      {"PW1,10;SP2;PD100,0;", {0, -20, 100, 20}, "pen 10 is pen 2"},
+      {"IP0,0,3000,4000;WU1;PW1;PD100,0;", {0, -25, 100, 25}, "WU 1: per cent of the diagonal"},
+      {"PW1;LA1,4;PD100,0;", {-20, -20, 120, 20}, "LA round ends"},
+      {"PW1;LA1,2;PD100,0;", {-20, -20, 120, 20}, "LA square ends"},
+  };
+  for (const WidthCase& c : cases) {
+    FullFixture f;
+    f.run(c.hpgl);
+    EXPECT_TRUE(f.sink.lines.empty()) << c.hpgl;
+    ASSERT_FALSE(f.sink.areas.empty()) << c.hpgl;
+    const Box b = boxOf(f.sink.areas.front());
+    EXPECT_NEAR(c.box.rowLow, b.rowLow, 0.5) << c.hpgl << ": " << c.why;
+    EXPECT_NEAR(c.box.rowHigh, b.rowHigh, 0.5) << c.hpgl << ": " << c.why;
+    EXPECT_NEAR(c.box.columnLow, b.columnLow, 0.01) << c.hpgl << ": " << c.why;
+    EXPECT_NEAR(c.box.columnHigh, b.columnHigh, 0.01) << c.hpgl << ": " << c.why;
+  }
+  // Without PW the pen shape of the settings draws: lines, no areas.
+  FullFixture f;
+  f.run("SP4;PD100,0;");
+  EXPECT_TRUE(f.sink.areas.empty());
+  EXPECT_EQ((std::vector<DotLine>{{0, 0, 100, 0, 3}}), f.sink.lines);
+}
+
+TEST(FullPenWidths, AWideStrokeIsClippedToTheWindow) {
+  FullFixture f;
+  f.run("IW0,0,50,50;PW1;PU0,10;PD100,10;");
+  ASSERT_EQ(1u, f.sink.areas.size());
+  const Box b = boxOf(f.sink.areas.front());
+  EXPECT_NEAR(0, b.rowLow, 1e-9);
+  EXPECT_NEAR(50, b.rowHigh, 1e-9);
+  EXPECT_NEAR(0, b.columnLow, 1e-9);
+  EXPECT_NEAR(30, b.columnHigh, 1e-9);
+}
+
+TEST(FullPolygons, PathsInPolygonModeGoToThePolygonNotThePaper) {
+  FullFixture f;
+  f.run("PM0;PD100,0,100,100;PM2;FP;");
+  EXPECT_TRUE(f.sink.lines.empty());
+  ASSERT_EQ(1u, f.sink.areas.size());
+  const Box b = boxOf(f.sink.areas.front());
+  EXPECT_NEAR(0, b.rowLow, 1e-9);
+  EXPECT_NEAR(100, b.rowHigh, 1e-9);
+  EXPECT_NEAR(100, b.columnHigh, 1e-9);
+
+  FullFixture circle;
+  circle.run("PU50,50;PM0;CI10;PM2;FP;PD60,50;");
+  ASSERT_EQ(1u, circle.sink.areas.size());
+  const Box c = boxOf(circle.sink.areas.front());
+  EXPECT_NEAR(40, c.rowLow, 0.25);  // chords within a quarter dot
+  EXPECT_NEAR(60, c.columnHigh, 0.25);
+  // The pen is back at the centre after the circle.
+  EXPECT_EQ((std::vector<DotLine>{{50, 50, 60, 50}}), circle.sink.lines);
+}
+
+std::string pe(std::initializer_list<int> bytes) {
+  std::string s = "PE";
+  for (int b : bytes) s += static_cast<char>(b);
+  return s + ";";
+}
+
+// A number n is sign-folded (2|n| + 1 when negative) and written in base
+// 64, lowest digit first: 63 + digit, the last one 191 + digit (7-bit
+// form: base 32, 63 + digit and 95 + digit).
+TEST(FullEncodedPolyline, PeDecodesItsFlagsAndNumbers) {
+  expectLines({
+      {pe({211, 191}).c_str(), {{0, 0, 10, 0}}, "(10, 0) relative, pen down"},
+      {pe({'<', 201, 201, 211, 191, '=', 191, 191}).c_str(),
+       {{5, 5, 15, 5}, {15, 5, 0, 0}},
+       "a pen-up move, a relative line, an absolute one"},
+      {pe({71, 194, 202}).c_str(), {{0, 0, 100, -5}}, "two digits; a negative number"},
+      {pe({'7', 's', '_'}).c_str(), {{0, 0, 10, 0}}, "7-bit numbers"},
+      {pe({'7', 'G', 'e', '_'}).c_str(), {{0, 0, 100, 0}}, "two 7-bit digits"},
+      {pe({'>', 193, 231, 191}).c_str(), {{0, 0, 10, 0}}, "one fractional bit"},
+      {pe({':', 195, 211, 191}).c_str(), {{0, 0, 10, 0, 1}}, "pen 2 selected"},
+      {(pe({211, 191}) + "PA20,0;").c_str(), {{0, 0, 10, 0}}, "the pen is up again after"},
+      {(pe({' ', 211, '\n', 191})).c_str(), {{0, 0, 10, 0}}, "other bytes are stepped over"},
+  });
+}
+
+TEST(FullText, APrinterResetIsInAndPclTextIsSkipped) {
+  expectLines({
+      {"\x1B"
+       "EPD10,10;\x1B%0BPU0,0;PD20,0;",
+       {{0, 0, 20, 0}},
+       "after ESC E the bytes up to ESC % 0 B are PCL"},
+      {"IP0,0,10,10;SC0,1,0,1;\x1B"
+       "E\x1B%1BPU0,0;PD1,1;",
+       {{0, 0, 1, 1}},
+       "the reset ends the scaling"},
   });
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "print/interp/full/pcl_escapes.h"
 
 namespace qorda {
 namespace {
@@ -18,25 +19,6 @@ int16_t take(ParamScanner& s) {
   const int16_t b = s.lookahead;
   s.lookahead = kNoByteHeld;
   return b;
-}
-
-// An escape sequence of the printer language around the plot: the
-// device-control escapes ESC "." of the pen plotters (to their ":" where
-// they have parameters) and PCL's ESC with a parameter group up to its
-// final capital letter; everything in it is stepped over.
-void skipEscape(ParamScanner& s) {
-  const int16_t c = s.reader.nextByte();
-  if (c == '.') {
-    const int16_t d = s.reader.nextByte();
-    if (d == '@' || d == 'H' || d == 'I' || d == 'M' || d == 'N') s.reader.skipPast(':');
-    return;
-  }
-  if (c >= 0x21 && c <= 0x2F) {
-    for (;;) {
-      const int16_t d = s.reader.nextByte();
-      if (d == kEndOfFile || (d >= 'A' && d <= 'Z') || d == kEsc) return;
-    }
-  }
 }
 
 }  // namespace
@@ -55,7 +37,18 @@ FullLoopEnd interpretFullPlot(CommandLoop& loop, FullCommands& commands, bool fr
       return FullLoopEnd::kFileEnd;
     }
     if (b == kEsc) {
-      skipEscape(s);
+      // The PCL around the plot: a reset is IN, and after it (or after a
+      // switch to PCL) the bytes up to the switch back are not HP-GL/2.
+      PclEvent e = readPclEscape(s.reader);
+      while (e == PclEvent::kReset || e == PclEvent::kLeaveHpgl) {
+        if (e == PclEvent::kReset) commands.reset();
+        e = PclEvent::kNone;
+        while (e != PclEvent::kEnterHpgl && e != PclEvent::kReset) {
+          if (!skipPclText(s.reader)) break;
+          e = readPclEscape(s.reader);
+        }
+        if (e == PclEvent::kNone) break;  // the end of the file
+      }
       continue;
     }
     if (!isLetter(b)) continue;
