@@ -56,7 +56,7 @@ void WalkBand(UnitStore& store, const RunSettings& settings, int band, int32_t f
 void DrawItems(Raster& r, const std::vector<DrawItem>& items);
 
 // The angle stored in an arc's angle unit: a signed 32-bit value of radians
-// x 10000000, split into a low and a high word.
+// x kAngleScale, split into a low and a high word.
 double storedAngle(int16_t lowWord, int16_t highWord);
 
 }  // namespace qorda
