@@ -39,10 +39,7 @@ bool loadSet(SetFiles& sets, int n) {
   }
   std::vector<std::string> lines;
   if (!readTextLines(path, lines)) throw HostError("open " + path, errno);
-  for (std::string& line : lines) {
-    if (line.size() > kMaxKeywordLine) line.resize(kMaxKeywordLine);
-    applyMenuKeywordLine(sets.settings, line);
-  }
+  applySettingsLines(sets.settings, lines);
   return true;
 }
 

@@ -12,6 +12,7 @@ struct Environment {
   std::string qordaDir;      // QORDA_DIR: the program directory, in place of the executable's
   std::string qordaPrinter;  // QORDA_PRINTER: the printer device, or "|" and a command
   std::string emsPages;      // QORDA_EMS_PAGES: the expanded-memory pool in 16 KB pages
+  std::string threads;       // QORDA_THREADS: the threads that draw bands
   std::string screenshot;    // QORDA_SCREENSHOT: where the preview leaves its last screen
   std::string display;       // DISPLAY: the X display of the preview's window
   std::string path;          // PATH: where the menu looks for the print program

@@ -18,6 +18,7 @@ Environment readEnvironment() {
   env.qordaDir = variable("QORDA_DIR");
   env.qordaPrinter = variable("QORDA_PRINTER");
   env.emsPages = variable("QORDA_EMS_PAGES");
+  env.threads = variable("QORDA_THREADS");
   env.screenshot = variable("QORDA_SCREENSHOT");
   env.display = variable("DISPLAY");
   env.path = variable("PATH");

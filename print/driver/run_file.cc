@@ -1,7 +1,5 @@
 #include "print/driver/run_file.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,30 +12,20 @@
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/driver/store_report.h"
+#include "print/interp/full/dot_sink.h"
+#include "print/interp/full/full_commands.h"
+#include "print/interp/full/full_loop.h"
+#include "print/interp/full/language_use.h"
 #include "print/interp/plot_transform.h"
 #include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
 #include "print/output/status_line.h"
 #include "print/raster/area_fill.h"
+#include "print/raster/band_workers.h"
 #include "print/raster/render.h"
 
 namespace qorda {
 namespace {
-
-int32_t secondsOfDay() {
-  time_t now = ::time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
-// Whole seconds of a clock that never goes back, so an elapsed time across
-// midnight stays right.
-int64_t monotonicSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec;
-}
 
 // A real number truncated into 16 bits without undefined behaviour for
 // values beyond the range (they are held at the range's ends).
@@ -61,6 +49,77 @@ void closeOutputFile(PrintJob& job) {
 // A sink's line about its page, when it has one.
 void writeNote(TextOutput& console, const std::string& note) {
   if (!note.empty()) console.write(note);
+}
+
+// One drawn band to the sinks, after the stop key and the status line;
+// false when the stop key ends the run (the band is not sent).
+bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std::string& name) {
+  if (stopRequested(job.keyboard)) return false;
+  for (int i = 0; i < 4; ++i) {
+    showStatus(job.console, name, job.store.unitCount, job.bands.currentBand + 1, page.lastBand + 1,
+               job.bands.pendingUnits, job.printer.get());
+  }
+  for (BandSink* sink : job.sinks) sink->band(band, job.bands);
+  // Each band reaches the file as it is sent, so an interrupted run keeps
+  // every band before the one in hand.
+  if (job.outputFile) job.outputFile->flush();
+  return true;
+}
+
+// The page's bands, each drawn and sent in turn; false after a stop.
+bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
+  BandState& bands = job.bands;
+  const RunSettings& settings = job.settings;
+  Raster raster{settings, bands, job.store, *job.band, *job.arcTable, job.keyboard};
+  raster.path = job.drawingPath;
+  for (int band = 0; band <= page.lastBand; ++band) {
+    enterBand(bands, band, settings.bandHeight);
+    ClearBand(*job.band);
+    RenderBand(raster);
+    if (job.areas.areaCount() > 0) {
+      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+    }
+    if (!sendBand(job, *job.band, page, name)) return false;
+  }
+  return true;
+}
+
+// The same bands, drawn ahead by worker threads: this thread walks the
+// store band after band and sends the drawn bands in order.
+bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
+  BandState& bands = job.bands;
+  const RunSettings& settings = job.settings;
+  BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
+                      job.drawingPath);
+  int32_t walkPending = bands.pendingUnits;
+  int walked = 0;
+  for (int band = 0; band <= page.lastBand; ++band) {
+    for (; walked <= page.lastBand && walked < band + workers.depth(); ++walked) {
+      BandState ahead = bands;
+      enterBand(ahead, walked, settings.bandHeight);
+      std::vector<DrawItem> items;
+      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, items);
+      workers.submit(ahead, std::move(items), walkPending);
+    }
+    enterBand(bands, band, settings.bandHeight);
+    const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
+    if (!sendBand(job, drawn, page, name)) return false;
+    workers.release(band);
+  }
+  return true;
+}
+
+void writeDroppedUnits(TextOutput& console, const UnitStore& store) {
+  if (store.droppedUnits > 0) {
+    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
+                  std::to_string(store.unitCapacity()) + " units.\n");
+  }
+}
+
+std::string cutLine() {
+  return "The page was cut after band " + std::to_string(kBandCount) +
+         ": the drawing reaches further.\n";
 }
 
 }  // namespace
@@ -92,53 +151,78 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
 }
 
 void runFile(PrintJob& job) {
-  RunState& run = job.run;
-  BandState& bands = job.bands;
-  RunSettings& settings = job.settings;
-  UnitStore& store = job.store;
-  TextOutput& console = job.console;
-  std::string path = run.pathPrefix + run.fileName;
-
+  if (job.settings.full) {
+    runFullFile(job);
+    return;
+  }
+  const std::string path = job.run.pathPrefix + job.run.fileName;
   // A file that cannot be opened is skipped with a message: an empty page
   // sent in its place would hide the failure.
-  job.reader.setBuffer(job.band->bytes.data(), kReaderBufferSize);
-  if (!job.reader.open(path)) {
-    console.write("\r" + path + " cannot be opened.\n");
+  if (!openPlot(job, path)) {
+    job.console.write("\r" + path + " cannot be opened.\n");
     job.somethingMissing = true;
     return;
   }
-
-  std::string outputPath;
-  if (!settings.outputName.empty()) {
-    if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
-      job.reader.close();
-      console.write(noFreeNameLine(settings.outputName, "output file"));
-      job.somethingMissing = true;
-      return;
-    }
-    job.outputFile = std::make_unique<OutputFile>(outputPath);
-    job.channel = job.outputFile.get();
+  if (!openOutputFile(job)) {
+    job.reader.close();
+    job.somethingMissing = true;
+    return;
   }
-
-  run.startSeconds = secondsOfDay();
-  int64_t startMonotonic = monotonicSeconds();
-  resetBandHeads(store);
-  job.areas.reset();
-  int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
-  console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
-
-  CommandLoop loop{job.reader, job.scanner, *job.commands, store, console, job.keyboard};
-  interpretPlotFile(loop);
+  job.run.startSeconds = job.clock.secondsOfDay();
+  job.run.startMonotonic = job.clock.monotonicSeconds();
+  LanguageUse use(*job.commands);
+  readPlot(job, use);
   job.reader.close();
-  console.write("\r");
+  const PageGeometry geometry = pageGeometry(job);
+  const Page page{job.run.fileName, geometry.lastBand, job.bands.maxUnitRow};
+  std::string notes;
+  if (!printBands(job, page, job.run.fileName, notes)) {
+    closeOutputFile(job);
+    return;
+  }
+  finishFile(job, geometry, notes);
+  job.console.write(fullLanguageHint(job.run.fileName, use.used()));
+}
 
-  if (settings.dumpUnits) dumpUnits(store, job.errors);
+bool openPlot(PrintJob& job, const std::string& path) {
+  job.reader.setBuffer(job.band->bytes.data(), kReaderBufferSize);
+  return job.reader.open(path);
+}
+
+bool openOutputFile(PrintJob& job) {
+  const std::string& base = job.settings.outputName;
+  if (base.empty()) return true;
+  std::string path;
+  if (!findFreeNumberedName(base, job.run.outputCounter, path)) {
+    job.console.write(noFreeNameLine(base, "output file"));
+    return false;
+  }
+  job.outputFile = std::make_unique<OutputFile>(path);
+  job.channel = job.outputFile.get();
+  return true;
+}
+
+void readPlot(PrintJob& job, CommandTable& commands) {
+  const std::string& name = job.run.fileName;
+  resetBandHeads(job.store);
+  job.areas.reset();
+  job.bands.maxUnitRow = 0;
+  int blanks = std::max(1, 13 - static_cast<int>(name.size()));
+  job.console.write("\r" + name + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
+  CommandLoop loop{job.reader, job.scanner, commands, job.store, job.console, job.keyboard};
+  interpretPlotFile(loop);
+  job.console.write("\r");
+  if (job.settings.dumpUnits) dumpUnits(job.store, job.errors);
   // The page reaches as far as the last row of a filled area.
+  BandState& bands = job.bands;
   if (job.areas.maxRow() > bands.maxUnitRow)
     bands.maxUnitRow = static_cast<uint16_t>(std::min(job.areas.maxRow(), int32_t{0xFFFF}));
+}
 
+PageGeometry pageGeometry(PrintJob& job) {
+  const RunSettings& settings = job.settings;
   // Quarter turns swap the window's axes.
-  PlotterState& p = job.plotter;
+  PlotterState p = job.plotter;
   int q = std::abs(p.rotationQuadrant);
   if (q == 2 || q == 4) {
     std::swap(p.windowX1, p.windowY1);
@@ -146,6 +230,7 @@ void runFile(PrintJob& job) {
   }
 
   // The column limits: the window's y range, 8 dots of margin for the pen.
+  BandState& bands = job.bands;
   int high = clampedTrunc16(p.windowY2 * settings.dotsPerUnit + settings.offsetY) + 8;
   if (high > settings.maxDot) high = settings.maxDot;
   bands.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
@@ -153,65 +238,183 @@ void runFile(PrintJob& job) {
   if (low < 0) low = 0;
   bands.ColumnLow = static_cast<int16_t>(low);
 
-  bands.pendingUnits = store.unitCount;
-  showStatus(console, run.fileName, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
-
-  int last = lastBandIndex(settings, p, bands.maxUnitRow);
-  bool cut = false;
-  if (last >= kBandCount) {
+  PageGeometry page;
+  page.lastBand = lastBandIndex(settings, p, bands.maxUnitRow);
+  if (page.lastBand >= kBandCount) {
     // The band lists end at band 220; what lies beyond was not stored.
-    last = kBandCount - 1;
-    cut = true;
+    page.lastBand = kBandCount - 1;
+    page.cut = true;
   }
-  const Page page{run.fileName, last, bands.maxUnitRow};
-  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
-  Raster raster{settings, bands, store, *job.band, *job.arcTable, job.keyboard};
-  raster.path = job.drawingPath;
-  for (int band = 0; band <= last; ++band) {
-    enterBand(bands, band, settings.bandHeight);
-    ClearBand(*job.band);
-    RenderBand(raster);
-    if (job.areas.areaCount() > 0) {
-      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
-                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
-    }
-    if (stopRequested(job.keyboard)) {
-      // The band just rendered is not sent; what was sent stays in the file.
-      for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
-      closeOutputFile(job);
-      return;
-    }
-    for (int i = 0; i < 4; ++i) {
-      showStatus(console, run.fileName, store.unitCount, band + 1, last + 1, bands.pendingUnits,
-                 job.printer.get());
-    }
-    for (BandSink* sink : job.sinks) sink->band(*job.band, bands);
-    // Each band reaches the file as it is sent, so an interrupted run keeps
-    // every band before the one in hand.
-    if (job.outputFile) job.outputFile->flush();
-  }
+  return page;
+}
 
-  std::string notes;
+bool printBands(PrintJob& job, const Page& page, const std::string& name, std::string& notes) {
+  TextOutput& console = job.console;
+  job.bands.pendingUnits = job.store.unitCount;
+  showStatus(console, name, job.store.unitCount, 0, 0, job.bands.pendingUnits, job.printer.get());
+  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
+  const bool completed =
+      job.renderThreads > 1 ? sendBandsAhead(job, page, name) : sendBandsInTurn(job, page, name);
+  if (!completed) {
+    // The band in hand is not sent; what was sent stays in the file.
+    for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
+    return false;
+  }
   for (BandSink* sink : job.sinks) notes += sink->endPage(true);
   // The stream is on the disk before the line that says the file is done:
   // a full disk must not follow a report of success.
   if (job.outputFile) job.outputFile->flush();
-  console.write(unitUseLine(run.fileName, store.unitCount));
-  int64_t elapsed = monotonicSeconds() - startMonotonic;
-  std::string clock = clockText(static_cast<int32_t>(elapsed));
-  console.write(
-      std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
-      clock + "\n");
-  if (store.droppedUnits > 0) {
-    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity()) + " units.\n");
-  }
-  if (cut) {
-    console.write("The page was cut after band " + std::to_string(kBandCount) +
-                  ": the drawing reaches further.\n");
-  }
+  return true;
+}
+
+void finishFile(PrintJob& job, const PageGeometry& page, const std::string& notes) {
+  TextOutput& console = job.console;
+  console.write(unitUseLine(job.run.fileName, job.store.unitCount));
+  console.write(elapsedText(job) + "\n");
+  writeDroppedUnits(console, job.store);
+  if (page.cut) console.write(cutLine());
   writeNote(console, notes);
   closeOutputFile(job);
+}
+
+std::string elapsedText(PrintJob& job) {
+  const int64_t elapsed = job.clock.monotonicSeconds() - job.run.startMonotonic;
+  const std::string clock = clockText(static_cast<int32_t>(elapsed));
+  return std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
+         clock;
+}
+
+namespace {
+
+// The status line's name for page `page` (from 0) of `pages`.
+std::string pageName(const std::string& fileName, size_t page, size_t pages) {
+  if (pages <= 1) return fileName;
+  return fileName + " " + std::to_string(page + 1) + "/" + std::to_string(pages);
+}
+
+// One page of the full language: its own numbered output file, the
+// drawing placed on it, the bands.  False when it cannot go on (a stop, or
+// no free output name).
+bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, size_t pages,
+                  std::string& notes) {
+  RunState& run = job.run;
+  BandState& bands = job.bands;
+  RunSettings& settings = job.settings;
+  const std::string name = pageName(run.fileName, page, pages);
+
+  if (!openOutputFile(job)) {
+    job.somethingMissing = true;
+    return false;
+  }
+
+  // Every column of the print line may be drawn, and the page ends where
+  // the drawing does.
+  bands.ColumnLow = 0;
+  bands.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
+  bands.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
+
+  int last = std::max(placement.lastRow, 0) / settings.bandHeight;
+  const bool cut = last >= kBandCount;
+  if (cut) last = kBandCount - 1;
+  Page sheet{run.fileName, last, bands.maxUnitRow};
+  sheet.anotherPageFollows = page + 1 < pages;
+  const bool completed = printBands(job, sheet, name, notes);
+  if (completed && cut) notes += cutLine();
+  closeOutputFile(job);
+  return completed;
+}
+
+}  // namespace
+
+void runFullFile(PrintJob& job) {
+  RunState& run = job.run;
+  RunSettings& settings = job.settings;
+  UnitStore& store = job.store;
+  TextOutput& console = job.console;
+  const std::string path = run.pathPrefix + run.fileName;
+
+  // Pages are printed between readings of the file, so the reader cannot
+  // borrow the band buffer: it has a buffer of its own.
+  std::vector<uint8_t> readBuffer(kReaderBufferSize);
+  job.reader.setBuffer(readBuffer.data(), readBuffer.size());
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+  run.startSeconds = job.clock.secondsOfDay();
+  run.startMonotonic = job.clock.monotonicSeconds();
+  resetBandHeads(store);
+  const int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
+  console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
+
+  // The first reading: the extent of each page.
+  ExtentSink extents(settings);
+  FullCommands commands(settings, job.scanner, extents);
+  CommandLoop loop{job.reader, job.scanner, commands, store, console, job.keyboard};
+  std::vector<PageExtent> pages;
+  for (bool fromStart = true;; fromStart = false) {
+    const FullLoopEnd end = interpretFullPlot(loop, commands, fromStart);
+    if (end == FullLoopEnd::kStopped) {
+      job.reader.close();
+      console.write("\r");
+      return;
+    }
+    pages.push_back(extents.extent);
+    extents.extent = PageExtent{};
+    if (end == FullLoopEnd::kFileEnd) break;
+  }
+  // What follows the last page end, when nothing is drawn there, is no page.
+  if (pages.size() > 1 && !pages.back().drawn) pages.pop_back();
+  job.reader.close();
+
+  // The second reading files and prints one page at a time.
+  if (!job.reader.open(path)) {
+    console.write("\r" + path + " cannot be opened.\n");
+    job.somethingMissing = true;
+    return;
+  }
+  StoreSink units(settings, store, job.bands, job.areas);
+  commands.setSink(units);
+  int64_t totalUnits = 0;
+  std::string notes;
+  bool completed = true;
+  for (size_t page = 0; page < pages.size() && completed; ++page) {
+    resetBandHeads(store);
+    job.areas.reset();
+    job.bands.maxUnitRow = 0;
+    const PagePlacement placement = placePage(settings, pages[page]);
+    units.place(placement);
+    const FullLoopEnd end = interpretFullPlot(loop, commands, page == 0);
+    if (end == FullLoopEnd::kStopped) {
+      completed = false;
+      break;
+    }
+    console.write("\r");
+    if (settings.dumpUnits) dumpUnits(store, job.errors);
+    totalUnits += store.unitCount;
+    completed = sendFullPage(job, placement, page, pages.size(), notes);
+    if (end == FullLoopEnd::kFileEnd) break;
+  }
+  job.reader.close();
+  if (!completed) {
+    writeNote(console, notes);
+    return;
+  }
+  console.write(
+      unitUseLine(run.fileName, static_cast<int32_t>(std::min<int64_t>(totalUnits, INT32_MAX))));
+  std::string line = elapsedText(job);
+  if (pages.size() > 1) line += "  " + std::to_string(pages.size()) + " pages";
+  console.write(line + "\n");
+  writeDroppedUnits(console, store);
+  writeNote(console, notes);
+}
+
+void readRunSettings(PrintJob& job, const std::vector<std::string>& args) {
+  readSettings(job.settings, args, job.programDir, job.console);
+  if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
+  updateQuadrant(job.settings, job.plotter);
+  job.areas.setBandHeight(job.settings.bandHeight);
 }
 
 void chooseSinks(PrintJob& job) {
@@ -232,10 +435,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     return kExitOk;
   }
   job.run.outputCounter = 0;
-  readSettings(job.settings, args, job.programDir, console);
-  if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
-  updateQuadrant(job.settings, job.plotter);
-  job.areas.setBandHeight(job.settings.bandHeight);
+  readRunSettings(job, args);
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.

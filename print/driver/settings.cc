@@ -38,6 +38,10 @@ void completeSettings(RunSettings& s) {
   s.offsetX = s.offsetX * s.dotsPerInch / 25.4;
   s.offsetY = s.offsetY * s.dotsPerInch / 25.4;
   s.adjustUsed = s.adjustX != 1.0 || s.adjustY != 1.0;
+  if (s.full) {
+    s.userLinePatterns = s.LinePatternTable;
+    s.LinePatternTable.fill(0xFFFFFFFF);
+  }
 }
 
 void readSettings(RunSettings& s, const std::vector<std::string>& args,
@@ -50,10 +54,7 @@ void readSettings(RunSettings& s, const std::vector<std::string>& args,
   if (fileExists(path)) {
     std::vector<std::string> lines;
     if (!readTextLines(path, lines)) throw HostError("read " + path, errno);
-    for (std::string& line : lines) {
-      if (line.size() > kMaxKeywordLine) line.resize(kMaxKeywordLine);
-      applyKeywordLine(s, line);
-    }
+    applySettingsLines(s, lines);
   } else {
     // There but unreadable is a failure, not a missing file.
     if (pathExists(path)) throw HostError("read " + path, EACCES);

@@ -66,6 +66,9 @@ TEST(KeywordLine, AppliesEachKeywordWithItsBoundsAndFallbacks) {
       {"IMAGE=Out/page.png", [](auto& s) { return s.imageName == "Out/page.png"; },
        "IMAGE keeps case"},
       {"DUMPUNITS=1", [](auto& s) { return s.dumpUnits; }, "DUMPUNITS"},
+      {"FULL=1", [](auto& s) { return s.full; }, "FULL"},
+      {"full=1", [](auto& s) { return s.full; }, "FULL is case-blind"},
+      {"FULL=2", [](auto& s) { return !s.full; }, "FULL falls back to 0"},
       {"NONSENSE=1", [](auto& s) { return s.printerNo == 1 && s.useEms; }, "unknown: no effect"},
   };
   for (const LineCase& c : cases) {
@@ -91,6 +94,37 @@ TEST(ReadSettings, FileThenOptionsThenPrinterValues) {
   EXPECT_DOUBLE_EQ(180 * 0.5 / 25.4 / 40, s.dotsPerUnit);
   ASSERT_EQ(1u, s.fileSpecs.size());
   EXPECT_EQ("plot.plt", s.fileSpecs[0]);
+}
+
+TEST(ReadSettings, FullLanguageTakesOverTheLinePatterns) {
+  testing::TempDir dir;
+  testing::RecordingOutput console;
+  RunSettings s;
+  readSettings(s, {"-FULL=1", "-LINE3=$FF00"}, dir.path + "/", console);
+  // The interpreter dashes with the user's pattern; the units it stores
+  // are drawn solid.
+  EXPECT_EQ(0x0000FF00u, s.userLinePatterns[2]);
+  EXPECT_EQ(0xFFFFFFFFu, s.userLinePatterns[0]);
+  EXPECT_EQ(RunSettings().LinePatternTable, s.LinePatternTable);
+
+  RunSettings specified;
+  readSettings(specified, {"-LINE3=$FF00"}, dir.path + "/", console);
+  EXPECT_EQ(0x0000FF00u, specified.LinePatternTable[2]);
+}
+
+TEST(ReadSettings, FileLinesAreCutAt255AndOptionsAreNot) {
+  testing::TempDir dir;
+  const std::string name(300, 'n');
+  dir.write("qorda.cfg", "IMAGE=" + name + "\r\n");
+  testing::RecordingOutput console;
+  RunSettings fromFile;
+  readSettings(fromFile, {"plot.plt"}, dir.path + "/", console);
+  EXPECT_EQ(name.substr(0, 255 - 6), fromFile.imageName);
+
+  dir.write("qorda.cfg", "");
+  RunSettings fromOption;
+  readSettings(fromOption, {"-IMAGE=" + name, "plot.plt"}, dir.path + "/", console);
+  EXPECT_EQ(name, fromOption.imageName);
 }
 
 TEST(ReadSettings, ScreenTakesItsOwnWidthAndKeepsAdjustment) {

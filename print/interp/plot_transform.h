@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "print/interp/plot_point.h"
 #include "print/interp/plotter_state.h"
 #include "print/run/band_state.h"
 #include "print/run/run_settings.h"
@@ -20,11 +21,6 @@ namespace qorda {
 // ((|rotate| + |rotationAngle|) div 90) mod 4 + 1, negative when exactly one
 // of the two is negative.
 void updateQuadrant(const RunSettings& settings, PlotterState& state);
-
-struct PlotPoint {
-  double x = 0;
-  double y = 0;
-};
 
 // The point turned (and mirrored) by the quadrant, with the far edges of
 // the plot window as the reflection lines.

@@ -8,6 +8,39 @@ namespace {
 
 bool isNumberByte(int16_t b) { return (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '+'; }
 
+constexpr int16_t kEsc = 0x1B;
+
+bool isDigit(int16_t b) { return b >= '0' && b <= '9'; }
+bool isLetter(int16_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+// Control bytes (except ESC) and the blank separate parameters.
+bool isWhiteSpace(int16_t b) { return (b >= 0 && b <= 0x20 && b != kEsc) || b == 0x7F; }
+
+void skipWhiteSpace(ParamScanner& s) {
+  while (isWhiteSpace(s.lookahead)) s.lookahead = s.reader.nextByte();
+}
+
+bool scanFullNumber(ParamScanner& s) {
+  skipWhiteSpace(s);
+  if (s.lookahead == ',') {
+    s.lookahead = s.reader.nextByte();
+    skipWhiteSpace(s);
+  }
+  NumberText text;
+  auto take = [&] {
+    text.add(static_cast<char>(s.lookahead));
+    s.lookahead = s.reader.nextByte();
+  };
+  if (s.lookahead == '+' || s.lookahead == '-') take();
+  bool point = false;
+  while (isDigit(s.lookahead) || (s.lookahead == '.' && !point)) {
+    if (s.lookahead == '.') point = true;
+    take();
+  }
+  if (text.length() == 0) return false;
+  s.lastNumber = text.value();
+  return true;
+}
+
 }  // namespace
 
 double convertNumberText(std::string_view text) {
@@ -52,6 +85,7 @@ double NumberText::value() const {
 
 bool scanNumber(ParamScanner& s) {
   if (s.lookahead == kNoByteHeld) s.lookahead = s.reader.nextByte();
+  if (s.fullSyntax) return scanFullNumber(s);
   if (s.lookahead == ',') s.lookahead = s.reader.nextByte();
   while (s.lookahead == ' ') s.lookahead = s.reader.nextByte();
   NumberText text;
@@ -70,6 +104,16 @@ double nextNumber(ParamScanner& s) {
 }
 
 void skipParameters(ParamScanner& s) {
+  if (s.fullSyntax) {
+    if (s.lookahead == kNoByteHeld) s.lookahead = s.reader.nextByte();
+    while (s.lookahead != kEndOfFile && s.lookahead != kEsc && !isLetter(s.lookahead)) {
+      const int16_t b = s.lookahead;
+      if (b == '"') s.reader.skipPast('"');
+      s.lookahead = s.reader.nextByte();
+      if (b == ';') return;
+    }
+    return;
+  }
   while (isNumberByte(s.lookahead) || s.lookahead == ';' || s.lookahead == kNoByteHeld) {
     s.lookahead = s.reader.nextByte();
   }

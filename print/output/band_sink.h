@@ -21,6 +21,9 @@ struct Page {
   std::string fileName;     // the input file, as the list gives it
   int lastBand = -1;        // the page is bands 0 to lastBand; none when negative
   uint16_t maxUnitRow = 0;  // the last row the drawing reaches
+  // Another page of the same file follows (the full language's page
+  // ends): the printer ejects this one whatever LFEED says.
+  bool anotherPageFollows = false;
 };
 
 class BandSink {

@@ -8,7 +8,8 @@ void PrinterSink::send(const std::string& bytes) {
   if (channel_) channel_->send(bytes);
 }
 
-std::string PrinterSink::beginPage(const Page&) {
+std::string PrinterSink::beginPage(const Page& page) {
+  eject_ = page.anotherPageFollows;
   send(printer_.bit);
   return "";
 }
@@ -19,7 +20,7 @@ void PrinterSink::band(const BandBuffer& band, const BandState& bands) {
 
 std::string PrinterSink::endPage(bool completed) {
   if (!completed) return "";
-  if (settings_.lineFeed) send(printer_.ffeed);
+  if (settings_.lineFeed || eject_) send(printer_.ffeed);
   send(printer_.normal);
   return "";
 }

@@ -1,6 +1,7 @@
 // The printer stream as a band sink: the printer's start string before the
 // first band, each band in the printer's commands, the page eject (with
-// LFEED) and the end string after the last.  The bytes go to the channel
+// LFEED, or when another page of the file follows) and the end string
+// after the last.  The bytes go to the channel
 // the driver has in force for the current file (the printer, or the file's
 // numbered output file); with none, nothing is sent.
 #ifndef QORDA_PRINT_OUTPUT_PRINTER_SINK_H_
@@ -33,6 +34,7 @@ class PrinterSink : public BandSink {
   const RunSettings& settings_;
   const PrinterDef& printer_;
   OutputChannel* const& channel_;
+  bool eject_ = false;  // the page in hand is followed by another
 };
 
 }  // namespace qorda

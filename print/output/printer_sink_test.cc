@@ -46,6 +46,7 @@ TEST(PrinterSinkTest, APageIsTheStartStringItsBandsAndTheEndStrings) {
     bool lineFeed;
     bool completed;
     std::string expected;
+    bool anotherPageFollows = false;
   };
   // The one dot of row 0 goes as one byte of a run of 8 dots; rows 1 to 3
   // are blank passes.
@@ -54,11 +55,15 @@ TEST(PrinterSinkTest, APageIsTheStartStringItsBandsAndTheEndStrings) {
            Case{"without LFEED: the end string only", false, true, "<" + bandBytes + ">"},
            Case{"with LFEED: the page eject first", true, true, "<" + bandBytes + "^>"},
            Case{"a stopped page has no end strings", true, false, "<" + bandBytes},
+           Case{"a page the file's next page follows is ejected", false, true,
+                "<" + bandBytes + "^>", true},
        }) {
     SCOPED_TRACE(c.what);
     Fixture f;
     f.settings.lineFeed = c.lineFeed;
-    EXPECT_EQ("", f.sink.beginPage(Page{"A.PLT", 0, 0}));
+    Page page{"A.PLT", 0, 0};
+    page.anotherPageFollows = c.anotherPageFollows;
+    EXPECT_EQ("", f.sink.beginPage(page));
     f.sink.band(*f.band, f.bands);
     EXPECT_EQ("", f.sink.endPage(c.completed));
     EXPECT_EQ(c.expected, f.out.bytes);

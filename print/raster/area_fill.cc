@@ -347,9 +347,11 @@ bool shadeDot(double percent, int row, int column) {
   return kBayer[row & 7][column & 7] < level;
 }
 
-void FillAreasInBand(AreaStore& areas, BandBuffer& band, int firstRow, int lastRow, int columnLow,
-                     int columnHigh) {
-  AreaStore::Impl& store = areas.impl();
+namespace {
+
+template <typename Store, typename Retire>
+void fillAreas(Store& store, BandBuffer& band, int firstRow, int lastRow, int columnLow,
+               int columnHigh, Retire retire) {
   lastRow = std::min(lastRow, firstRow + static_cast<int>(kBandRows) - 1);
   if (firstRow < 0 || lastRow < firstRow) return;
   BandFill fill{band,
@@ -361,17 +363,34 @@ void FillAreasInBand(AreaStore& areas, BandBuffer& band, int firstRow, int lastR
                 {}};
   const int lists = std::min(lastRow / store.bandHeight, kAreaBandLists - 1);
   for (int k = 0; k <= lists; ++k) {
-    std::vector<StoredArea>& list = store.lists[static_cast<size_t>(k)];
+    auto& list = store.lists[static_cast<size_t>(k)];
     for (size_t i = 0; i < list.size();) {
       if (list[i].lastRow < firstRow) {
-        if (i + 1 != list.size()) list[i] = std::move(list.back());
-        list.pop_back();
-        continue;
+        if (retire(list, i)) continue;
+      } else {
+        fill.fill(list[i]);
       }
-      fill.fill(list[i]);
       ++i;
     }
   }
+}
+
+}  // namespace
+
+void FillAreasInBand(AreaStore& areas, BandBuffer& band, int firstRow, int lastRow, int columnLow,
+                     int columnHigh) {
+  fillAreas(areas.impl(), band, firstRow, lastRow, columnLow, columnHigh,
+            [](std::vector<StoredArea>& list, size_t i) {
+              if (i + 1 != list.size()) list[i] = std::move(list.back());
+              list.pop_back();
+              return true;
+            });
+}
+
+void FillAreasInBandKeeping(const AreaStore& areas, BandBuffer& band, int firstRow, int lastRow,
+                            int columnLow, int columnHigh) {
+  fillAreas(areas.impl(), band, firstRow, lastRow, columnLow, columnHigh,
+            [](const std::vector<StoredArea>&, size_t) { return false; });
 }
 
 }  // namespace qorda

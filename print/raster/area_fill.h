@@ -30,6 +30,11 @@ void FillAreasInBand(AreaStore& areas, BandBuffer& band, int firstRow, int lastR
 // ordered dither, 64 levels, anchored at the page's dot (0, 0).
 bool shadeDot(double percent, int row, int column);
 
+// The same dots, with nothing retired: for bands drawn side by side, which
+// only read the store.
+void FillAreasInBandKeeping(const AreaStore& areas, BandBuffer& band, int firstRow, int lastRow,
+                            int columnLow, int columnHigh);
+
 enum class LineCap { kButt, kSquare, kTriangular, kRound };
 enum class LineJoin { kMitre, kMitreBevel, kTriangular, kRound, kBevel, kNone };
 

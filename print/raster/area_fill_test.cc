@@ -37,7 +37,7 @@ Dots boxDots(int r0, int c0, int r1, int c1) {
 // Files the areas and fills bands of `bandHeight` rows down to row
 // `lastRow`, gathering every set dot: the page as far as those bands go.
 Dots fillPage(const std::vector<Area>& areas, int bandHeight = 96, int lastRow = 400,
-              int columnLow = 0, int columnHigh = 5119) {
+              int columnLow = 0, int columnHigh = 5119, bool keeping = false) {
   AreaStore store;
   store.setBandHeight(bandHeight);
   for (const Area& a : areas) store.addArea(a.rings, a.rule, a.style);
@@ -45,7 +45,11 @@ Dots fillPage(const std::vector<Area>& areas, int bandHeight = 96, int lastRow =
   Dots out;
   for (int first = 0; first <= lastRow; first += bandHeight) {
     ClearBand(*band);
-    FillAreasInBand(store, *band, first, first + bandHeight - 1, columnLow, columnHigh);
+    if (keeping) {
+      FillAreasInBandKeeping(store, *band, first, first + bandHeight - 1, columnLow, columnHigh);
+    } else {
+      FillAreasInBand(store, *band, first, first + bandHeight - 1, columnLow, columnHigh);
+    }
     for (size_t g = 0; g < kBandGroups; ++g)
       for (size_t row = 0; row < kBandRows; ++row)
         for (int bit = 0; bit < 8; ++bit)
@@ -235,6 +239,8 @@ TEST(FillAreasInBandTest, PageIsTheSameWhateverTheBandHeight) {
   EXPECT_GT(tall.size(), 40000u);
   EXPECT_EQ(tall, fillPage(areas, 24));
   EXPECT_EQ(tall, fillPage(areas, 8));
+  // Bands drawn side by side retire nothing and set the same dots.
+  EXPECT_EQ(tall, fillPage(areas, 24, 400, 0, 5119, true));
 
   AreaStore store;
   for (const Area& a : areas) store.addArea(a.rings, a.rule, a.style);
@@ -278,45 +284,12 @@ TEST(AreaStoreTest, WhatCoversNoDotRowAddsNothing) {
   const double nan = std::nan("");
   store.addArea({}, FillRule::kEvenOdd, {});
   store.addArea({{{0, 0}, {5, 5}}}, FillRule::kEvenOdd, {});            // two points
+  store.addArea({box(-10, 0, -0.5, 5)}, FillRule::kEvenOdd, {});        // above the page
   store.addArea({box(3.2, 0, 3.8, 5)}, FillRule::kEvenOdd, {});         // between rows
   store.addArea({{{0, 0}, {nan, 5}, {9, 9}}}, FillRule::kEvenOdd, {});  // not a number
   store.addArea({{{0, 0}, {INFINITY, 5}, {9, 9}}}, FillRule::kEvenOdd, {});
   EXPECT_EQ(0u, store.areaCount());
   EXPECT_EQ(-1, store.maxRow());
-}
-
-TEST(AreaStoreTest, TranslatePlacesAndFilesAreasAgain) {
-  AreaStore store;
-  store.addArea({box(-300, -40, -290, -30)}, FillRule::kEvenOdd, {});  // above the page
-  store.addArea({box(-5, 0, 2, 3)}, FillRule::kEvenOdd, {});
-  EXPECT_EQ(1, store.maxRow());
-  store.translate(400.5, 50);
-  EXPECT_EQ(402, store.maxRow());  // rows 395.5 to 402.5
-  const auto& lists = store.impl().lists;
-  EXPECT_EQ(1u, lists[1].size());  // rows 101 to 110
-  EXPECT_EQ(1u, lists[4].size());
-  auto band = std::make_unique<BandBuffer>();
-  ClearBand(*band);
-  FillAreasInBand(store, *band, 96, 191, 0, 5119);
-  EXPECT_EQ(0x3F, band->at(1, 101 - 96));  // columns 10 to 19
-  EXPECT_EQ(0xF0, band->at(2, 110 - 96));
-  EXPECT_EQ(0, band->at(1, 100 - 96));
-  EXPECT_EQ(0, band->at(2, 111 - 96));
-
-  // Hatching moves with its area: the same lines, further down.
-  FillStyle hatch;
-  hatch.kind = FillStyle::Kind::kHatch;
-  hatch.anchor = {-7, 0};
-  hatch.spacingDots = 5;
-  AreaStore moved;
-  moved.addArea({box(-10, 0, 10, 3)}, FillRule::kEvenOdd, hatch);
-  moved.translate(32, 2);  // rows 22 to 41, columns 2 to 4, lines at row 25 + 5k
-  ClearBand(*band);
-  FillAreasInBand(moved, *band, 0, 95, 0, 5119);
-  for (int row = 15; row < 45; ++row) {
-    const bool line = row >= 22 && row < 42 && row % 5 == 0;
-    EXPECT_EQ(line ? 0x38 : 0, band->at(0, static_cast<size_t>(row))) << row;
-  }
 }
 
 TEST(StrokeOutlineTest, WidthAndCaps) {

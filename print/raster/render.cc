@@ -75,14 +75,69 @@ void DrawArcUnit(Raster& r, BandWalk& walk) {
   }
 }
 
-void UnlinkUnit(Raster& r, BandWalk& walk) {
-  --r.run.pendingUnits;
+namespace {
+
+void unlinkFromList(UnitStore& store, BandWalk& walk, int32_t& pendingUnits) {
+  --pendingUnits;
   if (walk.previous == -1) {
-    r.store.bandHeads[static_cast<size_t>(walk.k)] = walk.following;
+    store.bandHeads[static_cast<size_t>(walk.k)] = walk.following;
   } else {
-    readUnit(r.store, walk.previous);
-    r.store.currentUnit.next = walk.following;
-    writeUnit(r.store, walk.previous);
+    readUnit(store, walk.previous);
+    store.currentUnit.next = walk.following;
+    writeUnit(store, walk.previous);
+  }
+}
+
+}  // namespace
+
+void UnlinkUnit(Raster& r, BandWalk& walk) { unlinkFromList(r.store, walk, r.run.pendingUnits); }
+
+void WalkBand(UnitStore& store, const RunSettings& settings, int band, int32_t firstRow,
+              int32_t& pendingUnits, std::vector<DrawItem>& items) {
+  const int32_t before = firstRow - kBandMargin;
+  const int lastList = std::min(band, kBandCount - 1);
+  for (int k = 0; k <= lastList; ++k) {
+    BandWalk walk;
+    walk.k = k;
+    walk.previous = -1;
+    walk.current = store.bandHeads[static_cast<size_t>(k)];
+    while (walk.current != -1) {
+      const PlotUnit head = readUnit(store, walk.current);
+      walk.following = head.next;
+      DrawItem item{head.attr, head.row1, head.row2, head.col1, head.col2, {0, 0, 0, 0}};
+      bool finished;
+      if ((head.attr & kArcFlag) == 0) {
+        finished = head.row1 < before && head.row2 < before;
+        if (!finished) walk.previous = walk.current;
+      } else {
+        const int32_t a = head.next;
+        const PlotUnit angles = readUnit(store, a);
+        walk.following = angles.next;
+        item.angles[0] = angles.row1;
+        item.angles[1] = angles.col1;
+        item.angles[2] = angles.row2;
+        item.angles[3] = angles.col2;
+        const int32_t radius = head.row2;
+        const int32_t reach = std::max(radius, arcRowReach(settings, radius));
+        finished = head.row1 + reach < before;
+        if (!finished) walk.previous = a;
+      }
+      items.push_back(item);
+      if (finished) unlinkFromList(store, walk, pendingUnits);
+      walk.current = walk.following;
+    }
+  }
+}
+
+void DrawItems(Raster& r, const std::vector<DrawItem>& items) {
+  for (const DrawItem& item : items) {
+    r.phase = PatternPhase{};
+    if ((item.attr & kArcFlag) == 0) {
+      DrawLine(r, item.row1, item.col1, item.row2, item.col2, item.attr, true);
+    } else {
+      DrawArc(r, item.row1, item.col1, item.row2, storedAngle(item.angles[0], item.angles[1]),
+              storedAngle(item.angles[2], item.angles[3]), item.attr & 0x7FFF);
+    }
   }
 }
 

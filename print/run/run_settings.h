@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/settings_keywords.h"
+#include "common/settings_defaults.h"
 
 namespace qorda {
 
@@ -42,6 +42,15 @@ struct RunSettings {
   // Keywords of this host, not in the usage text.
   std::string imageName;   // IMAGE: base of the numbered page images
   bool dumpUnits = false;  // DUMPUNITS: stored units to standard error
+
+  // FULL: 1 reads the plot files as the full HP-GL/2 language, 0 (the
+  // default) with the command set of the original system.
+  bool full = false;
+  // With FULL=1 the interpreter draws the line types itself, dashing with
+  // these (the LINEi patterns as the user gave them), and every unit it
+  // stores is solid: LinePatternTable is then all solid.
+  std::array<uint32_t, 8> userLinePatterns{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                           0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
 };
 
 }  // namespace qorda

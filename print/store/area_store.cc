@@ -18,9 +18,9 @@ int32_t firstDotRowFrom(double row) {
   return static_cast<int32_t>(std::ceil(std::clamp(row, -kRowLimit, kRowLimit) - kSnap));
 }
 
-// The dot rows an edge crosses; false when it crosses none.
+// The dot rows of the page an edge crosses; false when it crosses none.
 bool placeEdge(AreaEdge& e) {
-  e.firstRow = firstDotRowFrom(e.row0);
+  e.firstRow = std::max(0, firstDotRowFrom(e.row0));
   e.lastRow = firstDotRowFrom(e.row1) - 1;
   return e.lastRow >= e.firstRow;
 }
@@ -32,7 +32,7 @@ void fileArea(AreaStore::Impl& store, StoredArea&& area) {
   area.firstRow = area.edges.front().firstRow;
   area.lastRow = area.edges.front().lastRow;
   for (const AreaEdge& e : area.edges) area.lastRow = std::max(area.lastRow, e.lastRow);
-  store.maxRow = store.count == 0 ? area.lastRow : std::max(store.maxRow, area.lastRow);
+  store.maxRow = std::max(store.maxRow, area.lastRow);
   ++store.count;
   const int32_t band = std::clamp(area.firstRow / store.bandHeight, 0, kAreaBandLists - 1);
   store.lists[static_cast<size_t>(band)].push_back(std::move(area));
@@ -78,28 +78,6 @@ void AreaStore::addArea(const std::vector<DotRing>& rings, FillRule rule, const 
     }
   }
   if (!area.edges.empty()) fileArea(*impl_, std::move(area));
-}
-
-void AreaStore::translate(double rows, double columns) {
-  std::vector<std::vector<StoredArea>> lists(kAreaBandLists);
-  std::swap(lists, impl_->lists);
-  impl_->count = 0;
-  impl_->maxRow = -1;
-  for (auto& list : lists) {
-    for (StoredArea& area : list) {
-      std::vector<AreaEdge> edges;
-      for (AreaEdge e : area.edges) {
-        e.row0 += rows;
-        e.row1 += rows;
-        e.column0 += columns;
-        if (placeEdge(e)) edges.push_back(e);
-      }
-      area.edges = std::move(edges);
-      area.style.anchor.row += rows;  // hatching moves with its area
-      area.style.anchor.column += columns;
-      if (!area.edges.empty()) fileArea(*impl_, std::move(area));
-    }
-  }
 }
 
 size_t AreaStore::areaCount() const { return impl_->count; }

@@ -59,15 +59,12 @@ class AreaStore {
   // add nothing.
   void addArea(const std::vector<DotRing>& rings, FillRule rule, const FillStyle& style);
   size_t areaCount() const;
-  // The largest row an area reaches; -1 when there is none (below 0 when
-  // none reaches the page).
+  // The largest row an area reaches; -1 when there is none.
   int32_t maxRow() const;
-  // Moves every area by (rows, columns): the page places a drawing once it
-  // knows its extent.  Areas are filed again by their new first rows.
-  void translate(double rows, double columns);
 
   struct Impl;
   Impl& impl() { return *impl_; }
+  const Impl& impl() const { return *impl_; }
 
  private:
   std::unique_ptr<Impl> impl_;

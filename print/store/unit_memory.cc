@@ -46,7 +46,7 @@ std::optional<PlotUnit> MainUnitMemory::load(int32_t n) {
 
 std::unique_ptr<ExpandedUnitMemory> ExpandedUnitMemory::acquire(ExpandedMemory* ems, bool useEms) {
   if (!useEms || ems == nullptr || !ems->emsPresent()) return nullptr;
-  auto capacity = static_cast<uint32_t>(ems->emsFreeBytes() / kPlotUnitSize);
+  uint32_t capacity = ems->emsFreeBytes() / static_cast<uint32_t>(kPlotUnitSize);
   if (capacity == 0) return nullptr;
   uint16_t handle = ems->emsAllocate(capacity * static_cast<uint32_t>(kPlotUnitSize));
   if (handle == 0) return nullptr;

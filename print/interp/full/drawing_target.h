@@ -5,14 +5,12 @@
 
 #include <vector>
 
+#include "print/interp/plot_point.h"
+
 namespace qorda {
 
-// A point in plotter units, in the frame in which PA without SC moves the
-// pen (RO and the page transform are applied after it).
-struct PlotPoint {
-  double x = 0;
-  double y = 0;
-};
+// Points are in plotter units, in the frame in which PA without SC moves
+// the pen (RO and the page transform are applied after it).
 
 class DrawingTarget {
  public:

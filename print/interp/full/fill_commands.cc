@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "print/interp/full/dot_sink.h"
+
 namespace qorda {
 namespace {
 
@@ -23,51 +25,6 @@ struct Vertex {
   bool penDown = false;
 };
 using Subpolygon = std::vector<Vertex>;
-
-// One side of the clip window: keeps the points with inside(p) true.
-template <typename Inside, typename Cross>
-DotRing clipSide(const DotRing& ring, Inside inside, Cross cross) {
-  DotRing out;
-  for (size_t i = 0; i < ring.size(); ++i) {
-    const DotPoint& a = ring[i];
-    const DotPoint& b = ring[(i + 1) % ring.size()];
-    const bool ina = inside(a), inb = inside(b);
-    if (ina) out.push_back(a);
-    if (ina != inb) out.push_back(cross(a, b));
-  }
-  return out;
-}
-
-DotPoint atRow(const DotPoint& a, const DotPoint& b, double row) {
-  return {row, a.column + (row - a.row) * (b.column - a.column) / (b.row - a.row)};
-}
-DotPoint atColumn(const DotPoint& a, const DotPoint& b, double column) {
-  return {a.row + (column - a.column) * (b.row - a.row) / (b.column - a.column), column};
-}
-
-// Sutherland-Hodgman against each side of the window in turn.  Each ring
-// is clipped alone: the window is convex, so the rule fills the same dots
-// inside it.
-std::vector<DotRing> clipRingsToWindow(const std::vector<DotRing>& rings, double rowLow,
-                                       double columnLow, double rowHigh, double columnHigh) {
-  std::vector<DotRing> out;
-  for (DotRing ring : rings) {
-    ring = clipSide(
-        ring, [&](const DotPoint& p) { return p.row >= rowLow; },
-        [&](const DotPoint& a, const DotPoint& b) { return atRow(a, b, rowLow); });
-    ring = clipSide(
-        ring, [&](const DotPoint& p) { return p.row <= rowHigh; },
-        [&](const DotPoint& a, const DotPoint& b) { return atRow(a, b, rowHigh); });
-    ring = clipSide(
-        ring, [&](const DotPoint& p) { return p.column >= columnLow; },
-        [&](const DotPoint& a, const DotPoint& b) { return atColumn(a, b, columnLow); });
-    ring = clipSide(
-        ring, [&](const DotPoint& p) { return p.column <= columnHigh; },
-        [&](const DotPoint& a, const DotPoint& b) { return atColumn(a, b, columnHigh); });
-    if (ring.size() >= 3) out.push_back(std::move(ring));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -183,8 +140,12 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
     }
     double rowLow = 0, columnLow = 0, rowHigh = 0, columnHigh = 0;
     t.clipWindowDots(rowLow, columnLow, rowHigh, columnHigh);
-    rings = clipRingsToWindow(rings, rowLow, columnLow, rowHigh, columnHigh);
-    if (!rings.empty()) t.addArea(rings, rule, style());
+    std::vector<DotRing> clipped;
+    for (const DotRing& ring : rings) {
+      DotRing inside = clipRing(ring, rowLow, columnLow, rowHigh, columnHigh);
+      if (!inside.empty()) clipped.push_back(std::move(inside));
+    }
+    if (!clipped.empty()) t.addArea(clipped, rule, style());
   };
 
   // The edges drawn where the pen was down into a point; the closing edge
@@ -309,17 +270,18 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
     case mnemonic('F', 'T'): {
       double v[3] = {1, 0, 0};
       const int given = read(v, 3);
-      const int type = given == 0 ? 1 : static_cast<int>(v[0]);
+      // Compared as read: a type far out of range is no type, not a cast.
+      const double type = given == 0 ? 1 : std::trunc(v[0]);
       if (type == 1 || type == 2) {
-        s.fillType = type;
+        s.fillType = static_cast<int>(type);
       } else if (type == 3 || type == 4) {
-        const int k = type - 3;
+        const int k = type == 3 ? 0 : 1;
         if (given >= 2) s.spacing[k] = std::fabs(t.lengthToPlotterUnits(v[1]));
         if (given >= 3) s.angle[k] = v[2];
-        s.fillType = type;
+        s.fillType = static_cast<int>(type);
       } else if (type == 10) {
         if (given >= 2) s.shadeLevel = std::clamp(v[1], 0.0, 100.0);
-        s.fillType = type;
+        s.fillType = 10;
       }
       return true;
     }

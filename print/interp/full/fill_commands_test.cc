@@ -310,7 +310,9 @@ TEST(FillCommandsTest, FillTypes) {
       {"FT3,40,45;FT3;", FillStyle::Kind::kHatch, r, r, -r, r, 20, 20, 6},    // kept
       {"FT3,40,45;FT4;", FillStyle::Kind::kCrossHatch, 1, 0, 0, 1, 5, 5, 6},  // each its own
       {"FT3,0,0;", FillStyle::Kind::kHatch, 1, 0, 0, 1, 5, 5, 6},
-      {"FT3,40;FT7;", FillStyle::Kind::kHatch, 1, 0, 0, 1, 20, 20, 6},    // not a type here
+      {"FT3,40;FT7;", FillStyle::Kind::kHatch, 1, 0, 0, 1, 20, 20, 6},  // not a type here
+      {"FT3,40;FT99999999999;", FillStyle::Kind::kHatch, 1, 0, 0, 1, 20, 20, 6},
+      {"FT3.7,40;", FillStyle::Kind::kHatch, 1, 0, 0, 1, 20, 20, 6},
       {"FT3,40;PT9;", FillStyle::Kind::kHatch, 1, 0, 0, 1, 20, 20, 100},  // at most 5 mm
       {"FT3,40;PT0.3;FT1;IN;FT3;", FillStyle::Kind::kHatch, 1, 0, 0, 1, 5, 5, 6},
   };

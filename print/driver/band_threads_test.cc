@@ -1,0 +1,107 @@
+// The print program draws bands ahead on worker threads: every thread count
+// must print exactly what one thread prints, and the stop key must still
+// keep the band in hand and everything after it from the printer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "print/driver/print_job.h"
+#include "print/driver/run_file.h"
+#include "testing/fakes.h"
+#include "testing/temp_dir.h"
+
+namespace qorda {
+namespace {
+
+// Long lines, dashed lines, wide pens, circles and arcs over a tall page.
+std::string drawing() {
+  std::mt19937 rng(42);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::string plot = "IN;IW0,0,16000,8000;SP1;PU0,0;PD16000,0,16000,8000,0,8000,0,0;";
+  char text[96];
+  for (int i = 0; i < 400; ++i) {
+    std::snprintf(text, sizeof text, "SP%d;LT%s;", uniform(1, 8), uniform(0, 2) ? "" : "2,3");
+    plot += text;
+    if (uniform(0, 3) != 0) {
+      std::snprintf(text, sizeof text, "PU%d,%d;PD%d,%d;", uniform(0, 16000), uniform(0, 8000),
+                    uniform(0, 16000), uniform(0, 8000));
+    } else {
+      std::snprintf(text, sizeof text, "PU%d,%d;CI%d;AA%d,%d,%d;", uniform(0, 16000),
+                    uniform(0, 8000), uniform(10, 3000), uniform(0, 16000), uniform(0, 8000),
+                    uniform(-720, 720));
+    }
+    plot += text;
+  }
+  return plot + "PU;";
+}
+
+struct Printed {
+  int status = -1;
+  std::string stream;
+  std::string image;
+  std::string console;  // the elapsed time masked
+};
+
+// Prints the drawing in `dir`, leaving nothing behind but the drawing.
+Printed print(const testing::TempDir& dir, int threads, testing::ScriptedKeys keys = {}) {
+  dir.write("a.plt", drawing());
+  testing::RecordingOutput console;
+  auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
+  job->programDir = dir.path + "/";
+  job->renderThreads = threads;
+  Printed p;
+  p.status =
+      runPrintProgram(*job, {"-PRINTER=4", "-LINE2=$F0F0F0F0", "-OUTPUT=" + dir.file("o.prn"),
+                             "-IMAGE=" + dir.file("i.png"), dir.file("a.plt")});
+  job.reset();
+  p.stream = dir.read("o000.prn");
+  p.image = dir.read("i000.png");
+  std::remove(dir.file("o000.prn").c_str());
+  std::remove(dir.file("i000.png").c_str());
+  p.console =
+      std::regex_replace(console.text, std::regex("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"), "hh:mm:ss");
+  return p;
+}
+
+TEST(BandThreads, EveryThreadCountPrintsTheSameBytes) {
+  testing::TempDir dir;
+  const Printed one = print(dir, 1);
+  ASSERT_EQ(0, one.status);
+  EXPECT_GT(one.stream.size(), 20000u);
+  EXPECT_FALSE(one.image.empty());
+  for (int threads : {2, 3, 7, 16}) {
+    SCOPED_TRACE(threads);
+    const Printed many = print(dir, threads);
+    EXPECT_EQ(one.status, many.status);
+    EXPECT_TRUE(one.stream == many.stream) << "the printer streams differ";
+    EXPECT_TRUE(one.image == many.image) << "the page images differ";
+    // Status lines with their pending units included.
+    EXPECT_TRUE(one.console == many.console) << many.console;
+  }
+}
+
+// ESC during the band loop: what went out is the start of the full stream,
+// and neither the band in hand nor the end string followed.
+TEST(BandThreads, StopKeySendsNothingAfterTheBandsBeforeIt) {
+  testing::TempDir dir;
+  const Printed full = print(dir, 1);
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    testing::ScriptedKeys keys;
+    keys.push(0x1B, 12);
+    const Printed stopped = print(dir, threads, keys);
+    EXPECT_EQ(0, stopped.status);
+    EXPECT_LT(stopped.stream.size(), full.stream.size() / 2);
+    EXPECT_GT(stopped.stream.size(), 10u);
+    EXPECT_EQ(0, full.stream.compare(0, stopped.stream.size(), stopped.stream));
+    EXPECT_EQ(std::string::npos, stopped.console.find(" units used")) << stopped.console;
+  }
+}
+
+}  // namespace
+}  // namespace qorda

@@ -1,0 +1,84 @@
+// Bands drawn ahead on worker threads.  The drawing of a band depends only
+// on the elements its walk hands out, so the band loop walks the store
+// itself, in band order, and gives each band's elements to the workers;
+// they draw into band buffers of their own while the loop sends the bands
+// before, in order.  The store, the keyboard and every output stay with the
+// band loop's thread.
+#ifndef QORDA_PRINT_RASTER_BAND_WORKERS_H_
+#define QORDA_PRINT_RASTER_BAND_WORKERS_H_
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "print/raster/arc_table.h"
+#include "print/raster/band_buffer.h"
+#include "print/raster/raster.h"
+#include "print/raster/render.h"
+#include "print/store/area_store.h"
+
+namespace qorda {
+
+class BandWorkers {
+ public:
+  // `threads` workers (at least 1) drawing with `settings`, and up to
+  // 2 x threads bands in hand at once.  Each band gets its units, then the
+  // filled areas of `areas` (may be null), which nothing may change while
+  // the workers run.  `store` and `keyboard` only make up the workers'
+  // rasters: the workers touch neither.
+  BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
+              const AreaStore* areas, int threads, DrawingPath path = DrawingPath::kFast);
+  // Waits for the bands being drawn, then ends the workers; bands not yet
+  // taken up are dropped.
+  ~BandWorkers();
+  BandWorkers(const BandWorkers&) = delete;
+  BandWorkers& operator=(const BandWorkers&) = delete;
+
+  // Bands that may be handed in before the first of them is taken back.
+  int depth() const { return static_cast<int>(slots_.size()); }
+
+  // Hands in band bands.currentBand with the elements its walk gave and
+  // the units still pending after that walk.  Bands go in in order, at
+  // most depth() ahead of the band last released.
+  void submit(const BandState& bands, std::vector<DrawItem> items, int32_t pendingAfter);
+
+  // Waits until `band` (handed in) is drawn and returns its buffer, valid
+  // until release(band); `pendingAfter` is what submit was given.
+  const BandBuffer& wait(int band, int32_t& pendingAfter);
+  void release(int band);
+
+ private:
+  enum class SlotState { kFree, kQueued, kDrawing, kDrawn };
+  struct Slot {
+    SlotState state = SlotState::kFree;
+    int band = -1;
+    BandState bands;
+    std::vector<DrawItem> items;
+    int32_t pendingAfter = 0;
+    std::unique_ptr<BandBuffer> buffer = std::make_unique<BandBuffer>();
+  };
+
+  void work();
+  Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
+
+  const RunSettings& settings_;
+  UnitStore& store_;
+  const AreaStore* areas_;
+  Keyboard& keyboard_;
+  DrawingPath path_;
+  std::vector<Slot> slots_;
+  std::deque<size_t> queue_;  // slots handed in, oldest first
+  bool quit_ = false;
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable drawn_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace qorda
+
+#endif  // QORDA_PRINT_RASTER_BAND_WORKERS_H_

@@ -1,0 +1,152 @@
+#include "print/raster/band_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "print/raster/arcs.h"
+#include "print/raster/render.h"
+#include "testing/raster_fixture.h"
+
+namespace qorda {
+namespace {
+
+// A page of random lines and arcs, filed as the emitters file them, dashed
+// and with every pen, stretched or not.
+void fillPage(testing::RasterFixture& f, uint32_t seed, bool stretched) {
+  setUpMainStore(f.store, 4000);
+  f.settings.LinePatternTable[3] = 0x0F0F00FF;
+  f.settings.adjustUsed = stretched;
+  f.settings.adjustX = stretched ? 1.5 : 1.0;
+  std::mt19937 rng(seed);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto bandOf = [&](int lowestRow) {
+    return static_cast<int16_t>(std::max(0, lowestRow - 9) / f.bandHeight);
+  };
+  for (int i = 0; i < 1500; ++i) {
+    const auto attr = static_cast<uint16_t>(uniform(0, 0x1FFF));
+    if (uniform(0, 4) != 0) {
+      const int r1 = uniform(0, 2000),
+                r2 = uniform(0, 1) ? uniform(0, 2000) : r1 + uniform(-30, 30);
+      f.store.currentUnit = PlotUnit{attr,
+                                     static_cast<int16_t>(r1),
+                                     static_cast<int16_t>(r2),
+                                     static_cast<int16_t>(uniform(0, 3000)),
+                                     static_cast<int16_t>(uniform(0, 3000)),
+                                     -1};
+      appendUnit(f.store, bandOf(std::min(r1, r2)));
+    } else {
+      const int cr = uniform(0, 2000), radius = uniform(0, 400);
+      const auto a0 = static_cast<uint32_t>(uniform(0, 62831853));
+      const auto a1 = static_cast<uint32_t>(uniform(0, 3 * 62831853));
+      f.store.currentUnit = PlotUnit{0,
+                                     static_cast<int16_t>(a0 & 0xFFFF),
+                                     static_cast<int16_t>(a1 & 0xFFFF),
+                                     static_cast<int16_t>(a0 >> 16),
+                                     static_cast<int16_t>(a1 >> 16),
+                                     -1};
+      const int16_t band = bandOf(cr - std::max(radius, arcRowReach(f.settings, radius)));
+      appendUnit(f.store, band);
+      f.store.currentUnit = PlotUnit{static_cast<uint16_t>(attr | kArcFlag),
+                                     static_cast<int16_t>(cr),
+                                     static_cast<int16_t>(radius),
+                                     static_cast<int16_t>(uniform(0, 3000)),
+                                     0,
+                                     -1};
+      appendUnit(f.store, band);
+    }
+  }
+  f.run.pendingUnits = f.store.unitCount;
+}
+
+struct PageBands {
+  std::vector<std::vector<uint8_t>> bytes;
+  std::vector<int32_t> pending;
+  std::array<int32_t, kBandCount> heads;
+};
+
+constexpr int kLastBand = 25;
+
+PageBands renderedBandByBand(uint32_t seed, bool stretched) {
+  testing::RasterFixture f;
+  fillPage(f, seed, stretched);
+  PageBands page;
+  for (int b = 0; b <= kLastBand; ++b) {
+    ClearBand(*f.band);
+    f.setBand(b);
+    RenderBand(f.raster);
+    page.bytes.emplace_back(f.band->bytes.begin(), f.band->bytes.end());
+    page.pending.push_back(f.run.pendingUnits);
+  }
+  page.heads = f.store.bandHeads;
+  return page;
+}
+
+// The band loop's part: walk each band in order, hand it in up to depth()
+// ahead, take the bands back in order.
+PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
+  testing::RasterFixture f;
+  fillPage(f, seed, stretched);
+  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, threads);
+  PageBands page;
+  int32_t pending = f.run.pendingUnits;
+  int submitted = 0;
+  for (int b = 0; b <= kLastBand; ++b) {
+    for (; submitted <= std::min(kLastBand, b + workers.depth() - 1); ++submitted) {
+      BandState bands = f.run;
+      enterBand(bands, submitted, f.bandHeight);
+      std::vector<DrawItem> items;
+      WalkBand(f.store, f.settings, submitted, bands.FirstRow, pending, items);
+      workers.submit(bands, std::move(items), pending);
+    }
+    int32_t pendingAfter = 0;
+    const BandBuffer& band = workers.wait(b, pendingAfter);
+    page.bytes.emplace_back(band.bytes.begin(), band.bytes.end());
+    page.pending.push_back(pendingAfter);
+    workers.release(b);
+  }
+  page.heads = f.store.bandHeads;
+  return page;
+}
+
+// Walking apart from drawing, and drawing on any number of threads, gives
+// every band the bytes the one-thread pass gives it, the same count of
+// pending units after it and the same lists at the end.
+TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
+  for (bool stretched : {false, true}) {
+    SCOPED_TRACE(stretched);
+    const PageBands expected = renderedBandByBand(7, stretched);
+    for (int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      const PageBands got = renderedByWorkers(7, stretched, threads);
+      ASSERT_EQ(expected.bytes.size(), got.bytes.size());
+      for (size_t b = 0; b < expected.bytes.size(); ++b)
+        EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;
+      EXPECT_EQ(expected.pending, got.pending);
+      EXPECT_EQ(expected.heads, got.heads);
+    }
+  }
+}
+
+// A band loop that stops early drops what is handed in and not taken back.
+TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
+  testing::RasterFixture f;
+  fillPage(f, 11, false);
+  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, 4);
+  int32_t pending = f.run.pendingUnits;
+  for (int b = 0; b < workers.depth(); ++b) {
+    BandState bands = f.run;
+    enterBand(bands, b, f.bandHeight);
+    std::vector<DrawItem> items;
+    WalkBand(f.store, f.settings, b, bands.FirstRow, pending, items);
+    workers.submit(bands, std::move(items), pending);
+  }
+  int32_t pendingAfter = 0;
+  workers.wait(0, pendingAfter);
+  // The destructor returns with bands queued and being drawn.
+}
+
+}  // namespace
+}  // namespace qorda
