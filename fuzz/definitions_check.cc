@@ -48,11 +48,7 @@ void fillBand(BandBuffer& band, std::string_view data) {
     if (g % 16 == 0) h = h * 1103515245u + 12345u;
     bool blank = ((h >> (g % 16)) & 3) == 0;
     for (size_t r = 0; r < kBandRows; ++r) {
-<<<<<<< HEAD
-      band.at(g, r) = static_cast<uint8_t>(blank ? 0 : (h >> ((r + g) % 24)) ^ (r * 37));
-=======
       band.at(g, r) = blank ? uint8_t{0} : static_cast<uint8_t>((h >> ((r + g) % 24)) ^ (r * 37));
->>>>>>> main
     }
   }
 }
