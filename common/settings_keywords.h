@@ -18,8 +18,6 @@
 #ifndef QORDA_COMMON_SETTINGS_KEYWORDS_H_
 #define QORDA_COMMON_SETTINGS_KEYWORDS_H_
 
-#include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,17 +25,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/real_numbers.h"
+#include "common/settings_defaults.h"
 #include "common/text.h"
 
 namespace qorda {
 
 // Lines of a settings file are cut to this length before they are read.
 constexpr size_t kMaxKeywordLine = 255;
-
-// Pen i uses shape i; every line pattern is solid.
-constexpr std::array<uint8_t, 8> kDefaultPenWidthTable{0, 1, 2, 3, 4, 5, 6, 7};
-constexpr std::array<uint32_t, 8> kDefaultLinePatternTable{
-    0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
 
 struct KeywordRange {
   double min, max, fallback;
@@ -60,13 +55,10 @@ struct SettingsKeyword {
   void (*store)(Settings&, const KeywordValue&);
 };
 
-template <typename T>
-T truncatedTo(double v) {
-  return static_cast<T>(std::trunc(v));
-}
-
-// The table.  A record lacking a field marked optional below ignores its
-// keyword; a shared field missing from a record does not compile.
+// The table.  Every range lies within 16 bits, so the truncations hold.  A
+// field tested with `requires` is optional: a record without it ignores the
+// keyword (a keyword of one program only is written that way).  A shared
+// field missing from a record does not compile.
 template <typename S>
 inline const SettingsKeyword<S> kSettingsKeywords[] = {
     {"PEN", std::nullopt, true,
@@ -79,12 +71,13 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
        if (v.integer != 0) s.LinePatternTable[v.index] = static_cast<uint32_t>(v.integer);
      }},
     {"PRINTER", KeywordRange{0, 4, 0}, false,
-     [](S& s, const KeywordValue& v) { s.printerNo = truncatedTo<int16_t>(v.number); }},
+     [](S& s, const KeywordValue& v) { s.printerNo = truncatedInt16(v.number); }},
     {"CRT", KeywordRange{1, 1200, 77}, false,
      [](S& s, const KeywordValue& v) { s.crtDotsPerInch = v.number; }},
     {"MAXDOT", KeywordRange{1, 5120, 5120}, false,
      [](S& s, const KeywordValue& v) {
-       if constexpr (requires { s.maxDot; }) s.maxDot = truncatedTo<uint16_t>(v.number);
+       if constexpr (requires { s.maxDot; })
+         s.maxDot = static_cast<uint16_t>(truncatedInt16(v.number));
      }},
     {"EMS", KeywordRange{0, 1, 1}, false,
      [](S& s, const KeywordValue& v) { s.useEms = v.number > 0; }},
@@ -93,7 +86,7 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
     // The print program takes ROTATE as degrees, the menu as a yes/no value.
     {"ROTATE", KeywordRange{-360, 360, 0}, false,
      [](S& s, const KeywordValue& v) {
-       if constexpr (requires { s.rotate; }) s.rotate = truncatedTo<int16_t>(v.number);
+       if constexpr (requires { s.rotate; }) s.rotate = truncatedInt16(v.number);
      }},
     {"ROTATE", KeywordRange{0, 1, 0}, false,
      [](S& s, const KeywordValue& v) {
@@ -101,7 +94,7 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
      }},
     {"START", KeywordRange{0, 5120, 0}, false,  // in steps of 8 dots
      [](S& s, const KeywordValue& v) {
-       s.startColumn = static_cast<decltype(s.startColumn)>(truncatedTo<int>(v.number) / 8);
+       s.startColumn = static_cast<decltype(s.startColumn)>(truncatedInt16(v.number) / 8);
      }},
     {"MAG", KeywordRange{1, 1000, 100}, false,
      [](S& s, const KeywordValue& v) { s.magnification = v.number / 100; }},
@@ -111,7 +104,7 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
      [](S& s, const KeywordValue& v) { s.offsetY = v.number; }},
     {"COLOR", KeywordRange{0, 7, 7}, false,
      [](S& s, const KeywordValue& v) {
-       s.colorPlanes = truncatedTo<decltype(s.colorPlanes)>(v.number);
+       s.colorPlanes = static_cast<decltype(s.colorPlanes)>(truncatedInt16(v.number));
      }},
     {"UNIT", KeywordRange{1, 1000, 40}, false,
      [](S& s, const KeywordValue& v) { s.unitsPerMm = v.number; }},

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/settings_keywords.h"
+#include "common/settings_defaults.h"
 
 namespace qorda {
 

@@ -1,5 +1,8 @@
 #include "print/output/band_encoder.h"
 
+#include <algorithm>
+#include <array>
+
 #include "print/output/printer_table.h"
 #include "print/run/bands.h"
 
@@ -13,6 +16,20 @@ uint8_t reversedBits(uint8_t b) {
   }
   return r;
 }
+
+// Each bit of a byte moved to the lowest bit of its own byte: bit 7 to
+// byte 0, bit 0 to byte 7.
+constexpr std::array<uint64_t, 256> kSpread = [] {
+  std::array<uint64_t, 256> table{};
+  for (unsigned v = 0; v < 256; ++v) {
+    for (unsigned k = 0; k < 8; ++k) {
+      if ((v >> (7 - k)) & 1) table[v] |= uint64_t{1} << (8 * k);
+    }
+  }
+  return table;
+}();
+
+}  // namespace
 
 // One column byte of a column-direction pass: column `bit` (7 = leftmost)
 // of group g in band rows first to first + 7, rows past the pass as 0.
@@ -35,7 +52,14 @@ uint8_t columnByte(const BandBuffer& band, int g, int bit, int first, int r1, bo
   return out;
 }
 
-}  // namespace
+uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7) {
+  const uint8_t* rows =
+      band.bytes.data() + static_cast<size_t>(g) * kBandRows + static_cast<size_t>(first);
+  const int n = std::min(8, r1 - first + 1);
+  uint64_t bytes = 0;
+  for (int i = 0; i < n; ++i) bytes |= kSpread[rows[i]] << (topInBit7 ? 7 - i : i);
+  return bytes;
+}
 
 void SendNumber(std::string& bytes, const PrinterDef& def, uint32_t n, uint8_t format) {
   if (format & kFormatDataBytes) n = n * def.vSize / 8;
@@ -99,12 +123,17 @@ void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
   SendCommand(bytes, def, def.send, width);
   int direction = def.direction();
   if (direction <= 1) {
+    // Column by column from the left, each column as its bytes of 8 rows
+    // from the pass's first row.
+    const int blocks = (pass.r1 - pass.r0) / 8 + 1;
+    size_t at = bytes.size();
+    bytes.resize(at + static_cast<size_t>(count) * 8 * static_cast<size_t>(blocks));
+    uint64_t columns[(kBandRows + 7) / 8];
     for (int g = start; g < start + count; ++g) {
-      for (int bit = 7; bit >= 0; --bit) {
-        for (int first = pass.r0; first <= pass.r1; first += 8) {
-          uint8_t b = columnByte(band, g, bit, first, pass.r1, direction == 1);
-          bytes.push_back(static_cast<char>(b));
-        }
+      for (int j = 0; j < blocks; ++j)
+        columns[j] = columnBytes(band, g, pass.r0 + 8 * j, pass.r1, direction == 1);
+      for (int k = 0; k < 8; ++k) {
+        for (int j = 0; j < blocks; ++j) bytes[at++] = static_cast<char>(columns[j] >> (8 * k));
       }
     }
   } else {

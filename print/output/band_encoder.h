@@ -62,6 +62,16 @@ bool GroupBlank(const BandBuffer& band, int g, int r0, int r1);
 // r1; 0 when there is none.
 int LastUsedGroup(const BandBuffer& band, int r0, int r1);
 
+// One column byte of a column-direction pass: column `bit` (7 = leftmost)
+// of group g in band rows first to first + 7, rows past r1 as 0, the top
+// row in bit 7 (topInBit7) or in bit 0.  A bit at a time, as the oracle of
+// columnBytes.
+uint8_t columnByte(const BandBuffer& band, int g, int bit, int first, int r1, bool topInBit7);
+
+// The eight column bytes of group g in those rows at once: byte 7 - bit
+// (counted from the least significant) is columnByte(band, g, bit, ...).
+uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7);
+
 // SEND, the data of `count` groups from `start` in the printer's direction,
 // AFTER, and under NONMOVE a SKIP back over the run.  Nothing when count is
 // 0, unless the FIX flag is set.

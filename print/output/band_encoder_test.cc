@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,6 +246,27 @@ std::string number(uint32_t n, uint8_t format, uint16_t vSize = 24) {
   std::string bytes;
   SendNumber(bytes, def, n, format);
   return bytes;
+}
+
+// The column bytes of a group, all eight at once, against the bit by bit
+// reading, on random bands, for every pass start and length.
+TEST(ColumnBytesTest, EqualTheBitByBitColumnBytes) {
+  std::mt19937 rng(96);
+  auto band = std::make_unique<BandBuffer>();
+  for (int trial = 0; trial < 200; ++trial) {
+    for (uint8_t& b : band->bytes) b = rng() % 3 == 0 ? static_cast<uint8_t>(rng()) : 0;
+    const int g = static_cast<int>(rng() % kBandGroups);
+    const int first = static_cast<int>(rng() % kBandRows);
+    const int r1 = first + static_cast<int>(rng() % (kBandRows - static_cast<size_t>(first)));
+    for (bool top : {false, true}) {
+      const uint64_t all = columnBytes(*band, g, first, r1, top);
+      for (int bit = 7; bit >= 0; --bit) {
+        ASSERT_EQ(columnByte(*band, g, bit, first, r1, top),
+                  static_cast<uint8_t>(all >> (8 * (7 - bit))))
+            << "group " << g << " rows " << first << " to " << r1 << " bit " << bit;
+      }
+    }
+  }
 }
 
 TEST(SendNumberTest, FormatBits) {

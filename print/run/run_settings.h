@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/settings_keywords.h"
+#include "common/settings_defaults.h"
 
 namespace qorda {
 
