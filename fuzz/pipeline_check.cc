@@ -11,8 +11,6 @@
 #include "fuzz/input_checks.h"
 #include "print/driver/print_job.h"
 #include "print/driver/run_file.h"
-#include "print/driver/settings.h"
-#include "print/interp/plot_transform.h"
 #include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
 #include "print/raster/pen_shapes.h"
@@ -73,14 +71,12 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
   NullOutput console;
   NoKeys keys;
   auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
-  readSettings(job->settings, args, scratchDir("pipeline"), console);
-  updateQuadrant(job->settings, job->plotter);
+  job->programDir = scratchDir("pipeline");
+  readRunSettings(*job, args);
   openStore(job->store, &job->ems, job->settings.useEms, console);
-  job->reader.setBuffer(job->band->bytes.data(), kReaderBufferSize);
   RenderingCost cost;
-  if (!job->reader.open(plotPath)) return cost;
-  CommandLoop loop{job->reader, job->scanner, *job->commands, job->store, console, job->keyboard};
-  interpretPlotFile(loop);
+  if (!openPlot(*job, plotPath)) return cost;
+  readPlot(*job, *job->commands);
   job->reader.close();
 
   const RunSettings& s = job->settings;
@@ -129,13 +125,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
     }
   }
   // Every band is cleared, walked and encoded, drawn or not.
-  PlotterState& p = job->plotter;
-  int q = std::abs(p.rotationQuadrant);
-  if (q == 2 || q == 4) {
-    std::swap(p.windowX1, p.windowY1);
-    std::swap(p.windowX2, p.windowY2);
-  }
-  int bands = std::clamp(lastBandIndex(s, p, job->bands.maxUnitRow) + 1, 0, kBandCount);
+  int bands = std::max(pageGeometry(*job).lastBand + 1, 0);
   cost.fast += int64_t{bands} * kBandCost;
   cost.literal += int64_t{bands} * kBandCost;
   units = store.unitCount;

@@ -8,6 +8,7 @@
 
 #include "common/keys.h"
 #include "common/text_output.h"
+#include "platform/clock.h"
 #include "print/output/printer_channel.h"
 
 namespace qorda::testing {
@@ -72,6 +73,24 @@ class FakePrinter : public PrinterChannel {
   std::string bytes;
   int offLinePolls = 0;
   int readyPolls = 0;
+};
+
+// A clock that ticks on demand: it stands at `now` seconds (of the day
+// from `dayStart`) and moves on by `stepPerReading` after each reading of
+// the monotonic clock.
+class FakeClock : public Clock {
+ public:
+  int32_t secondsOfDay() override { return static_cast<int32_t>((dayStart + now) % 86400); }
+  int64_t monotonicSeconds() override {
+    int64_t t = now;
+    now += stepPerReading;
+    return t;
+  }
+  void tick(int64_t seconds) { now += seconds; }
+
+  int64_t now = 0;
+  int64_t dayStart = 12 * 3600;
+  int64_t stepPerReading = 0;
 };
 
 }  // namespace qorda::testing

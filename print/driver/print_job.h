@@ -11,6 +11,7 @@
 #include "common/keys.h"
 #include "common/output_channel.h"
 #include "common/text_output.h"
+#include "platform/clock.h"
 #include "platform/cpu_threads.h"
 #include "platform/environment.h"
 #include "platform/expanded_memory.h"
@@ -39,13 +40,20 @@
 namespace qorda {
 
 struct PrintJob {
-  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys, Environment env)
-      : environment(std::move(env)), console(out), errors(err), keyboard(keys), storeFaults(out) {}
+  PrintJob(TextOutput& out, TextOutput& err, KeySource& keys, Environment env,
+           Clock& time = systemClock())
+      : environment(std::move(env)),
+        console(out),
+        errors(err),
+        keyboard(keys),
+        clock(time),
+        storeFaults(out) {}
 
   Environment environment;  // as the program found it at start-up
   TextOutput& console;      // standard output
   TextOutput& errors;       // standard error: the unit dump
   Keyboard keyboard;
+  Clock& clock;  // the time of day and the elapsed time of each file
   RunSettings settings;
   RunState run;
   BandState bands;

@@ -1,7 +1,5 @@
 #include "print/driver/run_file.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,21 +27,6 @@
 namespace qorda {
 namespace {
 
-int32_t secondsOfDay() {
-  time_t now = ::time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
-// Whole seconds of a clock that never goes back, so an elapsed time across
-// midnight stays right.
-int64_t monotonicSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec;
-}
-
 // A real number truncated into 16 bits without undefined behaviour for
 // values beyond the range (they are held at the range's ends).
 int16_t clampedTrunc16(double v) {
@@ -68,10 +51,6 @@ void writeNote(TextOutput& console, const std::string& note) {
   if (!note.empty()) console.write(note);
 }
 
-// Draws bands 0 to page.lastBand and hands each to the sinks, the status
-// line naming `name`; the sinks' lines about the page are added to
-// `notes`.  False after a stop: the band in hand is not sent, and the
-// sinks' lines are written at once.
 // One drawn band to the sinks, after the stop key and the status line;
 // false when the stop key ends the run (the band is not sent).
 bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std::string& name) {
@@ -142,32 +121,6 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
   return true;
 }
 
-// The bands of one page to its sinks; false when the stop key ended the run.
-bool printBands(PrintJob& job, const Page& page, const std::string& name, std::string& notes) {
-  TextOutput& console = job.console;
-  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
-  const bool completed =
-      job.renderThreads > 1 ? sendBandsAhead(job, page, name) : sendBandsInTurn(job, page, name);
-  if (!completed) {
-    // The band in hand is not sent; what was sent stays in the file.
-    for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
-    return false;
-  }
-  for (BandSink* sink : job.sinks) notes += sink->endPage(true);
-  // The stream is on the disk before the line that says the file is done:
-  // a full disk must not follow a report of success.
-  if (job.outputFile) job.outputFile->flush();
-  return true;
-}
-
-// The elapsed time of the file's line: right-aligned in 17 columns.
-std::string elapsedText(int64_t startMonotonic) {
-  const int64_t elapsed = monotonicSeconds() - startMonotonic;
-  const std::string clock = clockText(static_cast<int32_t>(elapsed));
-  return std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
-         clock;
-}
-
 void writeDroppedUnits(TextOutput& console, const UnitStore& store) {
   if (store.droppedUnits > 0) {
     console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
@@ -213,54 +166,74 @@ void runFile(PrintJob& job) {
     runFullFile(job);
     return;
   }
-  RunState& run = job.run;
-  BandState& bands = job.bands;
-  RunSettings& settings = job.settings;
-  UnitStore& store = job.store;
-  TextOutput& console = job.console;
-  std::string path = run.pathPrefix + run.fileName;
-
+  const std::string path = job.run.pathPrefix + job.run.fileName;
   // A file that cannot be opened is skipped with a message: an empty page
   // sent in its place would hide the failure.
-  job.reader.setBuffer(job.band->bytes.data(), kReaderBufferSize);
-  if (!job.reader.open(path)) {
-    console.write("\r" + path + " cannot be opened.\n");
+  if (!openPlot(job, path)) {
+    job.console.write("\r" + path + " cannot be opened.\n");
     job.somethingMissing = true;
     return;
   }
-
-  std::string outputPath;
-  if (!settings.outputName.empty()) {
-    if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
-      job.reader.close();
-      console.write(noFreeNameLine(settings.outputName, "output file"));
-      job.somethingMissing = true;
-      return;
-    }
-    job.outputFile = std::make_unique<OutputFile>(outputPath);
-    job.channel = job.outputFile.get();
+  if (!openOutputFile(job)) {
+    job.reader.close();
+    job.somethingMissing = true;
+    return;
   }
-
-  run.startSeconds = secondsOfDay();
-  int64_t startMonotonic = monotonicSeconds();
-  resetBandHeads(store);
-  job.areas.reset();
-  int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
-  console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
-
+  job.run.startSeconds = job.clock.secondsOfDay();
+  job.run.startMonotonic = job.clock.monotonicSeconds();
   LanguageUse use(*job.commands);
-  CommandLoop loop{job.reader, job.scanner, use, store, console, job.keyboard};
-  interpretPlotFile(loop);
+  readPlot(job, use);
   job.reader.close();
-  console.write("\r");
+  const PageGeometry geometry = pageGeometry(job);
+  const Page page{job.run.fileName, geometry.lastBand, job.bands.maxUnitRow};
+  std::string notes;
+  if (!printBands(job, page, job.run.fileName, notes)) {
+    closeOutputFile(job);
+    return;
+  }
+  finishFile(job, geometry, notes);
+  job.console.write(fullLanguageHint(job.run.fileName, use.used()));
+}
 
-  if (settings.dumpUnits) dumpUnits(store, job.errors);
+bool openPlot(PrintJob& job, const std::string& path) {
+  job.reader.setBuffer(job.band->bytes.data(), kReaderBufferSize);
+  return job.reader.open(path);
+}
+
+bool openOutputFile(PrintJob& job) {
+  const std::string& base = job.settings.outputName;
+  if (base.empty()) return true;
+  std::string path;
+  if (!findFreeNumberedName(base, job.run.outputCounter, path)) {
+    job.console.write(noFreeNameLine(base, "output file"));
+    return false;
+  }
+  job.outputFile = std::make_unique<OutputFile>(path);
+  job.channel = job.outputFile.get();
+  return true;
+}
+
+void readPlot(PrintJob& job, CommandTable& commands) {
+  const std::string& name = job.run.fileName;
+  resetBandHeads(job.store);
+  job.areas.reset();
+  job.bands.maxUnitRow = 0;
+  int blanks = std::max(1, 13 - static_cast<int>(name.size()));
+  job.console.write("\r" + name + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
+  CommandLoop loop{job.reader, job.scanner, commands, job.store, job.console, job.keyboard};
+  interpretPlotFile(loop);
+  job.console.write("\r");
+  if (job.settings.dumpUnits) dumpUnits(job.store, job.errors);
   // The page reaches as far as the last row of a filled area.
+  BandState& bands = job.bands;
   if (job.areas.maxRow() > bands.maxUnitRow)
     bands.maxUnitRow = static_cast<uint16_t>(std::min(job.areas.maxRow(), int32_t{0xFFFF}));
+}
 
+PageGeometry pageGeometry(PrintJob& job) {
+  const RunSettings& settings = job.settings;
   // Quarter turns swap the window's axes.
-  PlotterState& p = job.plotter;
+  PlotterState p = job.plotter;
   int q = std::abs(p.rotationQuadrant);
   if (q == 2 || q == 4) {
     std::swap(p.windowX1, p.windowY1);
@@ -268,6 +241,7 @@ void runFile(PrintJob& job) {
   }
 
   // The column limits: the window's y range, 8 dots of margin for the pen.
+  BandState& bands = job.bands;
   int high = clampedTrunc16(p.windowY2 * settings.dotsPerUnit + settings.offsetY) + 8;
   if (high > settings.maxDot) high = settings.maxDot;
   bands.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
@@ -275,29 +249,50 @@ void runFile(PrintJob& job) {
   if (low < 0) low = 0;
   bands.ColumnLow = static_cast<int16_t>(low);
 
-  bands.pendingUnits = store.unitCount;
-  showStatus(console, run.fileName, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
-
-  int last = lastBandIndex(settings, p, bands.maxUnitRow);
-  bool cut = false;
-  if (last >= kBandCount) {
+  PageGeometry page;
+  page.lastBand = lastBandIndex(settings, p, bands.maxUnitRow);
+  if (page.lastBand >= kBandCount) {
     // The band lists end at band 220; what lies beyond was not stored.
-    last = kBandCount - 1;
-    cut = true;
+    page.lastBand = kBandCount - 1;
+    page.cut = true;
   }
-  const Page page{run.fileName, last, bands.maxUnitRow};
-  std::string notes;
-  if (!printBands(job, page, run.fileName, notes)) {
-    closeOutputFile(job);
-    return;
+  return page;
+}
+
+bool printBands(PrintJob& job, const Page& page, const std::string& name, std::string& notes) {
+  TextOutput& console = job.console;
+  job.bands.pendingUnits = job.store.unitCount;
+  showStatus(console, name, job.store.unitCount, 0, 0, job.bands.pendingUnits, job.printer.get());
+  for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
+  const bool completed =
+      job.renderThreads > 1 ? sendBandsAhead(job, page, name) : sendBandsInTurn(job, page, name);
+  if (!completed) {
+    // The band in hand is not sent; what was sent stays in the file.
+    for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
+    return false;
   }
-  console.write(unitUseLine(run.fileName, store.unitCount));
-  console.write(elapsedText(startMonotonic) + "\n");
-  writeDroppedUnits(console, store);
-  if (cut) console.write(cutLine());
+  for (BandSink* sink : job.sinks) notes += sink->endPage(true);
+  // The stream is on the disk before the line that says the file is done:
+  // a full disk must not follow a report of success.
+  if (job.outputFile) job.outputFile->flush();
+  return true;
+}
+
+void finishFile(PrintJob& job, const PageGeometry& page, const std::string& notes) {
+  TextOutput& console = job.console;
+  console.write(unitUseLine(job.run.fileName, job.store.unitCount));
+  console.write(elapsedText(job) + "\n");
+  writeDroppedUnits(console, job.store);
+  if (page.cut) console.write(cutLine());
   writeNote(console, notes);
   closeOutputFile(job);
-  console.write(fullLanguageHint(run.fileName, use.used()));
+}
+
+std::string elapsedText(PrintJob& job) {
+  const int64_t elapsed = job.clock.monotonicSeconds() - job.run.startMonotonic;
+  const std::string clock = clockText(static_cast<int32_t>(elapsed));
+  return std::string(static_cast<size_t>(std::max(0, 17 - static_cast<int>(clock.size()))), ' ') +
+         clock;
 }
 
 namespace {
@@ -316,19 +311,11 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
   RunState& run = job.run;
   BandState& bands = job.bands;
   RunSettings& settings = job.settings;
-  UnitStore& store = job.store;
-  TextOutput& console = job.console;
   const std::string name = pageName(run.fileName, page, pages);
 
-  if (!settings.outputName.empty()) {
-    std::string outputPath;
-    if (!findFreeNumberedName(settings.outputName, run.outputCounter, outputPath)) {
-      console.write(noFreeNameLine(settings.outputName, "output file"));
-      job.somethingMissing = true;
-      return false;
-    }
-    job.outputFile = std::make_unique<OutputFile>(outputPath);
-    job.channel = job.outputFile.get();
+  if (!openOutputFile(job)) {
+    job.somethingMissing = true;
+    return false;
   }
 
   // Every column of the print line may be drawn, and the page ends where
@@ -336,8 +323,6 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
   bands.ColumnLow = 0;
   bands.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
   bands.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
-  bands.pendingUnits = store.unitCount;
-  showStatus(console, name, store.unitCount, 0, 0, bands.pendingUnits, job.printer.get());
 
   int last = std::max(placement.lastRow, 0) / settings.bandHeight;
   const bool cut = last >= kBandCount;
@@ -368,8 +353,8 @@ void runFullFile(PrintJob& job) {
     job.somethingMissing = true;
     return;
   }
-  run.startSeconds = secondsOfDay();
-  const int64_t startMonotonic = monotonicSeconds();
+  run.startSeconds = job.clock.secondsOfDay();
+  run.startMonotonic = job.clock.monotonicSeconds();
   resetBandHeads(store);
   const int blanks = std::max(1, 13 - static_cast<int>(run.fileName.size()));
   console.write("\r" + run.fileName + std::string(static_cast<size_t>(blanks), ' ') + " reading.");
@@ -429,11 +414,18 @@ void runFullFile(PrintJob& job) {
   }
   console.write(
       unitUseLine(run.fileName, static_cast<int32_t>(std::min<int64_t>(totalUnits, INT32_MAX))));
-  std::string line = elapsedText(startMonotonic);
+  std::string line = elapsedText(job);
   if (pages.size() > 1) line += "  " + std::to_string(pages.size()) + " pages";
   console.write(line + "\n");
   writeDroppedUnits(console, store);
   writeNote(console, notes);
+}
+
+void readRunSettings(PrintJob& job, const std::vector<std::string>& args) {
+  readSettings(job.settings, args, job.programDir, job.console);
+  if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
+  updateQuadrant(job.settings, job.plotter);
+  job.areas.setBandHeight(job.settings.bandHeight);
 }
 
 void chooseSinks(PrintJob& job) {
@@ -454,10 +446,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     return kExitOk;
   }
   job.run.outputCounter = 0;
-  readSettings(job.settings, args, job.programDir, console);
-  if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
-  updateQuadrant(job.settings, job.plotter);
-  job.areas.setBandHeight(job.settings.bandHeight);
+  readRunSettings(job, args);
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.

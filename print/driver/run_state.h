@@ -10,10 +10,11 @@
 namespace qorda {
 
 struct RunState {
-  int16_t outputCounter = 0;  // number in output file names; never reset
-  std::string fileName;       // input file being run, as the list gives it
-  std::string pathPrefix;     // directory of the file specification
-  int32_t startSeconds = 0;
+  int16_t outputCounter = 0;   // number in output file names; never reset
+  std::string fileName;        // input file being run, as the list gives it
+  std::string pathPrefix;      // directory of the file specification
+  int32_t startSeconds = 0;    // time of day when the file's run began
+  int64_t startMonotonic = 0;  // the same on the clock that never goes back
 };
 
 }  // namespace qorda

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "testing/run_program.h"
@@ -110,7 +111,13 @@ TEST(Driver, TheFileLineShowsNameCountAndTime) {
   EXPECT_NE(std::string::npos, r.out.find("\ra.plt         reading.")) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("\ra.plt           0 unit use.  [  0/  0]     0"));
   EXPECT_NE(std::string::npos, r.out.find("\ra.plt           0 unit use.  [  1/  1]     0"));
-  EXPECT_NE(std::string::npos, r.out.find("\ra.plt           0 unit use.         00:00:0"));
+  // The time itself is the clock's (tested with a clock that ticks on
+  // demand); here only its place and form.
+  const std::string timeLine = "\ra.plt           0 unit use.         ";
+  const size_t at = r.out.find(timeLine);
+  ASSERT_NE(std::string::npos, at) << r.out;
+  const std::string time = r.out.substr(at + timeLine.size(), 9);
+  EXPECT_TRUE(std::regex_match(time, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}\n"))) << time;
   EXPECT_NE(std::string::npos, r.out.find("\raverylongname.plt  reading."));
   EXPECT_NE(std::string::npos, r.out.find("\raverylongname.plt     0 unit use."));
 }
