@@ -79,24 +79,35 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
 // The same bands, drawn ahead by worker threads: this thread walks the
 // store band after band and sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
+  // Unit numbers walked and not yet drawn and sent, at most: 4 MB.
+  constexpr size_t kNumbersInHand = 1 << 20;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
   BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
                       job.drawingPath);
   int32_t walkPending = bands.pendingUnits;
+  std::vector<size_t> walkedNumbers(static_cast<size_t>(std::max(page.lastBand + 1, 0)));
+  size_t inHand = 0;
   int walked = 0;
   for (int band = 0; band <= page.lastBand; ++band) {
-    for (; walked <= page.lastBand && walked < band + workers.depth(); ++walked) {
+    // The band to send is always walked; the ones after it while there is
+    // room.
+    for (; walked <= page.lastBand && walked < band + workers.depth() &&
+           (walked == band || inHand < kNumbersInHand);
+         ++walked) {
       BandState ahead = bands;
       enterBand(ahead, walked, settings.bandHeight);
-      std::vector<DrawItem> items;
-      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, items);
-      workers.submit(ahead, std::move(items), walkPending);
+      std::vector<int32_t> units;
+      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, units);
+      walkedNumbers[static_cast<size_t>(walked)] = units.size();
+      inHand += units.size();
+      workers.submit(ahead, std::move(units), walkPending);
     }
     enterBand(bands, band, settings.bandHeight);
     const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
     if (!sendBand(job, drawn, page, name)) return false;
     workers.release(band);
+    inHand -= walkedNumbers[static_cast<size_t>(band)];
   }
   return true;
 }
