@@ -4,13 +4,14 @@
 
 #include "print/raster/arcs.h"
 #include "print/raster/lines.h"
+#include "print/store/plot_unit.h"
 
 namespace qorda {
 
 double storedAngle(int16_t lowWord, int16_t highWord) {
   const uint32_t bits = static_cast<uint32_t>(static_cast<uint16_t>(lowWord)) |
                         (static_cast<uint32_t>(static_cast<uint16_t>(highWord)) << 16);
-  return static_cast<int32_t>(bits) / 10000000.0;
+  return static_cast<int32_t>(bits) / kAngleScale;
 }
 
 void RenderBand(Raster& r) {

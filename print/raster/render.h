@@ -51,7 +51,7 @@ void WalkBand(UnitStore& store, const RunSettings& settings, int band, int32_t f
 void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units);
 
 // The angle stored in an arc's angle unit: a signed 32-bit value of radians
-// x 10000000, split into a low and a high word.
+// x kAngleScale, split into a low and a high word.
 double storedAngle(int16_t lowWord, int16_t highWord);
 
 }  // namespace qorda
