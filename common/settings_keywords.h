@@ -133,6 +133,19 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
      }},
 };
 
+// Keywords the menu's form does not show and keeps, as their lines stand,
+// when it saves a set: those of the print program that came after the
+// form was laid out.  A new keyword of the print program joins this list.
+inline constexpr std::string_view kKeywordsSetsKeep[] = {"FULL"};
+
+// Whether the (upper-cased) line begins with one of kKeywordsSetsKeep.
+inline bool isLineSetsKeep(std::string_view upper) {
+  for (std::string_view k : kKeywordsSetsKeep) {
+    if (upper.substr(0, k.size()) == k) return true;
+  }
+  return false;
+}
+
 // Whether keyword `name` applies to `line` (upper-cased in `upper`), and
 // the value it takes.
 struct KeywordMatch {

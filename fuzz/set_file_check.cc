@@ -69,7 +69,8 @@ std::string roundTripFault(const MenuSettings& a, const MenuSettings& b) {
   return "";
 }
 
-std::string lineFault(const std::string& text) {
+// The form's 29 lines, then the lines the set keeps.
+std::string lineFault(const std::string& text, size_t keptLines) {
   size_t lines = 0;
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find("\r\n", at);
@@ -78,7 +79,7 @@ std::string lineFault(const std::string& text) {
     ++lines;
     at = end + 2;
   }
-  return lines == 29 ? "" : "a set file of " + std::to_string(lines) + " lines";
+  return lines == 29 + keptLines ? "" : "a set file of " + std::to_string(lines) + " lines";
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ std::string checkSetFile(std::string_view data) {
   if (!fault.empty()) return fault;
 
   const std::string text = setFileText(sets.settings);
-  fault = lineFault(text);
+  fault = lineFault(text, sets.settings.keptLines.size());
   if (!fault.empty()) return fault;
   saveSet(sets, kSavedSet);
   if (readScratchFile(setFileName(sets.programDir, kSavedSet)) != text) {

@@ -26,7 +26,13 @@ std::string baseFileName(const std::string& programDir) { return programDir + "q
 
 bool setExists(const SetFiles& sets, int n) { return fileExists(setFileName(sets.programDir, n)); }
 
-void applyMenuKeywordLine(MenuSettings& s, std::string_view line) { applySettingsLine(s, line); }
+void applyMenuKeywordLine(MenuSettings& s, std::string_view line) {
+  applySettingsLine(s, line);
+  // A line is kept whole, or not at all when it holds a line end of its own.
+  if (isLineSetsKeep(upperAscii(line)) && line.find_first_of("\r\n") == std::string_view::npos) {
+    s.keptLines.emplace_back(line);
+  }
+}
 
 bool loadSet(SetFiles& sets, int n) {
   sets.setChanged = false;
@@ -39,7 +45,9 @@ bool loadSet(SetFiles& sets, int n) {
   }
   std::vector<std::string> lines;
   if (!readTextLines(path, lines)) throw HostError("open " + path, errno);
-  applySettingsLines(sets.settings, lines);
+  for (const std::string& line : lines) {
+    applyMenuKeywordLine(sets.settings, std::string_view(line).substr(0, kMaxKeywordLine));
+  }
   return true;
 }
 
@@ -67,6 +75,7 @@ std::string setFileText(const MenuSettings& s) {
     line("LINE" + std::to_string(i + 1) + "=$" +
          hexText(s.LinePatternTable[static_cast<size_t>(i)], 8));
   }
+  for (const std::string& kept : s.keptLines) line(kept);
   return text;
 }
 

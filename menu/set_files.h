@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/settings_defaults.h"
 
@@ -34,6 +35,9 @@ struct MenuSettings {
   uint16_t colorPlanes = 7;
   std::array<uint8_t, 8> PenWidthTable = kDefaultPenWidthTable;  // pen number - 1
   std::array<uint32_t, 8> LinePatternTable = kDefaultLinePatternTable;
+  // Lines of the print program's later keywords (FULL=1, ...), which the
+  // form does not show: kept as read, written after the form's lines.
+  std::vector<std::string> keptLines;
 };
 
 // The one set the menu works on, and where the set files live.
@@ -58,10 +62,11 @@ bool setExists(const SetFiles& sets, int n);
 bool loadSet(SetFiles& sets, int n);
 
 // Applies one line of a set file with the menu's keyword table: no
-// MAXDOT, nothing kept of OUTPUT, and ROTATE as a yes/no value.
+// MAXDOT, nothing kept of OUTPUT, and ROTATE as a yes/no value; a line of
+// a keyword the form does not show but sets keep is kept whole.
 void applyMenuKeywordLine(MenuSettings& settings, std::string_view line);
 
-// The 29 lines a set file holds, each ended by CR LF.
+// The 29 lines of the form, then the kept lines, each ended by CR LF.
 std::string setFileText(const MenuSettings& settings);
 
 // Writes the settings as set n, replacing any file of that name.

@@ -93,6 +93,23 @@ TEST_F(SetFilesTest, ValuesLoadAndWriteBackAsTheMenuWritesThem) {
   }
 }
 
+TEST_F(SetFilesTest, LinesOfKeywordsTheFormDoesNotShowAreKeptAfterIt) {
+  // FULL is not on the form; the set keeps its line as it stands, after
+  // the form's 29 lines, and comments and OUTPUT still go.
+  EXPECT_EQ(withLine("PEN1=1", "PEN1=2") + "full=1\r\n",
+            roundTrip("# the full language\r\nfull=1\r\nPEN1=2\r\nOUTPUT=x\r\n"));
+  // From the base file too, and saved again as itself.
+  dir.write("qorda.cfg", "FULL=1\nPRINTER=1\n");
+  ASSERT_TRUE(loadSet(sets, 6));
+  EXPECT_TRUE(sets.setChanged);
+  saveSet(sets, 6);
+  const std::string once = dir.read("qorda.006");
+  EXPECT_EQ(withLine("PRINTER=0", "PRINTER=1") + "FULL=1\r\n", once);
+  ASSERT_TRUE(loadSet(sets, 6));
+  saveSet(sets, 6);
+  EXPECT_EQ(once, dir.read("qorda.006"));
+}
+
 TEST_F(SetFilesTest, TheLaterOfTwoLinesWins) {
   EXPECT_EQ(withLine("PEN1=1", "PEN1=4"), roundTrip("PEN1=3\r\nPEN1=4\r\n"));
 }

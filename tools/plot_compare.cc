@@ -296,8 +296,20 @@ bool writeDifference(const std::string& path, const Bitmap& a, const Bitmap& b,
       }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", columns, rows);
-  bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+  // As the plot lies on the plotter: x (qorda's rows) to the right, y (its
+  // columns) up.
+  std::fprintf(f, "P6\n%d %d\n255\n", rows, columns);
+  bool ok = true;
+  std::vector<uint8_t> line(static_cast<size_t>(rows) * 3);
+  for (int c = columns - 1; c >= 0 && ok; --c) {
+    for (int r = 0; r < rows; ++r)
+      for (size_t k = 0; k < 3; ++k)
+        line[static_cast<size_t>(r) * 3 + k] =
+            rgb[(static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)) *
+                    3 +
+                k];
+    ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+  }
   return std::fclose(f) == 0 && ok;
 }
 

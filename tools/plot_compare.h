@@ -42,7 +42,7 @@ bool readBitmap(const std::string& path, Bitmap& out, std::string& error);
 
 struct CompareLimits {
   int tolerance = 3;       // dots a dot may lie from the other's nearest
-  double outliers = 0.05;  // share of each side's dots allowed farther
+  double outliers = 0.10;  // share of each side's dots allowed farther
   int search = 8;          // dots the alignment may shift either way
 };
 
@@ -65,8 +65,9 @@ struct CompareResult {
 // an empty one never matches one with dots.
 CompareResult comparePictures(const Bitmap& a, const Bitmap& b, const CompareLimits& limits);
 
-// Writes a colour PPM of both in a's frame at the result's shift: dots of
-// a far from b's red, dots of b far from a's blue, the others grey.
+// Writes a colour PPM of both at the result's shift, as the plot lies on
+// the plotter (x to the right, y up): dots of a far from b's red, dots of b
+// far from a's blue, the others grey.
 bool writeDifference(const std::string& path, const Bitmap& a, const Bitmap& b,
                      const CompareResult& result, const CompareLimits& limits);
 

@@ -7,8 +7,9 @@
 // The peer's picture has plotter x to the right and y up (hp2xx's -m pbm
 // or -m png); it is turned into qorda's frame before the two are aligned.
 // Prints one line; exit status 0 for a match, 1 for a difference, 2 when a
-// picture cannot be read.  --diff writes both in one picture in qorda's
-// frame: the dots of each that lie far from the other's, and nothing else.
+// picture cannot be read.  --diff writes both in one colour PPM, x to the
+// right and y up: qorda's dots that lie far from the peer's red, the peer's
+// far from qorda's blue, the others grey.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

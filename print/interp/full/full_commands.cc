@@ -536,8 +536,11 @@ void FullCommands::curvePoint(PlotPoint p) {
   }
 }
 
+// A move with the pen up ends the path, and the next path starts its line
+// pattern afresh.
 void FullCommands::movePen(PlotPoint to) {
   flushPath();
+  dasher_.restart();
   state_.pen = to;
 }
 

@@ -96,6 +96,8 @@ struct Placed {
 
 // The label settings of IN and DF, and where the labels left the pen.
 struct LabelSettings {
+  // Without SI, SR or a font size, SR's default: on a plotter's own sheet
+  // that is about 0.19 by 0.27 cm.
   SizeMode sizeMode = SizeMode::kRelative;
   double sizeWidth = kDefaultWidthPercent;  // centimetres or percent
   double sizeHeight = kDefaultHeightPercent;
