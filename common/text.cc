@@ -5,13 +5,6 @@
 namespace qorda {
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -21,7 +14,7 @@ int32_t parseInt(std::string_view text) {
   if (text[0] == '$') {
     uint32_t value = 0;
     for (size_t i = 1; i < text.size(); ++i) {
-      int d = hexDigit(text[i]);
+      int d = hexDigitValue(text[i]);
       if (d < 0) break;
       value = value * 16 + static_cast<uint32_t>(d);
     }
@@ -41,7 +34,7 @@ double parseReal(std::string_view text) {
   if (text[0] == '$') {
     double value = 0;
     for (size_t i = 1; i < text.size(); ++i) {
-      int d = hexDigit(text[i]);
+      int d = hexDigitValue(text[i]);
       if (d < 0) break;
       value = value * 16 + d;
     }

@@ -11,6 +11,14 @@
 
 namespace qorda {
 
+// The value of a hexadecimal digit (either case); -1 for any other byte.
+constexpr int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // Decimal with an optional "-", or "$" and hexadecimal digits (only the last
 // eight count).  Reading stops at the first other character; unreadable text
 // gives 0.

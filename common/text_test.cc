@@ -5,6 +5,20 @@
 namespace qorda {
 namespace {
 
+TEST(HexDigitValue, BothCasesAndNothingElse) {
+  static_assert(hexDigitValue('F') == 15);  // usable where the build checks data
+  EXPECT_EQ(0, hexDigitValue('0'));
+  EXPECT_EQ(9, hexDigitValue('9'));
+  EXPECT_EQ(10, hexDigitValue('a'));
+  EXPECT_EQ(15, hexDigitValue('f'));
+  EXPECT_EQ(10, hexDigitValue('A'));
+  EXPECT_EQ(-1, hexDigitValue('G'));
+  EXPECT_EQ(-1, hexDigitValue('g'));
+  EXPECT_EQ(-1, hexDigitValue('/'));
+  EXPECT_EQ(-1, hexDigitValue(':'));
+  EXPECT_EQ(-1, hexDigitValue('@'));
+}
+
 TEST(ParseInt, ReadsDecimalAndHexAndStopsAtOtherText) {
   EXPECT_EQ(26, parseInt("$1A"));
   EXPECT_EQ(26, parseInt("$1a"));

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <numbers>
 #include <utility>
 
+#include "common/real_numbers.h"
 #include "fuzz/input_checks.h"
 #include "print/driver/print_job.h"
 #include "print/driver/run_file.h"
@@ -98,7 +98,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
         const PlotUnit& angles = readUnit(store, u.next);  // the angle unit
         double turns = std::fabs(storedAngle(angles.row2, angles.col2) -
                                  storedAngle(angles.row1, angles.col1)) /
-                       (2 * std::numbers::pi);
+                       kTwoPi;
         const int64_t bands = 4 * radius / height + 2;
         double steps = std::min(turns, 1e9) * 8 * static_cast<double>(radius) + 8;
         const int64_t literal = static_cast<int64_t>(static_cast<double>(dots) * steps) * bands;

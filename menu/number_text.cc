@@ -3,17 +3,12 @@
 #include <charconv>
 #include <cstdio>
 
+#include "common/text.h"
+
 namespace qorda {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Where the number of a field's text begins: after leading blanks and one
 // optional sign.
@@ -55,7 +50,7 @@ int32_t textToInt(std::string_view text) {
     if (digits == 0 || digits > 8) return 0;
     uint32_t value = 0;
     for (; i < text.size(); ++i) {
-      int d = hexDigit(text[i]);
+      int d = hexDigitValue(text[i]);
       if (d < 0) return 0;
       value = value * 16 + static_cast<uint32_t>(d);
     }

@@ -5,15 +5,18 @@
 # line per file, then a summary.
 #
 #   tools/compare-hp2xx.sh [--qorda=PATH] [--compare=PATH] [--min=N]
-#                          [--keep=DIR] [--scaling-points=P1X,P1Y,P2X,P2Y|none]
+#                          [--keep=DIR] [--peer-defaults=none]
 #                          FILE_OR_FOLDER...
 #
-# hp2xx puts the default scaling points P1 and P2 at the corners of an A0
-# sheet; qorda at those of its A4 landscape sheet (0,0 and 11040,7721).  So
-# that files that rely on them (SC alone, SR, LT's default length) print at
-# the same size, hp2xx is given a copy of each file with an IP of qorda's
-# corners at its start and after every IN (hpgl_scaling_points, beside
-# plot_compare); --scaling-points=none gives it the file as it is.
+# Two device defaults of hp2xx differ from qorda's: it puts the scaling
+# points P1 and P2 at the corners of an A0 sheet (qorda: at those of its A4
+# landscape sheet, 0,0 and 11040,7721), and its default label size is
+# smaller than the language's SR 0.75, 1.5.  So that files that rely on them
+# (SC alone, SR, labels of the default size, LT's default length) print at
+# the same size, hp2xx is given a copy of each file with "IP0,0,11040,7721;
+# SR0.75,1.5;" at its start and after every IN, and "SR0.75,1.5;" after
+# every DF (hpgl_peer_defaults, beside plot_compare); --peer-defaults=none
+# gives it the file as it is.
 #
 # Files may be gzip-compressed (.gz).  A folder stands for its files named
 # *.hp, *.hpg, *.hpgl, *.plt, *.pcl (and the same with .gz).  --min: exit
@@ -27,7 +30,7 @@ qorda=$here/../build/bin/qorda
 compare=$here/../build/tools/plot_compare
 min=
 keep=
-points=0,0,11040,7721
+peerDefaults=1
 inputs=()
 for arg in "$@"; do
   case $arg in
@@ -35,7 +38,7 @@ for arg in "$@"; do
     --compare=*) compare=${arg#*=} ;;
     --min=*) min=${arg#*=} ;;
     --keep=*) keep=${arg#*=} ;;
-    --scaling-points=*) points=${arg#*=} ;;
+    --peer-defaults=none) peerDefaults= ;;
     -*) echo "compare-hp2xx.sh: unknown option $arg" >&2; exit 2 ;;
     *) inputs+=("$arg") ;;
   esac
@@ -44,8 +47,8 @@ if ! command -v hp2xx > /dev/null; then
   echo "skipped: hp2xx is not installed (tools/install-deps.sh installs it)"
   exit 77
 fi
-setpoints=$(dirname "$compare")/hpgl_scaling_points
-for tool in "$qorda" "$compare" "$setpoints"; do
+setdefaults=$(dirname "$compare")/hpgl_peer_defaults
+for tool in "$qorda" "$compare" "$setdefaults"; do
   [ -x "$tool" ] || { echo "compare-hp2xx.sh: $tool is missing (build it first)" >&2; exit 2; }
 done
 
@@ -78,9 +81,9 @@ for file in "${files[@]}"; do
   timeout 60 "$qorda" "$plot" -FULL=1 -PRINTER=1 -OUTPUT="$work/q.prn" -IMAGE="$work/q.png" \
     < /dev/null > "$work/qorda.log" 2>&1
   peer=$plot
-  if [ "$points" != none ]; then
+  if [ -n "$peerDefaults" ]; then
     peer=$work/peer-${name%.gz}
-    "$setpoints" "$plot" "$peer" "$points"
+    "$setdefaults" "$plot" "$peer" "IP0,0,11040,7721;SR0.75,1.5;" "SR0.75,1.5;"
   fi
   timeout 60 hp2xx -q -m pbm -t -d $dpi -c 11111111 -f "$work/h.pbm" "$peer" > "$work/hp2xx.log" 2>&1
   # qorda numbers its pages q000.png, q001.png, ...; hp2xx h.pbm, h.1.pbm, ...

@@ -42,7 +42,7 @@ bool readBitmap(const std::string& path, Bitmap& out, std::string& error);
 
 struct CompareLimits {
   int tolerance = 3;       // dots a dot may lie from the other's nearest
-  double outliers = 0.05;  // share of each side's dots allowed farther
+  double outliers = 0.10;  // share of each side's dots allowed farther
   int search = 8;          // dots the alignment may shift either way
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/exit_codes.h"
+#include "common/real_numbers.h"
 #include "common/text.h"
 #include "common/version.h"
 #include "platform/files.h"
@@ -26,16 +27,6 @@
 
 namespace qorda {
 namespace {
-
-// A real number truncated into 16 bits without undefined behaviour for
-// values beyond the range (they are held at the range's ends).
-int16_t clampedTrunc16(double v) {
-  if (!(v == v)) return 0;
-  v = std::trunc(v);
-  if (v > 32767) return 32767;
-  if (v < -32768) return -32768;
-  return static_cast<int16_t>(v);
-}
 
 // The file's output file is closed (keeping all that was written) and the
 // channel goes back to the printer, or to nowhere.
@@ -88,24 +79,35 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
 // The same bands, drawn ahead by worker threads: this thread walks the
 // store band after band and sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
+  // Unit numbers walked and not yet drawn and sent, at most: 4 MB.
+  constexpr size_t kNumbersInHand = 1 << 20;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
   BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
                       job.drawingPath);
   int32_t walkPending = bands.pendingUnits;
+  std::vector<size_t> walkedNumbers(static_cast<size_t>(std::max(page.lastBand + 1, 0)));
+  size_t inHand = 0;
   int walked = 0;
   for (int band = 0; band <= page.lastBand; ++band) {
-    for (; walked <= page.lastBand && walked < band + workers.depth(); ++walked) {
+    // The band to send is always walked; the ones after it while there is
+    // room.
+    for (; walked <= page.lastBand && walked < band + workers.depth() &&
+           (walked == band || inHand < kNumbersInHand);
+         ++walked) {
       BandState ahead = bands;
       enterBand(ahead, walked, settings.bandHeight);
-      std::vector<DrawItem> items;
-      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, items);
-      workers.submit(ahead, std::move(items), walkPending);
+      std::vector<int32_t> units;
+      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, units);
+      walkedNumbers[static_cast<size_t>(walked)] = units.size();
+      inHand += units.size();
+      workers.submit(ahead, std::move(units), walkPending);
     }
     enterBand(bands, band, settings.bandHeight);
     const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
     if (!sendBand(job, drawn, page, name)) return false;
     workers.release(band);
+    inHand -= walkedNumbers[static_cast<size_t>(band)];
   }
   return true;
 }
@@ -125,15 +127,13 @@ std::string cutLine() {
 }  // namespace
 
 int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow) {
-  double extent = std::round((plotter.windowX2 - plotter.windowX1) * settings.dotsPerUnit);
+  const int32_t extent = roundedInt32((plotter.windowX2 - plotter.windowX1) * settings.dotsPerUnit);
   // Taken as a 16-bit number, as the page length always was.
-  int64_t wide = 0;
-  if (extent == extent)
-    wide = static_cast<int64_t>(std::clamp(extent, -2147483648.0, 2147483647.0));
-  int16_t t = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(wide) & 0xFFFF));
-  int L = maxUnitRow;
-  int height = settings.bandHeight;
-  return t > L + 8 ? (L + 8) / height : (t + 8) / height;
+  const int16_t t = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(extent)));
+  // The page ends a pen's reach below the window or the drawing.
+  const int L = maxUnitRow;
+  const int height = settings.bandHeight;
+  return t > L + kPenReach ? (L + kPenReach) / height : (t + kPenReach) / height;
 }
 
 void dumpUnits(UnitStore& store, TextOutput& out) {
@@ -229,12 +229,12 @@ PageGeometry pageGeometry(PrintJob& job) {
     std::swap(p.windowX2, p.windowY2);
   }
 
-  // The column limits: the window's y range, 8 dots of margin for the pen.
+  // The column limits: the window's y range, with room for the pen.
   BandState& bands = job.bands;
-  int high = clampedTrunc16(p.windowY2 * settings.dotsPerUnit + settings.offsetY) + 8;
+  int high = truncatedInt16(p.windowY2 * settings.dotsPerUnit + settings.offsetY) + kPenReach;
   if (high > settings.maxDot) high = settings.maxDot;
   bands.ColumnHigh = static_cast<int16_t>(std::min(high, 32767));
-  int low = clampedTrunc16(p.windowY1 * settings.dotsPerUnit + settings.offsetY) - 8;
+  int low = truncatedInt16(p.windowY1 * settings.dotsPerUnit + settings.offsetY) - kPenReach;
   if (low < 0) low = 0;
   bands.ColumnLow = static_cast<int16_t>(low);
 

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "print/store/plot_unit.h"
+
 namespace qorda {
 namespace {
 
 // Angles beyond this many radians do not fit the 32-bit angle values of an
-// arc unit (angle x 10 000 000), so such an arc is never stored.
-constexpr double kLargestStoredAngle = 2147483648.0 / 10000000.0;
+// arc unit, so such an arc is never stored.
+constexpr double kLargestStoredAngle = 2147483648.0 / kAngleScale;
 
 }  // namespace
 

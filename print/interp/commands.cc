@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/real_numbers.h"
 #include "print/interp/arcs.h"
 #include "print/interp/labels.h"
 
@@ -10,13 +11,6 @@ namespace {
 
 constexpr uint16_t mnemonic(char first, char second) {
   return static_cast<uint16_t>(static_cast<uint8_t>(first) << 8 | static_cast<uint8_t>(second));
-}
-
-// trunc into 32 bits; parameters beyond the range are held to it.
-int32_t truncated32(double v) {
-  if (!(v > -2147483648.0)) return v < 0 ? INT32_MIN : 0;
-  if (!(v < 2147483647.0)) return INT32_MAX;
-  return static_cast<int32_t>(v);
 }
 
 bool isIgnored(uint16_t m) {
@@ -217,7 +211,7 @@ void HpglCommands::rectangle(bool relative) {
 void HpglCommands::selectPen() {
   state_.penIndex = 15;
   if (scanNumber(scanner_)) {
-    int64_t n = truncated32(scanner_.lastNumber);
+    int64_t n = truncatedInt32(scanner_.lastNumber);
     state_.penIndex = static_cast<uint16_t>((n - 1) & 15);
   }
 }
@@ -226,8 +220,8 @@ void HpglCommands::lineType() {
   state_.lineType = 0;
   state_.patternLength = 4;
   if (scanNumber(scanner_)) {
-    state_.lineType = static_cast<uint8_t>(truncated32(scanner_.lastNumber) & 15);
-    state_.patternLength = static_cast<uint8_t>(truncated32(nextNumber(scanner_)) & 127);
+    state_.lineType = static_cast<uint8_t>(truncatedInt32(scanner_.lastNumber) & 15);
+    state_.patternLength = static_cast<uint8_t>(truncatedInt32(nextNumber(scanner_)) & 127);
   }
 }
 
@@ -254,7 +248,7 @@ void HpglCommands::rotation() {
     resetRotation(settings_, state_);
     return;
   }
-  int32_t n = truncated32(scanner_.lastNumber);
+  int32_t n = truncatedInt32(scanner_.lastNumber);
   state_.rotationAngle =
       static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFF));
   updateQuadrant(settings_, state_);

@@ -10,9 +10,9 @@ namespace {
 
 // rnd into 32 bits (halves away from zero); false beyond the range.
 bool rounded32(double v, int32_t& out) {
-  double r = std::round(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return false;
-  out = static_cast<int32_t>(r);
+  const double r = std::round(v);
+  if (!fitsInt32(r)) return false;
+  out = roundedInt32(r);
   return true;
 }
 

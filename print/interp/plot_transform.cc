@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
+#include "common/real_numbers.h"
 #include "print/run/bands.h"
+#include "print/store/plot_unit.h"
 
 namespace qorda {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kAngleScale = 10000000.0;
 constexpr int32_t kMaxPatternStep = 127;
 constexpr int32_t kLargestRow = 32767;
 
@@ -25,7 +23,6 @@ double columnDots(const RunSettings& s, double y) {
 bool fitsRowWord(double v) { return v > -32769.0 && v < 32768.0; }
 // Truncation toward zero lands in -kDotLimit..kDotLimit.
 bool withinDotLimit(double v) { return v > -kDotLimit - 1 && v < kDotLimit + 1; }
-bool fitsInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }
 
 // Cuts the segment to the square +-kDotLimit; false when nothing of it
 // lies inside.

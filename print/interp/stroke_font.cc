@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/text.h"
+
 namespace qorda {
 namespace {
 
@@ -185,10 +187,11 @@ constexpr std::string_view kGlyphPaths[kGlyphCount] = {
     "22324334241322",
 };
 
+// A grid position, 0 to 9 and A to F.
 constexpr int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  throw "not a grid digit";  // stops the build
+  const int d = hexDigitValue(c);
+  if (d < 0 || (c >= 'a' && c <= 'f')) throw "not a grid digit";  // stops the build
+  return d;
 }
 
 constexpr GlyphRecord encodeGlyph(std::string_view path) {

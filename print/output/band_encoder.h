@@ -4,9 +4,13 @@
 // groups (8 columns each): non-blank runs as SEND, data, AFTER; blank runs
 // as one SKIP; then LFEED.  Everything printer-specific comes from the
 // PrinterDef.  The encoder owns nothing: the definition, the band and the
-// channel belong to the caller.  The operations below EncodeBand append
-// their bytes to a string; EncodeBand hands each pass to the channel in one
-// piece, in order.
+// channel belong to the caller.
+//
+// Only EncodeBand writes to the channel.  Every other operation here, the
+// Send* ones too (they keep the names of the printer's commands they
+// send), only appends the bytes of its piece to the string `bytes` and
+// touches no channel; EncodeBand hands each pass's string to the channel
+// in one piece, in order.
 #ifndef QORDA_PRINT_OUTPUT_BAND_ENCODER_H_
 #define QORDA_PRINT_OUTPUT_BAND_ENCODER_H_
 
@@ -40,19 +44,19 @@ struct EncoderPass {
   int PassWidth = 0;
 };
 
-// Sends n in the format f: optionally turned from dots into data bytes
+// Appends n in the format f: optionally turned from dots into data bytes
 // (x VSIZE div 8) and shifted, then as two bytes or as zero-filled decimal
 // digits.
 void SendNumber(std::string& bytes, const PrinterDef& def, uint32_t n, uint8_t format);
 
-// Sends a command string (at most its 80 bytes), each NUMCODE byte and the
-// format byte behind it replaced by `number` in that format.  A NUMCODE
-// that is the string's last byte has no format byte: it is dropped and
-// nothing is sent for the number.
+// Appends a command string (at most its 80 bytes), each NUMCODE byte and
+// the format byte behind it replaced by `number` in that format.  A
+// NUMCODE that is the string's last byte has no format byte: it is dropped
+// and nothing is appended for the number.
 void SendCommand(std::string& bytes, const PrinterDef& def, std::string_view command,
                  uint32_t number);
 
-// SKIP for `width` dots; nothing for a width of 0.
+// Appends SKIP for `width` dots; nothing for a width of 0.
 void SendSkip(std::string& bytes, const PrinterDef& def, uint32_t width);
 
 // Group g is blank in band rows r0 to r1.
@@ -72,17 +76,18 @@ uint8_t columnByte(const BandBuffer& band, int g, int bit, int first, int r1, bo
 // (counted from the least significant) is columnByte(band, g, bit, ...).
 uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7);
 
-// SEND, the data of `count` groups from `start` in the printer's direction,
-// AFTER, and under NONMOVE a SKIP back over the run.  Nothing when count is
-// 0, unless the FIX flag is set.
+// Appends SEND, the data of `count` groups from `start` in the printer's
+// direction, AFTER, and under NONMOVE a SKIP back over the run.  Nothing
+// when count is 0, unless the FIX flag is set.
 void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
              const EncoderPass& pass, int start, int count);
 
-// The runs of one pass, then LFEED.
+// Appends the runs of one pass, then LFEED.
 void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
                 const EncoderPass& pass);
 
-// Every pass of run.currentBand that starts above maxUnitRow + 4.
+// Sends to `out` every pass of run.currentBand that begins before
+// lastSentRowEnd(maxUnitRow), one write per pass.
 void EncodeBand(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
                 const BandState& run, const RunSettings& settings);
 

@@ -5,12 +5,6 @@
 #include "common/real_numbers.h"
 
 namespace qorda {
-namespace {
-
-// Rounded to the nearest integer, halves away from zero.
-int32_t rnd(double v) { return static_cast<int32_t>(std::lround(v)); }
-
-}  // namespace
 
 void BuildArcTable(ArcTable& table, int32_t R) {
   if (R == table.cachedRadius) return;
@@ -128,7 +122,7 @@ int32_t ArcPosition(const ArcTable& table, double theta) {
     turns += 2 * kPi;
     base += 4 * table.L;
   }
-  int32_t p = base + rnd(table.L * theta / (kPi / 2));
+  int32_t p = base + roundedInt32(table.L * theta / (kPi / 2));
   // A few steps of local search from the estimate toward the nearest angle.
   const double target = theta + turns;
   double e = target - ArcAngle(table, p);

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <numeric>
 
+#include "common/real_numbers.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/lines.h"
 #include "print/raster/pen_spans.h"
 
 namespace qorda {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-int32_t rnd(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 // Dot mode as the rasteriser defines it: every position from P1 to P2.
 void stampPositions(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, int32_t P1,
@@ -125,7 +121,9 @@ void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t 
 
 }  // namespace
 
-int32_t arcRowReach(const RunSettings& settings, int32_t R) { return rnd(R * settings.adjustX); }
+int32_t arcRowReach(const RunSettings& settings, int32_t R) {
+  return roundedInt32(R * settings.adjustX);
+}
 
 void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double theta2,
              uint16_t attr) {
@@ -147,8 +145,8 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
   int32_t rowMax = cr + reach;
   if (lo > rowMax || hi < rowMin) return;
 
-  const int32_t startRow = rnd(std::cos(lowA) * R * r.settings.adjustX) + cr;
-  const int32_t endRow = rnd(std::cos(highA) * R * r.settings.adjustX) + cr;
+  const int32_t startRow = roundedInt32(std::cos(lowA) * R * r.settings.adjustX) + cr;
+  const int32_t endRow = roundedInt32(std::cos(highA) * R * r.settings.adjustX) + cr;
   if (lowA < kPi && highA < kPi) {
     rowMin = endRow;
     rowMax = startRow;
@@ -185,10 +183,10 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
   // chord.  The pattern advances once per step of each chord, and a chord's
   // end dot is stepped again as the start of the next.
   auto chord = [&](ArcOffset from, ArcOffset to) {
-    DrawLine(r, static_cast<int16_t>(rnd(from.row * r.settings.adjustX) + cr),
-             static_cast<int16_t>(rnd(from.column * r.settings.adjustY) + cc),
-             static_cast<int16_t>(rnd(to.row * r.settings.adjustX) + cr),
-             static_cast<int16_t>(rnd(to.column * r.settings.adjustY) + cc), attr, false);
+    DrawLine(r, static_cast<int16_t>(roundedInt32(from.row * r.settings.adjustX) + cr),
+             static_cast<int16_t>(roundedInt32(from.column * r.settings.adjustY) + cc),
+             static_cast<int16_t>(roundedInt32(to.row * r.settings.adjustX) + cr),
+             static_cast<int16_t>(roundedInt32(to.column * r.settings.adjustY) + cc), attr, false);
   };
   ArcWalk walk(table);
   auto point = [&](int32_t p) { return literal ? ArcPoint(table, p) : walk.at(p); };

@@ -11,7 +11,7 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
                          const AreaStore* areas, int threads, DrawingPath path)
     : settings_(settings), store_(store), areas_(areas), keyboard_(keyboard), path_(path) {
   if (threads < 1) threads = 1;
-  slots_.resize(2 * static_cast<size_t>(threads));
+  slots_.resize(static_cast<size_t>(threads) + 2);
   threads_.reserve(static_cast<size_t>(threads));
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -26,8 +26,12 @@ BandWorkers::~BandWorkers() {
   for (std::thread& t : threads_) t.join();
 }
 
-void BandWorkers::submit(const BandState& bands, std::vector<DrawItem> items,
-                         int32_t pendingAfter) {
+bool BandWorkers::readsInPlace(const UnitStore& store) {
+  PlotUnit unit;
+  return store.unitCount == 0 || peekUnit(store, 1, unit);
+}
+
+void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter) {
   const size_t index = static_cast<size_t>(bands.currentBand) % slots_.size();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -54,7 +58,7 @@ void BandWorkers::release(int band) {
   std::lock_guard<std::mutex> lock(mutex_);
   Slot& slot = slotOf(band);
   slot.state = SlotState::kFree;
-  slot.items.clear();
+  std::vector<int32_t>().swap(slot.items);  // a tall band's numbers are not kept
 }
 
 void BandWorkers::work() {
@@ -76,7 +80,7 @@ void BandWorkers::work() {
     ClearBand(*slot.buffer);
     Raster raster{settings_, slot.bands, store_, *slot.buffer, *arcs, keyboard_};
     raster.path = path_;
-    DrawItems(raster, slot.items);
+    DrawUnits(raster, store_, slot.items);
     if (areas_ != nullptr && areas_->areaCount() > 0) {
       const BandState& b = slot.bands;
       FillAreasInBandKeeping(*areas_, *slot.buffer, b.FirstRow, b.LastRow, b.ColumnLow,

@@ -1,9 +1,10 @@
 // Bands drawn ahead on worker threads.  The drawing of a band depends only
 // on the elements its walk hands out, so the band loop walks the store
-// itself, in band order, and gives each band's elements to the workers;
-// they draw into band buffers of their own while the loop sends the bands
-// before, in order.  The store, the keyboard and every output stay with the
-// band loop's thread.
+// itself, in band order, and gives each band's unit numbers to the
+// workers; they read the units in place (the walk changes only links) and
+// draw into band buffers of their own while the loop sends the bands
+// before, in order.  The keyboard, the store's register and every output
+// stay with the band loop's thread.
 #ifndef QORDA_PRINT_RASTER_BAND_WORKERS_H_
 #define QORDA_PRINT_RASTER_BAND_WORKERS_H_
 
@@ -26,10 +27,10 @@ namespace qorda {
 class BandWorkers {
  public:
   // `threads` workers (at least 1) drawing with `settings`, and up to
-  // 2 x threads bands in hand at once.  Each band gets its units, then the
+  // threads + 2 bands in hand at once.  Each band gets its units, read from
+  // `store` with peekUnit (which must succeed: see readsInPlace), then the
   // filled areas of `areas` (may be null), which nothing may change while
-  // the workers run.  `store` and `keyboard` only make up the workers'
-  // rasters: the workers touch neither.
+  // the workers run.  `keyboard` only makes up the workers' rasters.
   BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
               const AreaStore* areas, int threads, DrawingPath path = DrawingPath::kFast);
   // Waits for the bands being drawn, then ends the workers; bands not yet
@@ -41,10 +42,13 @@ class BandWorkers {
   // Bands that may be handed in before the first of them is taken back.
   int depth() const { return static_cast<int>(slots_.size()); }
 
-  // Hands in band bands.currentBand with the elements its walk gave and
-  // the units still pending after that walk.  Bands go in in order, at
+  // Whether the workers can read `store` beside the walk.
+  static bool readsInPlace(const UnitStore& store);
+
+  // Hands in band bands.currentBand with the unit numbers its walk gave
+  // and the units still pending after that walk.  Bands go in in order, at
   // most depth() ahead of the band last released.
-  void submit(const BandState& bands, std::vector<DrawItem> items, int32_t pendingAfter);
+  void submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter);
 
   // Waits until `band` (handed in) is drawn and returns its buffer, valid
   // until release(band); `pendingAfter` is what submit was given.
@@ -57,7 +61,7 @@ class BandWorkers {
     SlotState state = SlotState::kFree;
     int band = -1;
     BandState bands;
-    std::vector<DrawItem> items;
+    std::vector<int32_t> items;
     int32_t pendingAfter = 0;
     std::unique_ptr<BandBuffer> buffer = std::make_unique<BandBuffer>();
   };

@@ -65,7 +65,13 @@ struct PageBands {
   std::vector<std::vector<uint8_t>> bytes;
   std::vector<int32_t> pending;
   std::array<int32_t, kBandCount> heads;
+  std::vector<int32_t> links;  // of every unit
 };
+
+void keepLists(const UnitStore& store, PageBands& page) {
+  page.heads = store.bandHeads;
+  for (int32_t n = 1; n <= store.unitCount; ++n) page.links.push_back(store.memory->load(n)->next);
+}
 
 constexpr int kLastBand = 25;
 
@@ -80,7 +86,7 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched) {
     page.bytes.emplace_back(f.band->bytes.begin(), f.band->bytes.end());
     page.pending.push_back(f.run.pendingUnits);
   }
-  page.heads = f.store.bandHeads;
+  keepLists(f.store, page);
   return page;
 }
 
@@ -97,7 +103,7 @@ PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
     for (; submitted <= std::min(kLastBand, b + workers.depth() - 1); ++submitted) {
       BandState bands = f.run;
       enterBand(bands, submitted, f.bandHeight);
-      std::vector<DrawItem> items;
+      std::vector<int32_t> items;
       WalkBand(f.store, f.settings, submitted, bands.FirstRow, pending, items);
       workers.submit(bands, std::move(items), pending);
     }
@@ -107,7 +113,7 @@ PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
     page.pending.push_back(pendingAfter);
     workers.release(b);
   }
-  page.heads = f.store.bandHeads;
+  keepLists(f.store, page);
   return page;
 }
 
@@ -126,6 +132,7 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;
       EXPECT_EQ(expected.pending, got.pending);
       EXPECT_EQ(expected.heads, got.heads);
+      EXPECT_EQ(expected.links, got.links);
     }
   }
 }
@@ -139,7 +146,7 @@ TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   for (int b = 0; b < workers.depth(); ++b) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);
-    std::vector<DrawItem> items;
+    std::vector<int32_t> items;
     WalkBand(f.store, f.settings, b, bands.FirstRow, pending, items);
     workers.submit(bands, std::move(items), pending);
   }

@@ -4,13 +4,14 @@
 
 #include "print/raster/arcs.h"
 #include "print/raster/lines.h"
+#include "print/store/plot_unit.h"
 
 namespace qorda {
 
 double storedAngle(int16_t lowWord, int16_t highWord) {
   const uint32_t bits = static_cast<uint32_t>(static_cast<uint16_t>(lowWord)) |
                         (static_cast<uint32_t>(static_cast<uint16_t>(highWord)) << 16);
-  return static_cast<int32_t>(bits) / 10000000.0;
+  return static_cast<int32_t>(bits) / kAngleScale;
 }
 
 void RenderBand(Raster& r) {
@@ -93,51 +94,56 @@ void unlinkFromList(UnitStore& store, BandWalk& walk, int32_t& pendingUnits) {
 void UnlinkUnit(Raster& r, BandWalk& walk) { unlinkFromList(r.store, walk, r.run.pendingUnits); }
 
 void WalkBand(UnitStore& store, const RunSettings& settings, int band, int32_t firstRow,
-              int32_t& pendingUnits, std::vector<DrawItem>& items) {
+              int32_t& pendingUnits, std::vector<int32_t>& units) {
   const int32_t before = firstRow - kBandMargin;
   const int lastList = std::min(band, kBandCount - 1);
   for (int k = 0; k <= lastList; ++k) {
-    BandWalk walk;
-    walk.k = k;
-    walk.previous = -1;
-    walk.current = store.bandHeads[static_cast<size_t>(k)];
-    while (walk.current != -1) {
-      const PlotUnit head = readUnit(store, walk.current);
-      walk.following = head.next;
-      DrawItem item{head.attr, head.row1, head.row2, head.col1, head.col2, {0, 0, 0, 0}};
+    int32_t previous = -1;
+    int32_t current = store.bandHeads[static_cast<size_t>(k)];
+    while (current != -1) {
+      const PlotUnit head = readUnit(store, current);
+      int32_t following = head.next;
+      int32_t last = current;  // the element's last unit
       bool finished;
+      units.push_back(current);
       if ((head.attr & kArcFlag) == 0) {
         finished = head.row1 < before && head.row2 < before;
-        if (!finished) walk.previous = walk.current;
       } else {
-        const int32_t a = head.next;
-        const PlotUnit angles = readUnit(store, a);
-        walk.following = angles.next;
-        item.angles[0] = angles.row1;
-        item.angles[1] = angles.col1;
-        item.angles[2] = angles.row2;
-        item.angles[3] = angles.col2;
+        last = head.next;
+        following = readUnit(store, last).next;
+        units.push_back(last);
         const int32_t radius = head.row2;
         const int32_t reach = std::max(radius, arcRowReach(settings, radius));
         finished = head.row1 + reach < before;
-        if (!finished) walk.previous = a;
       }
-      items.push_back(item);
-      if (finished) unlinkFromList(store, walk, pendingUnits);
-      walk.current = walk.following;
+      if (finished) {
+        --pendingUnits;
+        if (previous == -1) {
+          store.bandHeads[static_cast<size_t>(k)] = following;
+        } else {
+          writeNext(store, previous, following);
+        }
+      } else {
+        previous = last;
+      }
+      current = following;
     }
   }
 }
 
-void DrawItems(Raster& r, const std::vector<DrawItem>& items) {
-  for (const DrawItem& item : items) {
+void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units) {
+  for (size_t i = 0; i < units.size(); ++i) {
+    PlotUnit u;
+    if (!peekUnit(store, units[i], u)) continue;
     r.phase = PatternPhase{};
-    if ((item.attr & kArcFlag) == 0) {
-      DrawLine(r, item.row1, item.col1, item.row2, item.col2, item.attr, true);
-    } else {
-      DrawArc(r, item.row1, item.col1, item.row2, storedAngle(item.angles[0], item.angles[1]),
-              storedAngle(item.angles[2], item.angles[3]), item.attr & 0x7FFF);
+    if ((u.attr & kArcFlag) == 0) {
+      DrawLine(r, u.row1, u.col1, u.row2, u.col2, u.attr, true);
+      continue;
     }
+    PlotUnit angles;
+    if (i + 1 >= units.size() || !peekUnit(store, units[++i], angles)) continue;
+    DrawArc(r, u.row1, u.col1, u.row2, storedAngle(angles.row1, angles.col1),
+            storedAngle(angles.row2, angles.col2), u.attr & 0x7FFF);
   }
 }
 

@@ -33,30 +33,25 @@ void DrawLineUnit(Raster& r, BandWalk& walk);
 void DrawArcUnit(Raster& r, BandWalk& walk);
 void UnlinkUnit(Raster& r, BandWalk& walk);
 
-// One element as the band walk hands it to the drawing: a line's unit, or
-// an arc's head with the four words of its angle unit.
-struct DrawItem {
-  uint16_t attr;
-  int16_t row1, row2, col1, col2;
-  int16_t angles[4];  // the angle unit's row1, col1, row2, col2
-};
-
-// RenderBand split in two, so that the drawing can run apart from the
-// store.  WalkBand walks the lists for band `band` (first row `firstRow`)
-// as RenderBand does, without drawing and without the stop key: it appends
-// every element the band draws to `items`, in walk order, and takes out of
-// its list each element that lies wholly before the band, counting
-// `pendingUnits` down.  The walks must be made band after band.
+// RenderBand split in two, so that bands can be drawn on other threads
+// while the band loop walks on.  WalkBand walks the lists for band `band`
+// (first row `firstRow`) as RenderBand does, without drawing and without
+// the stop key: it appends the number of every element the band draws to
+// `units` (an arc's head, then its angle unit), in walk order, and takes
+// out of its list each element that lies wholly before the band, counting
+// `pendingUnits` down.  It changes only links (writeNext).  The walks must
+// be made band after band.
 void WalkBand(UnitStore& store, const RunSettings& settings, int band, int32_t firstRow,
-              int32_t& pendingUnits, std::vector<DrawItem>& items);
+              int32_t& pendingUnits, std::vector<int32_t>& units);
 
-// Draws the walked items of band r.run.currentBand into the band buffer, each
-// with a fresh pattern: the same dots RenderBand sets.  Touches neither the
-// store nor the keyboard.
-void DrawItems(Raster& r, const std::vector<DrawItem>& items);
+// Draws the walked units of band r.run.currentBand into the band buffer,
+// each element with a fresh pattern: the same dots RenderBand sets.  Reads
+// the store with peekUnit only, and never the keyboard, so it may run
+// beside later walks.
+void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units);
 
 // The angle stored in an arc's angle unit: a signed 32-bit value of radians
-// x 10000000, split into a low and a high word.
+// x kAngleScale, split into a low and a high word.
 double storedAngle(int16_t lowWord, int16_t highWord);
 
 }  // namespace qorda

@@ -27,6 +27,10 @@ struct PlotUnit {
 
 constexpr uint16_t kArcFlag = 0x8000;
 
+// The angles of an arc's angle unit are signed 32-bit values of radians
+// times this scale.
+constexpr double kAngleScale = 10'000'000;
+
 constexpr size_t kAttrOffset = 0;
 constexpr size_t kRow1Offset = kAttrOffset + 2;
 constexpr size_t kRow2Offset = kRow1Offset + 2;

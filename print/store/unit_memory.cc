@@ -44,6 +44,21 @@ std::optional<PlotUnit> MainUnitMemory::load(int32_t n) {
   return u;
 }
 
+bool MainUnitMemory::peekFields(int32_t n, PlotUnit& unit) const {
+  size_t i = static_cast<size_t>(n - 1);
+  unit.attr = attrs_[i];
+  unit.row1 = row1s_[i];
+  unit.row2 = row2s_[i];
+  unit.col1 = col1s_[i];
+  unit.col2 = col2s_[i];
+  return true;
+}
+
+MoveStatus MainUnitMemory::storeNext(int32_t n, int32_t next) {
+  nexts_[static_cast<size_t>(n - 1)] = next;
+  return kMoveDone;
+}
+
 std::unique_ptr<ExpandedUnitMemory> ExpandedUnitMemory::acquire(ExpandedMemory* ems, bool useEms) {
   if (!useEms || ems == nullptr || !ems->emsPresent()) return nullptr;
   uint32_t capacity = ems->emsFreeBytes() / static_cast<uint32_t>(kPlotUnitSize);
@@ -70,6 +85,26 @@ std::optional<PlotUnit> ExpandedUnitMemory::load(int32_t n) {
     return std::nullopt;
   }
   return decodePlotUnit(bytes);
+}
+
+bool ExpandedUnitMemory::peekFields(int32_t n, PlotUnit& unit) const {
+  const uint8_t* memory = ems_.memoryInPlace(handle_);
+  if (memory == nullptr) return false;
+  // The first kNextOffset bytes only: the link may be rewritten meanwhile.
+  const uint8_t* b = memory + emsAddress(n);
+  auto get16 = [b](size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); };
+  unit.attr = get16(kAttrOffset);
+  unit.row1 = static_cast<int16_t>(get16(kRow1Offset));
+  unit.row2 = static_cast<int16_t>(get16(kRow2Offset));
+  unit.col1 = static_cast<int16_t>(get16(kCol1Offset));
+  unit.col2 = static_cast<int16_t>(get16(kCol2Offset));
+  return true;
+}
+
+MoveStatus ExpandedUnitMemory::storeNext(int32_t n, int32_t next) {
+  const PlotUnitBytes bytes = encodePlotUnit(PlotUnit{0, 0, 0, 0, 0, next});
+  return ems_.emsWrite(handle_, emsAddress(n) + static_cast<uint32_t>(kNextOffset),
+                       bytes.data() + kNextOffset, kPlotUnitSize - kNextOffset);
 }
 
 MoveStatus ExpandedUnitMemory::release() {

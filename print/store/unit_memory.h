@@ -34,6 +34,14 @@ class UnitMemory {
   virtual std::optional<PlotUnit> load(int32_t n) = 0;
   // End of the program: gives back what the process's end would not.
   virtual MoveStatus release() = 0;
+
+  // For threads that draw while the band walk relinks: the drawing fields
+  // of unit n (all but next) read where they lie, without a move; false
+  // when this memory cannot be read so now (nothing is read).  Safe beside
+  // storeNext of any unit.
+  virtual bool peekFields(int32_t n, PlotUnit& unit) const = 0;
+  // Stores only the link of unit n; its other fields stay as they are.
+  virtual MoveStatus storeNext(int32_t n, int32_t next) = 0;
 };
 
 // Six parallel arrays indexed by unit number - 1: the five words and the link.
@@ -47,6 +55,8 @@ class MainUnitMemory : public UnitMemory {
   std::optional<PlotUnit> load(int32_t n) override;
   // Main memory is left to the process's end.
   MoveStatus release() override { return kMoveDone; }
+  bool peekFields(int32_t n, PlotUnit& unit) const override;
+  MoveStatus storeNext(int32_t n, int32_t next) override;
 
  private:
   int32_t capacity_;
@@ -74,6 +84,10 @@ class ExpandedUnitMemory : public UnitMemory {
   // Frees the handle; it is gone whatever the manager answers, and the
   // capacity with it.
   MoveStatus release() override;
+  // In place while the manager lets the handle be read so (not while a
+  // test has moves set to fail).
+  bool peekFields(int32_t n, PlotUnit& unit) const override;
+  MoveStatus storeNext(int32_t n, int32_t next) override;
 
   uint16_t handle() const { return handle_; }
 

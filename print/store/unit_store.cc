@@ -36,6 +36,21 @@ void writeUnit(UnitStore& store, int32_t n) {
   }
 }
 
+bool peekUnit(const UnitStore& store, int32_t n, PlotUnit& unit) {
+  if (n < 1 || n > store.unitCapacity()) return false;
+  return store.memory->peekFields(n, unit);
+}
+
+void writeNext(UnitStore& store, int32_t n, int32_t next) {
+  store.writeFailed = false;
+  if (n < 1 || n > store.unitCapacity()) return;
+  MoveStatus status = store.memory->storeNext(n, next);
+  if (status != kMoveDone) {
+    store.writeFailed = true;
+    if (store.faults) store.faults->unitNotStored(status);
+  }
+}
+
 const PlotUnit& readUnit(UnitStore& store, int32_t n) {
   store.writeFailed = false;
   if (n < 1 || n > store.unitCapacity()) return store.currentUnit;

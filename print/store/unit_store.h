@@ -65,6 +65,16 @@ const PlotUnit& readUnit(UnitStore& store, int32_t n);
 // move sets writeFailed and is told to the listener.
 void writeUnit(UnitStore& store, int32_t n);
 
+// For threads that draw while the band walk relinks: unit n's drawing
+// fields (all but next), not through the register and without a move;
+// false for a number outside the store or a memory that cannot be read so.
+bool peekUnit(const UnitStore& store, int32_t n, PlotUnit& unit);
+
+// Sets unit n's link alone (the register is untouched); numbers outside the
+// store are ignored.  A failed move sets writeFailed and is told to the
+// listener.
+void writeNext(UnitStore& store, int32_t n, int32_t next);
+
 // Pushes the register onto band list b as unit unitCount + 1.  A full store
 // neither counts nor links the unit (droppedUnits counts it); a band beyond
 // the table drops it silently (it reaches no band the page prints).

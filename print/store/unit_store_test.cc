@@ -250,6 +250,44 @@ TEST(MainStore, HoldsAtMost16000UnitsAndNoneForNoRoom) {
   }
 }
 
+// The drawing threads' reads and the walk's link rewrites: peekUnit gives
+// every field but the link without touching the register, writeNext
+// changes the link alone.
+TEST_P(EitherStore, PeekReadsTheFieldsAndWriteNextOnlyTheLink) {
+  StoreFixture f(GetParam(), 100);
+  f.append(line(1, 2, 3, 4, 0x8123), 5);
+  f.append(line(-5, 6, -7, 8), 5);
+  f.store.currentUnit = line(9, 9, 9, 9);
+  writeNext(f.store, 2, 77);
+  EXPECT_FALSE(f.store.writeFailed);
+  PlotUnit peeked;
+  ASSERT_TRUE(peekUnit(f.store, 1, peeked));
+  EXPECT_EQ(line(1, 2, 3, 4, 0x8123), peeked);  // next is not read
+  ASSERT_TRUE(peekUnit(f.store, 2, peeked));
+  EXPECT_EQ(line(-5, 6, -7, 8), peeked);
+  EXPECT_EQ(line(9, 9, 9, 9), f.store.currentUnit);
+  PlotUnit expected = line(-5, 6, -7, 8);
+  expected.next = 77;
+  EXPECT_EQ(expected, readUnit(f.store, 2));
+  EXPECT_FALSE(peekUnit(f.store, 0, peeked));
+  EXPECT_FALSE(peekUnit(f.store, f.store.unitCapacity() + 1, peeked));
+}
+
+// While a test has moves set to fail, expanded memory cannot be read in
+// place, so the bands are drawn on the band loop's thread.
+TEST(ExpandedStore, NoPeekWhileMovesAreSetToFail) {
+  StoreFixture f(StoreKind::kExpanded, 100);
+  f.append(line(1, 1, 1, 1), 0);
+  f.ems->failMoves(0x80);
+  PlotUnit peeked;
+  EXPECT_FALSE(peekUnit(f.store, 1, peeked));
+  writeNext(f.store, 1, 5);
+  EXPECT_TRUE(f.store.writeFailed);
+  EXPECT_EQ("not stored 128\n", f.faults.log);
+  EXPECT_TRUE(peekUnit(f.store, 1, peeked));
+  EXPECT_EQ(-1, readUnit(f.store, 1).next);  // the failed rewrite moved nothing
+}
+
 TEST(ExpandedStore, AFailedWriteLosesTheUnitAndKeepsTheList) {
   StoreFixture f(StoreKind::kExpanded, 100);
   f.append(line(1, 1, 1, 1), 3);

@@ -66,11 +66,11 @@ TEST(FullLabels, CharacterSizeInDots) {
   Ink ink = inkOf("IN;SP1;SI1,1;LBH\x03");
   EXPECT_NEAR(73, ink.width, 2);
   EXPECT_NEAR(73, ink.height, 2);
-  // Without SI or SR: 9 characters per inch, each 1.88 mm wide, and
-  // capitals 0.27 cm high (19.1 dots).
+  // Without SI or SR: 0.75 % and 1.5 % of P2 - P1, from (0, 0) to (11040,
+  // 7721): 2.07 by 2.9 mm, 14.7 by 20.5 dots.
   ink = inkOf("IN;SP1;LBH\x03");
-  EXPECT_NEAR(16, std::min(ink.width, ink.height), 2);
-  EXPECT_NEAR(22, std::max(ink.width, ink.height), 2);
+  EXPECT_NEAR(17, std::min(ink.width, ink.height), 2);
+  EXPECT_NEAR(23, std::max(ink.width, ink.height), 2);
   // Twice as high.
   ink = inkOf("IN;SP1;SI1,2;LBH\x03");
   EXPECT_NEAR(73, std::min(ink.width, ink.height), 2);

@@ -237,22 +237,27 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
     case mnemonic('R', 'R'):
     case mnemonic('E', 'A'):
     case mnemonic('E', 'R'): {
+      // Each pair of coordinates is a corner opposite the pen: the language
+      // reads one, files meant for other readers give more (RA0,0,4000,4000
+      // for a rectangle from the pen to 4000,4000), and hp2xx draws each.
       double v[2] = {0, 0};
-      if (read(v, 2) < 2 || s.polygonMode) return true;
-      const PlotPoint from = t.penPosition();
-      PlotPoint to;
-      if (upper(second) == 'A') {
-        to = t.toPlotterUnits({v[0], v[1]});
-      } else {
-        const PlotPoint zero = t.toPlotterUnits({0, 0});
-        const PlotPoint d = t.toPlotterUnits({v[0], v[1]});
-        to = {from.x + d.x - zero.x, from.y + d.y - zero.y};
+      while (read(v, 2) == 2) {
+        if (s.polygonMode) continue;
+        const PlotPoint from = t.penPosition();
+        PlotPoint to;
+        if (upper(second) == 'A') {
+          to = t.toPlotterUnits({v[0], v[1]});
+        } else {
+          const PlotPoint zero = t.toPlotterUnits({0, 0});
+          const PlotPoint d = t.toPlotterUnits({v[0], v[1]});
+          to = {from.x + d.x - zero.x, from.y + d.y - zero.y};
+        }
+        s.buffer = rectangle(from, to);
+        if (upper(first) == 'R')
+          fill(s.buffer, FillRule::kEvenOdd);
+        else
+          edge(s.buffer);
       }
-      s.buffer = rectangle(from, to);
-      if (upper(first) == 'R')
-        fill(s.buffer, FillRule::kEvenOdd);
-      else
-        edge(s.buffer);
       return true;
     }
     case mnemonic('W', 'G'):

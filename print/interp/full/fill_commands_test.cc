@@ -192,6 +192,12 @@ TEST(FillCommandsTest, RectanglesFromThePenToACorner) {
   f.run("PA100,200;RA300;RR;EA5;ER;");
   EXPECT_TRUE(f.target.areas.empty());
   EXPECT_TRUE(f.target.edges.empty());
+  // Further pairs are further corners from the pen.
+  f.run("PA0,0;RA0,0,400,200;ER20,40,60;");
+  ASSERT_EQ(2u, f.target.areas.size());
+  EXPECT_EQ("(0,0) (200,0) (200,100) (0,100)", text(f.target.areas[1].rings));
+  ASSERT_EQ(1u, f.target.edges.size());
+  EXPECT_EQ("(0,0) (20,0) (20,40) (0,40)", text(f.target.edges[0]));
 }
 
 TEST(FillCommandsTest, PolygonBufferWithSubpolygonsAndPenUpPoints) {

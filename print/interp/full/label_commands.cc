@@ -96,11 +96,11 @@ struct Placed {
 
 // The label settings of IN and DF, and where the labels left the pen.
 struct LabelSettings {
-  // Without SI or SR the font's own size: 9 characters per inch, 11.5
-  // points.
-  SizeMode sizeMode = SizeMode::kFont;
-  double sizeWidth = 0;  // centimetres or percent
-  double sizeHeight = 0;
+  // Without SI, SR or a font size, SR's default: on a plotter's own sheet
+  // that is about 0.19 by 0.27 cm.
+  SizeMode sizeMode = SizeMode::kRelative;
+  double sizeWidth = kDefaultWidthPercent;  // centimetres or percent
+  double sizeHeight = kDefaultHeightPercent;
   std::array<Font, 2> fonts{};
   size_t selected = 0;  // 0 standard, 1 alternate
   double slant = 0;

@@ -39,22 +39,20 @@ TEST(LabelCommands, SizeFollowsSiSrAndTheFont) {
     Drawn expected;
   };
   const Case cases[] = {
-      // No size set: the default font, 9 characters per inch (one in 112.889
-      // units) and capitals 0.27 cm high.
-      {"LBA\x03", {"(0,0) (62.716,108) (75.259,0)", "(112.889,0)"}},
-      {"SI0.3,0.5;IN;LBA\x03", {"(0,0) (62.716,108) (75.259,0)", "(112.889,0)"}},
-      // SR alone: 0.75 % and 1.5 % of P2 - P1, 75 by 120 units.
+      // No size set: SR's 0.75 % and 1.5 % of P2 - P1, 75 by 120 units.
+      {"LBA\x03", {"(0,0) (62.5,120) (75,0)", "(112.5,0)"}},
+      {"SI0.3,0.5;IN;LBA\x03", {"(0,0) (62.5,120) (75,0)", "(112.5,0)"}},
       {kSize + "SR;LBA\x03", {"(0,0) (62.5,120) (75,0)", "(112.5,0)"}},
       // SI alone: 0.19 by 0.27 cm.
       {"SI;LBA\x03", {"(0,0) (63.333,108) (76,0)", "(114,0)"}},
       {kSize + "LBA\x03", {"(0,0) (100,200) (120,0)", "(180,0)"}},
       // One parameter is not a size.
-      {"SI0.3;LBA\x03", {"(0,0) (62.716,108) (75.259,0)", "(112.889,0)"}},
+      {"SI0.3;LBA\x03", {"(0,0) (62.5,120) (75,0)", "(112.5,0)"}},
       {"SR1,2;LBA\x03", {"(0,0) (83.333,160) (100,0)", "(150,0)"}},
       // A relative size follows P1 and P2 set after it.
       {"SR1,2;IP0,0,5000,4000;LBA\x03", {"(0,0) (41.667,80) (50,0)", "(75,0)"}},
       // P2 left of P1 mirrors the characters.
-      {"IP10000,0,0,8000;SR;LBA\x03", {"(0,0) (-62.5,120) (-75,0)", "(-112.5,0)"}},
+      {"IP10000,0,0,8000;LBA\x03", {"(0,0) (-62.5,120) (-75,0)", "(-112.5,0)"}},
       // SL: x moves by 0.5 y; the advance stays.
       {kSize + "SL0.5;LBA\x03", {"(0,0) (200,200) (120,0)", "(180,0)"}},
       {kSize + "SL0.5;SL;LBA\x03", {"(0,0) (100,200) (120,0)", "(180,0)"}},

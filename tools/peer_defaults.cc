@@ -1,4 +1,4 @@
-#include "tools/scaling_points.h"
+#include "tools/peer_defaults.h"
 
 #include <cctype>
 
@@ -11,9 +11,9 @@ bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0;
 
 }  // namespace
 
-std::string withScalingPoints(const std::string& hpgl, const std::string& ip) {
-  const std::string command = "IP" + ip + ";";
-  std::string out = command;
+std::string withDefaults(const std::string& hpgl, const std::string& atIn,
+                         const std::string& atDf) {
+  std::string out = atIn;
   char terminator = kEtx;
   size_t i = 0, n = hpgl.size();
   // Copies up to and including the first byte `end` (or to the end).
@@ -45,14 +45,14 @@ std::string withScalingPoints(const std::string& hpgl, const std::string& ip) {
                          static_cast<char>(std::toupper(static_cast<unsigned char>(hpgl[i + 1])))};
     out.append(hpgl, i, 2);
     i += 2;
-    if (mnemonic == "IN") {
+    if (mnemonic == "IN" || mnemonic == "DF") {
       while (i < n && !isLetter(hpgl[i]) && hpgl[i] != ';' && hpgl[i] != kEsc)
         out.push_back(hpgl[i++]);
       if (i < n && hpgl[i] == ';')
         out.push_back(hpgl[i++]);
       else
         out.push_back(';');
-      out += command;
+      out += mnemonic == "IN" ? atIn : atDf;
     } else if (mnemonic == "LB" || mnemonic == "BL") {
       copyThrough(terminator);
     } else if (mnemonic == "WD") {
