@@ -106,6 +106,25 @@ TEST(FullScaling, RotationTurnsTheFrameAndTheDefaultScalingPoints) {
   });
 }
 
+TEST(FullScaling, TheRotateSettingTurnsTheSheetAndMagnificationScalesIt) {
+  struct SettingCase {
+    int rotate;
+    double dotsPerUnit;
+    DotLine line;
+    const char* why;
+  } cases[] = {
+      {90, 1, {7721, 0, 7711, 100}, "a quarter turn: the sheet's far y edge is the first row"},
+      {-90, 1, {0, 0, 10, 100}, "a negative angle mirrors"},
+      {0, 0.5, {0, 0, 50, 5}, "MAG 50"},
+  };
+  for (const SettingCase& c : cases) {
+    FullFixture f;
+    f.settings.rotate = static_cast<int16_t>(c.rotate);
+    f.settings.dotsPerUnit = c.dotsPerUnit;
+    EXPECT_EQ((std::vector<DotLine>{c.line}), f.lines("PD100,10;")) << c.why;
+  }
+}
+
 TEST(FullWindow, IwClipsLinesAndCurves) {
   expectLines({
       {"IW0,0,50,50;PD100,100;", {{0, 0, 50, 50}}, "cut where it leaves"},
