@@ -11,6 +11,7 @@ namespace qorda {
 namespace {
 
 constexpr uint32_t kSolid = 0xFFFFFFFF;
+constexpr int32_t kStepWholeUpTo = 48;  // steps
 
 // The stepping of one line after the clip: from (rowA, column0) to
 // (rowB, column1).
@@ -163,11 +164,13 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     }
     return low;
   };
-  int64_t k0, k1;
-  if (s.sr > 0) {
+  int64_t k0 = 0, k1 = s.dc;
+  // A short line is stepped whole: its steps outside the reach stamp
+  // nothing, and cost less than finding them.
+  if (s.dc > kStepWholeUpTo && s.sr > 0) {
     k0 = firstWhere([&](int64_t row) { return row >= reachFirst; });
     k1 = firstWhere([&](int64_t row) { return row > reachLast; }) - 1;
-  } else {
+  } else if (s.dc > kStepWholeUpTo) {
     k0 = firstWhere([&](int64_t row) { return row <= reachLast; });
     k1 = firstWhere([&](int64_t row) { return row < reachFirst; }) - 1;
   }
