@@ -24,9 +24,30 @@ bool fitsRowWord(double v) { return v > -32769.0 && v < 32768.0; }
 // Truncation toward zero lands in -kDotLimit..kDotLimit.
 bool withinDotLimit(double v) { return v > -kDotLimit - 1 && v < kDotLimit + 1; }
 
-// Cuts the segment to the square +-kDotLimit (Liang and Barsky); false when
-// nothing of it lies inside.
+// Cuts the segment to the square +-kDotLimit; false when nothing of it
+// lies inside.
 bool clipToDotLimit(double& r1, double& c1, double& r2, double& c2) {
+  if (!clipToRectangle(r1, c1, r2, c2, -kDotLimit, -kDotLimit, kDotLimit, kDotLimit)) return false;
+  // Rounding may leave a cut end a hair beyond the limit.
+  r1 = std::clamp(r1, -kDotLimit, kDotLimit);
+  c1 = std::clamp(c1, -kDotLimit, kDotLimit);
+  r2 = std::clamp(r2, -kDotLimit, kDotLimit);
+  c2 = std::clamp(c2, -kDotLimit, kDotLimit);
+  return true;
+}
+
+int16_t lowWord(int32_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) & 0xFFFF); }
+int16_t highWord(int32_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) >> 16); }
+
+void raiseMaxUnitRow(BandState& run, double row) {
+  if (!(row > run.maxUnitRow)) return;
+  run.maxUnitRow = static_cast<uint16_t>(std::min<double>(row, kLargestRow));
+}
+
+}  // namespace
+
+bool clipToRectangle(double& r1, double& c1, double& r2, double& c2, double rowLow,
+                     double columnLow, double rowHigh, double columnHigh) {
   if (!std::isfinite(r1) || !std::isfinite(c1) || !std::isfinite(r2) || !std::isfinite(c2)) {
     return false;
   }
@@ -47,8 +68,8 @@ bool clipToDotLimit(double& r1, double& c1, double& r2, double& c2) {
     }
     return true;
   };
-  if (!edge(-dr, r1 + kDotLimit) || !edge(dr, kDotLimit - r1) || !edge(-dc, c1 + kDotLimit) ||
-      !edge(dc, kDotLimit - c1)) {
+  if (!edge(-dr, r1 - rowLow) || !edge(dr, rowHigh - r1) || !edge(-dc, c1 - columnLow) ||
+      !edge(dc, columnHigh - c1)) {
     return false;
   }
   const double startRow = r1;
@@ -61,23 +82,8 @@ bool clipToDotLimit(double& r1, double& c1, double& r2, double& c2) {
     r1 = startRow + t0 * dr;
     c1 = startColumn + t0 * dc;
   }
-  // Rounding may leave a cut end a hair beyond the limit.
-  r1 = std::clamp(r1, -kDotLimit, kDotLimit);
-  c1 = std::clamp(c1, -kDotLimit, kDotLimit);
-  r2 = std::clamp(r2, -kDotLimit, kDotLimit);
-  c2 = std::clamp(c2, -kDotLimit, kDotLimit);
   return true;
 }
-
-int16_t lowWord(int32_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) & 0xFFFF); }
-int16_t highWord(int32_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) >> 16); }
-
-void raiseMaxUnitRow(BandState& run, double row) {
-  if (!(row > run.maxUnitRow)) return;
-  run.maxUnitRow = static_cast<uint16_t>(std::min<double>(row, kLargestRow));
-}
-
-}  // namespace
 
 void updateQuadrant(const RunSettings& settings, PlotterState& state) {
   // In full integers: with 16-bit sums an RO angle near the ends of its

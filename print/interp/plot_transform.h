@@ -53,6 +53,12 @@ struct UnitEmitter {
   BandState& run;
 };
 
+// Cuts the segment (r1, c1)-(r2, c2) to rows rowLow..rowHigh and columns
+// columnLow..columnHigh (Liang and Barsky); false when nothing of it lies
+// inside or a coordinate is not a finite number.
+bool clipToRectangle(double& r1, double& c1, double& r2, double& c2, double rowLow,
+                     double columnLow, double rowHigh, double columnHigh);
+
 // Coordinates whose dots stay within these bounds are stored as they are;
 // a line that leaves the 16-bit range is cut to them first, and an arc
 // whose centre or radius leaves them is dropped.

@@ -98,8 +98,13 @@ TEST(FullLanguage, TheHp2xxTestFilesPrintToTheirEnd) {
   for (const std::string& name : names) {
     std::string plot = tests + "/" + name;
     if (name.size() > 3 && name.substr(name.size() - 3) == ".gz") {
-      plot = dir.file(name.substr(0, name.size() - 3));
-      ASSERT_EQ(0, std::system(("gzip -dc '" + tests + "/" + name + "' > '" + plot + "'").c_str()));
+      RunOptions gunzip;
+      gunzip.searchPath = true;
+      RunResult unpacked = runProgram("gzip", {"-dc", plot}, gunzip);
+      ASSERT_EQ(0, unpacked.status) << name << "\n" << unpacked.err;
+      const std::string unpackedName = name.substr(0, name.size() - 3);
+      dir.write(unpackedName, unpacked.out);
+      plot = dir.file(unpackedName);
     }
     RunResult r = runProgram(
         QORDA_BIN, {"-FULL=1", "-PRINTER=1", "-OUTPUT=out.prn", "-IMAGE=page.png", plot}, options);

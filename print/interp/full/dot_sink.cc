@@ -91,35 +91,7 @@ void StoreSink::area(const std::vector<DotRing>& rings, FillRule rule, const Fil
 
 bool clipSegment(DotPoint& a, DotPoint& b, double rowLow, double columnLow, double rowHigh,
                  double columnHigh) {
-  if (!std::isfinite(a.row) || !std::isfinite(a.column) || !std::isfinite(b.row) ||
-      !std::isfinite(b.column)) {
-    return false;
-  }
-  const double dr = b.row - a.row;
-  const double dc = b.column - a.column;
-  double t0 = 0;
-  double t1 = 1;
-  // Keeps the part where p t <= q.
-  auto edge = [&](double p, double q) {
-    if (p == 0) return q >= 0;
-    const double t = q / p;
-    if (p < 0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-    return true;
-  };
-  if (!edge(-dr, a.row - rowLow) || !edge(dr, rowHigh - a.row) ||
-      !edge(-dc, a.column - columnLow) || !edge(dc, columnHigh - a.column)) {
-    return false;
-  }
-  const DotPoint start = a;
-  if (t1 < 1) b = {start.row + t1 * dr, start.column + t1 * dc};
-  if (t0 > 0) a = {start.row + t0 * dr, start.column + t0 * dc};
-  return true;
+  return clipToRectangle(a.row, a.column, b.row, b.column, rowLow, columnLow, rowHigh, columnHigh);
 }
 
 DotRing clipRing(const DotRing& ring, double rowLow, double columnLow, double rowHigh,

@@ -142,10 +142,10 @@ bool FullCommands::execute(uint8_t first, uint8_t second) {
           defaults();
           break;
         case mnemonic('I', 'P'):
-          scalingPoints();
+          scalingPoints(false);
           break;
         case mnemonic('I', 'R'):
-          relativeScalingPoints();
+          scalingPoints(true);
           break;
         case mnemonic('S', 'C'):
           scale();
@@ -231,7 +231,10 @@ double FullCommands::diagonal() const {
   return std::hypot(state_.p2.x - state_.p1.x, state_.p2.y - state_.p1.y);
 }
 
-void FullCommands::scalingPoints() {
+// IP in plotter units, IR in per cent of the hard-clip area of the turned
+// frame: P1 and P2, or P1 alone with P2 keeping its place relative to P1;
+// without parameters both go back to the hard-clip corners.
+void FullCommands::scalingPoints(bool relative) {
   double v[4];
   int n = 0;
   while (n < 4 && number(v[n])) ++n;
@@ -239,29 +242,14 @@ void FullCommands::scalingPoints() {
     state_.scalingPointsSet = false;
     defaultScalingPoints();
   } else {
+    PlotPoint unit{1, 1};
+    if (relative) {
+      const PlotPoint size = turnedSize(state_.rotation, state_.sheetWidth, state_.sheetHeight);
+      unit = {size.x / 100, size.y / 100};
+    }
     const PlotPoint span{state_.p2.x - state_.p1.x, state_.p2.y - state_.p1.y};
-    state_.p1 = {v[0], v[1]};
-    // With P1 alone, P2 keeps its place relative to P1.
-    state_.p2 = n >= 4 ? PlotPoint{v[2], v[3]} : PlotPoint{v[0] + span.x, v[1] + span.y};
-    state_.scalingPointsSet = true;
-  }
-  updateFrame();
-  updateDasher();
-}
-
-void FullCommands::relativeScalingPoints() {
-  double v[4];
-  int n = 0;
-  while (n < 4 && number(v[n])) ++n;
-  if (n < 2) {
-    state_.scalingPointsSet = false;
-    defaultScalingPoints();
-  } else {
-    // Per cent of the hard-clip area, in the turned frame.
-    const PlotPoint size = turnedSize(state_.rotation, state_.sheetWidth, state_.sheetHeight);
-    const PlotPoint span{state_.p2.x - state_.p1.x, state_.p2.y - state_.p1.y};
-    state_.p1 = {v[0] * size.x / 100, v[1] * size.y / 100};
-    state_.p2 = n >= 4 ? PlotPoint{v[2] * size.x / 100, v[3] * size.y / 100}
+    state_.p1 = {v[0] * unit.x, v[1] * unit.y};
+    state_.p2 = n >= 4 ? PlotPoint{v[2] * unit.x, v[3] * unit.y}
                        : PlotPoint{state_.p1.x + span.x, state_.p1.y + span.y};
     state_.scalingPointsSet = true;
   }

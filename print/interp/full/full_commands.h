@@ -127,8 +127,7 @@ class FullCommands : public CommandTable, public FillTarget {
   void moveOrDraw(PlotPoint plotter);
   // A point of a curve: into the polygon, onto the path, or a move.
   void curvePoint(PlotPoint plotter);
-  void scalingPoints();
-  void relativeScalingPoints();
+  void scalingPoints(bool relative);
   void scale();
   void inputWindow();
   void rotate();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "print/interp/full/full_fixture.h"
+#include "testing/full_fixture.h"
 
 namespace qorda {
 namespace {
@@ -104,6 +104,25 @@ TEST(FullScaling, RotationTurnsTheFrameAndTheDefaultScalingPoints) {
        "P1 and P2 given by IP keep their place on the sheet"},
       {"RO90;RO;PU0,0;PD100,0;", {{0, 0, 100, 0}}, "a bare RO turns back"},
   });
+}
+
+TEST(FullScaling, TheRotateSettingTurnsTheSheetAndMagnificationScalesIt) {
+  struct SettingCase {
+    int rotate;
+    double dotsPerUnit;
+    DotLine line;
+    const char* why;
+  } cases[] = {
+      {90, 1, {7721, 0, 7711, 100}, "a quarter turn: the sheet's far y edge is the first row"},
+      {-90, 1, {0, 0, 10, 100}, "a negative angle mirrors"},
+      {0, 0.5, {0, 0, 50, 5}, "MAG 50"},
+  };
+  for (const SettingCase& c : cases) {
+    FullFixture f;
+    f.settings.rotate = static_cast<int16_t>(c.rotate);
+    f.settings.dotsPerUnit = c.dotsPerUnit;
+    EXPECT_EQ((std::vector<DotLine>{c.line}), f.lines("PD100,10;")) << c.why;
+  }
 }
 
 TEST(FullWindow, IwClipsLinesAndCurves) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "print/interp/full/full_fixture.h"
+#include "testing/full_fixture.h"
 
 namespace qorda {
 namespace {

@@ -1,8 +1,8 @@
 // Test fixture of the full language's tests: fresh records, a plot file
 // written from a string, the full command loop run over it, and the
 // drawing as the sink received it, in unplaced dots.
-#ifndef QORDA_PRINT_INTERP_FULL_FULL_FIXTURE_H_
-#define QORDA_PRINT_INTERP_FULL_FULL_FIXTURE_H_
+#ifndef QORDA_TESTING_FULL_FIXTURE_H_
+#define QORDA_TESTING_FULL_FIXTURE_H_
 
 #include <cmath>
 #include <ostream>
@@ -94,4 +94,4 @@ class FullFixture {
 
 }  // namespace qorda::testing
 
-#endif  // QORDA_PRINT_INTERP_FULL_FULL_FIXTURE_H_
+#endif  // QORDA_TESTING_FULL_FIXTURE_H_
