@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_codes.h"
 #include "common/host_error.h"
+#include "common/program_help.h"
 #include "defcomp/compiler.h"
 #include "platform/environment.h"
 #include "platform/fatal.h"
@@ -14,6 +16,21 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     qorda::StdioOutput console(1, qorda::terminalIsUtf8(qorda::readEnvironment()));
+    switch (qorda::helpRequest(args)) {
+      case qorda::HelpRequest::kHelp:
+        console.write(
+            "usage:\n"
+            "  qordac [executable]\n"
+            "    writes the four printers of QORDAC.CFG in the current directory into\n"
+            "    the printer table of executable (default: qorda in the current directory)\n"
+            "  qordac --help | -h | --version\n");
+        return qorda::kExitOk;
+      case qorda::HelpRequest::kVersion:
+        console.write(qorda::versionText("qordac"));
+        return qorda::kExitOk;
+      case qorda::HelpRequest::kNone:
+        break;
+    }
     return qorda::runCompiler(args, console);
   } catch (const qorda::HostError& e) {
     qorda::fatal(e.what(), e.error());

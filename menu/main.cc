@@ -2,9 +2,12 @@
 // edits them on a form, and starts the print program with the chosen set
 // and the plot files.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/exit_codes.h"
 #include "common/host_error.h"
+#include "common/program_help.h"
 #include "common/text.h"
 #include "menu/menu_screen.h"
 #include "menu/set_files.h"
@@ -24,6 +27,24 @@ int runQordam(int argc, char** argv) {
   using namespace qorda;
   const Environment env = readEnvironment();
   const bool utf8 = terminalIsUtf8(env);
+  switch (helpRequest(std::vector<std::string>(argv + 1, argv + argc))) {
+    case HelpRequest::kHelp: {
+      StdioOutput console(1, utf8);
+      console.write(
+          "usage:\n"
+          "  qordam [file ...]\n"
+          "    the menu of the settings sets qorda.000 to qorda.020 in the program\n"
+          "    directory; runs qorda with the chosen set and the files (asked for\n"
+          "    when none are given)\n"
+          "  qordam --help | -h | --version\n");
+      return kExitOk;
+    }
+    case HelpRequest::kVersion:
+      StdioOutput(1, utf8).write(versionText("qordam"));
+      return kExitOk;
+    case HelpRequest::kNone:
+      break;
+  }
   MenuTerminal screenOutput(utf8);
   TerminalByteSource terminal;
   MenuKeys keys(terminal, utf8);
@@ -45,8 +66,9 @@ int runQordam(int argc, char** argv) {
   }
   clearScreen(screen);
   std::string files = typed ? sjisToTerminal(state.plotFiles, utf8) : state.plotFiles;
-  // Comes back only when the print program was not found.
-  return startPrintProgram(sets.programDir + "qorda", "=qorda." + zeroPad(*set, 3) + files, env);
+  // The print program is the one beside the menu, wherever the sets live.
+  // Comes back only when it was not found.
+  return startPrintProgram(executableDir() + "qorda", "=qorda." + zeroPad(*set, 3) + files, env);
 }
 
 }  // namespace

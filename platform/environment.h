@@ -9,14 +9,17 @@
 namespace qorda {
 
 struct Environment {
-  std::string qordaDir;      // QORDA_DIR: the program directory, in place of the executable's
-  std::string qordaPrinter;  // QORDA_PRINTER: the printer device, or "|" and a command
-  std::string emsPages;      // QORDA_EMS_PAGES: the expanded-memory pool in 16 KB pages
-  std::string threads;       // QORDA_THREADS: the threads that draw bands
-  std::string screenshot;    // QORDA_SCREENSHOT: where the preview leaves its last screen
-  std::string display;       // DISPLAY: the X display of the preview's window
-  std::string path;          // PATH: where the menu looks for the print program
-  std::string comspec;       // COMSPEC: the interpreter of a batch file
+  std::string qordaDir;          // QORDA_DIR: the program directory, in place of the executable's
+  std::string qordaPrinter;      // QORDA_PRINTER: the printer device, or "|" and a command
+  bool qordaPrinterSet = false;  // QORDA_PRINTER is there, even if empty (an error then)
+  std::string xdgConfigHome;     // XDG_CONFIG_HOME: the user's settings folders
+  std::string home;              // HOME: ~/.config when XDG_CONFIG_HOME is not set
+  std::string emsPages;          // QORDA_EMS_PAGES: the expanded-memory pool in 16 KB pages
+  std::string threads;           // QORDA_THREADS: the threads that draw bands
+  std::string screenshot;        // QORDA_SCREENSHOT: where the preview leaves its last screen
+  std::string display;           // DISPLAY: the X display of the preview's window
+  std::string path;              // PATH: where the menu looks for the print program
+  std::string comspec;           // COMSPEC: the interpreter of a batch file
   // LC_ALL, LC_CTYPE, LANG: the first one set names the locale.
   std::string lcAll, lcCtype, lang;
 };

@@ -17,6 +17,9 @@ Environment readEnvironment() {
   Environment env;
   env.qordaDir = variable("QORDA_DIR");
   env.qordaPrinter = variable("QORDA_PRINTER");
+  env.qordaPrinterSet = std::getenv("QORDA_PRINTER") != nullptr;
+  env.xdgConfigHome = variable("XDG_CONFIG_HOME");
+  env.home = variable("HOME");
   env.emsPages = variable("QORDA_EMS_PAGES");
   env.threads = variable("QORDA_THREADS");
   env.screenshot = variable("QORDA_SCREENSHOT");

@@ -14,8 +14,20 @@
 
 namespace qorda {
 
-// The directory of the running executable with its final "/", or the value
-// of QORDA_DIR (a "/" added when it lacks one) when that is set.
+// The directory of the running executable, with its final "/".
+std::string executableDir();
+
+// The program directory, where the settings file, the menu's sets and
+// titles live, with its final "/": QORDA_DIR when set; else `exeDir` when
+// it holds qorda.cfg (a build tree, a copied folder); else the user's
+// ${XDG_CONFIG_HOME:-$HOME/.config}/qorda (an XDG_CONFIG_HOME that is not
+// absolute counts as unset), made on first use with a copy of
+// the installed qorda.cfg (`exeDir`/../share/qorda/qorda.cfg, when there is
+// one).  Without HOME and XDG_CONFIG_HOME, `exeDir`.  A folder that cannot
+// be made throws HostError.
+std::string programDirFor(const Environment& env, const std::string& exeDir);
+
+// programDirFor the running executable's folder.
 std::string programDir(const Environment& env);
 
 // The file can be opened for reading.  An empty name is false without

@@ -13,12 +13,7 @@
 
 namespace qorda {
 
-std::string programDir(const Environment& env) {
-  if (!env.qordaDir.empty()) {
-    std::string d = env.qordaDir;
-    if (d.back() != '/') d.push_back('/');
-    return d;
-  }
+std::string executableDir() {
   std::string exe(4096, '\0');
   ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
   if (n <= 0) return "";
@@ -26,6 +21,59 @@ std::string programDir(const Environment& env) {
   size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
 }
+
+namespace {
+
+std::string withSlash(std::string d) {
+  if (!d.empty() && d.back() != '/') d.push_back('/');
+  return d;
+}
+
+// Makes the folder and those above it that are missing; true when this
+// call made the last one.
+bool makeFolders(const std::string& dir) {
+  bool made = false;
+  for (size_t slash = dir.find('/', 1); slash != std::string::npos;
+       slash = dir.find('/', slash + 1)) {
+    std::string part = dir.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) == 0) {
+      made = true;
+    } else if (errno == EEXIST) {
+      struct stat st;
+      if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw HostError("create " + part, ENOTDIR);
+      made = false;
+    } else {
+      throw HostError("create " + part, errno);
+    }
+  }
+  return made;
+}
+
+}  // namespace
+
+std::string programDirFor(const Environment& env, const std::string& exeDir) {
+  if (!env.qordaDir.empty()) return withSlash(env.qordaDir);
+  if (pathExists(exeDir + "qorda.cfg")) return exeDir;
+  // A relative XDG_CONFIG_HOME is no folder, as the base directory rules say.
+  std::string config = env.xdgConfigHome.starts_with('/') ? withSlash(env.xdgConfigHome)
+                       : !env.home.empty()                ? withSlash(env.home) + ".config/"
+                                                          : std::string();
+  if (config.empty()) return exeDir;
+  const std::string dir = config + "qorda/";
+  if (makeFolders(dir)) {
+    // A new folder starts from the installed defaults.
+    std::string defaults;
+    if (readWholeFile(exeDir + "../share/qorda/qorda.cfg", defaults) == 0) {
+      OutputFile copy(dir + "qorda.cfg");
+      copy.send(defaults);
+      copy.close();
+    }
+  }
+  return dir;
+}
+
+std::string programDir(const Environment& env) { return programDirFor(env, executableDir()); }
 
 bool fileExists(const std::string& name) {
   if (name.empty()) return false;

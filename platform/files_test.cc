@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/host_error.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -58,6 +60,68 @@ TEST(ReadTextLines, TakesCrLfAndLfAlikeAndKeepsALastLineWithoutEnd) {
   ASSERT_TRUE(readTextLines(dir.file("cfg"), lines));
   EXPECT_EQ((std::vector<std::string>{"a", "b", "", "c"}), lines);
   EXPECT_FALSE(readTextLines(dir.file("missing"), lines));
+}
+
+// An installed copy: prefix/bin holds the programs, prefix/share/qorda the
+// default settings file.
+struct InstalledCopy {
+  InstalledCopy() {
+    std::filesystem::create_directories(dir.file("p/bin"));
+    std::filesystem::create_directories(dir.file("p/share/qorda"));
+    dir.write("p/share/qorda/qorda.cfg", "PRINTER=1\r\n");
+  }
+  std::string bin() const { return dir.file("p/bin/"); }
+  testing::TempDir dir;
+};
+
+TEST(ProgramDir, QordaDirThenAFolderWithSettingsThenTheUsersFolder) {
+  InstalledCopy copy;
+  Environment env;
+  env.home = copy.dir.file("home");
+  env.qordaDir = "/opt/sets";
+  EXPECT_EQ("/opt/sets/", programDirFor(env, copy.bin()));
+  env.qordaDir = "";
+
+  // The user's folder is made on first use with the installed defaults,
+  // and kept as the user leaves it afterwards.
+  EXPECT_EQ(copy.dir.file("home/.config/qorda/"), programDirFor(env, copy.bin()));
+  EXPECT_EQ("PRINTER=1\r\n", copy.dir.read("home/.config/qorda/qorda.cfg"));
+  copy.dir.write("home/.config/qorda/qorda.cfg", "PRINTER=2\r\n");
+  EXPECT_EQ(copy.dir.file("home/.config/qorda/"), programDirFor(env, copy.bin()));
+  EXPECT_EQ("PRINTER=2\r\n", copy.dir.read("home/.config/qorda/qorda.cfg"));
+
+  env.xdgConfigHome = copy.dir.file("xdg");
+  EXPECT_EQ(copy.dir.file("xdg/qorda/"), programDirFor(env, copy.bin()));
+  EXPECT_EQ("PRINTER=1\r\n", copy.dir.read("xdg/qorda/qorda.cfg"));
+  env.xdgConfigHome = "relative/config";  // not a base folder: HOME's
+  EXPECT_EQ(copy.dir.file("home/.config/qorda/"), programDirFor(env, copy.bin()));
+
+  // A folder holding qorda.cfg beside the program is the program directory.
+  copy.dir.write("p/bin/qorda.cfg", "");
+  EXPECT_EQ(copy.bin(), programDirFor(env, copy.bin()));
+}
+
+TEST(ProgramDir, WithoutInstalledDefaultsOrAHome) {
+  testing::TempDir dir;
+  Environment env;
+  // No share folder: the user's folder is made empty.
+  env.home = dir.file("home");
+  EXPECT_EQ(dir.file("home/.config/qorda/"), programDirFor(env, dir.file("bin/")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("home/.config/qorda")));
+  EXPECT_FALSE(dir.exists("home/.config/qorda/qorda.cfg"));
+  // No home at all: the executable's folder, as before.
+  env.home = "";
+  EXPECT_EQ(dir.file("bin/"), programDirFor(env, dir.file("bin/")));
+  // A file where the folder should be is the report of the failure.
+  dir.write("file", "");
+  env.home = dir.file("file");
+  try {
+    programDirFor(env, dir.file("bin/"));
+    ADD_FAILURE() << "no error";
+  } catch (const HostError& e) {
+    EXPECT_EQ(ENOTDIR, e.error());
+    EXPECT_EQ("create " + dir.file("file"), std::string(e.what()));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/exit_codes.h"
+#include "common/program_help.h"
 #include "common/real_numbers.h"
 #include "common/text.h"
 #include "common/version.h"
@@ -79,13 +80,13 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
 // The same bands, drawn ahead by worker threads: this thread walks the
 // store band after band and sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
-  // Unit numbers walked and not yet drawn and sent, at most: 4 MB.
-  constexpr size_t kNumbersInHand = 1 << 20;
+  // Unit numbers walked and not yet drawn and sent, at most: 2 MB.
+  constexpr size_t kNumbersInHand = 1 << 19;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
   BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
                       job.drawingPath);
-  int32_t walkPending = bands.pendingUnits;
+  BandWalker walker(job.store, settings, bands.pendingUnits);
   std::vector<size_t> walkedNumbers(static_cast<size_t>(std::max(page.lastBand + 1, 0)));
   size_t inHand = 0;
   int walked = 0;
@@ -98,10 +99,10 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
       BandState ahead = bands;
       enterBand(ahead, walked, settings.bandHeight);
       std::vector<int32_t> units;
-      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, units);
+      walker.walk(walked, ahead.FirstRow, units);
       walkedNumbers[static_cast<size_t>(walked)] = units.size();
       inHand += units.size();
-      workers.submit(ahead, std::move(units), walkPending);
+      workers.submit(ahead, std::move(units), walker.pendingUnits());
     }
     enterBand(bands, band, settings.bandHeight);
     const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
@@ -112,11 +113,8 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
   return true;
 }
 
-void writeDroppedUnits(TextOutput& console, const UnitStore& store) {
-  if (store.droppedUnits > 0) {
-    console.write(std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
-                  std::to_string(store.unitCapacity()) + " units.\n");
-  }
+void writeDroppedUnits(PrintJob& job) {
+  writeNote(job.console, droppedUnitsLines(job.store, job.settings.useEms));
 }
 
 std::string cutLine() {
@@ -271,7 +269,7 @@ void finishFile(PrintJob& job, const PageGeometry& page, const std::string& note
   TextOutput& console = job.console;
   console.write(unitUseLine(job.run.fileName, job.store.unitCount));
   console.write(elapsedText(job) + "\n");
-  writeDroppedUnits(console, job.store);
+  writeDroppedUnits(job);
   if (page.cut) console.write(cutLine());
   writeNote(console, notes);
   closeOutputFile(job);
@@ -406,11 +404,16 @@ void runFullFile(PrintJob& job) {
   std::string line = elapsedText(job);
   if (pages.size() > 1) line += "  " + std::to_string(pages.size()) + " pages";
   console.write(line + "\n");
-  writeDroppedUnits(console, store);
+  writeDroppedUnits(job);
   writeNote(console, notes);
 }
 
 void readRunSettings(PrintJob& job, const std::vector<std::string>& args) {
+  // A mistyped option is named, and the run goes on without it.
+  for (const std::string& arg : args) {
+    if (arg.size() > 1 && arg[0] == '-' && !isKeywordLine(std::string_view(arg).substr(1)))
+      job.errors.write(unknownKeywordLine(arg));
+  }
   readSettings(job.settings, args, job.programDir, job.console);
   if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
   updateQuadrant(job.settings, job.plotter);
@@ -429,7 +432,18 @@ void chooseSinks(PrintJob& job) {
 
 int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   TextOutput& console = job.console;
-  console.write(std::string("HP-GL plotter file print out program ") + kVersionText + "\n");
+  switch (helpRequest(args)) {
+    case HelpRequest::kVersion:
+      console.write(versionText("qorda"));
+      return kExitOk;
+    case HelpRequest::kHelp:
+      console.write(std::string(kBannerText) + kVersionText + "\n");
+      for (const std::string& line : helpLines()) console.writeSystemText(line + "\n");
+      return kExitOk;
+    case HelpRequest::kNone:
+      break;
+  }
+  console.write(std::string(kBannerText) + kVersionText + "\n");
   if (args.empty()) {
     for (const std::string& line : usageLines()) console.writeSystemText(line + "\n");
     return kExitOk;

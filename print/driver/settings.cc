@@ -16,6 +16,35 @@ namespace {
 
 constexpr std::string_view kWaveDash = "\x81\x60";
 
+// The keywords the usage text lists; --help adds the others.
+constexpr std::string_view kListedKeywords[] = {
+    "PRINTER", "PEN", "LINE", "EMS", "MAG", "OFFSETX", "OFFSETY", "ADJUSTX", "ADJUSTY", "OUTPUT"};
+
+// What a keyword the usage text leaves out does, for --help.
+struct KeywordMeaning {
+  std::string_view name, meaning;
+};
+constexpr KeywordMeaning kMeanings[] = {
+    {"CRT", "dots per inch of the screen preview"},
+    {"MAXDOT", "width of the print line in dots"},
+    {"LFEED", "page eject after each file"},
+    {"ROTATE", "extra rotation in degrees"},
+    {"START", "first column of the screen preview"},
+    {"COLOR", "planes of the preview: 1 blue,2 red,4 green"},
+    {"UNIT", "plotter units per millimetre"},
+    {"IMAGE", "also a numbered PNG image of each page"},
+    {"DUMPUNITS", "the stored units on standard error"},
+    {"FULL", "1: the full HP-GL/2 language"},
+};
+
+// A bound of a range as the usage text writes numbers: 1200, -360, 0.5.
+std::string boundText(double v) {
+  if (v == std::trunc(v)) return std::to_string(static_cast<long long>(v));
+  std::string text = std::to_string(v);
+  while (text.back() == '0') text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 void applyKeywordLine(RunSettings& s, std::string_view line) { applySettingsLine(s, line); }
@@ -62,8 +91,9 @@ void readSettings(RunSettings& s, const std::vector<std::string>& args,
   }
   for (const std::string& arg : args) {
     if (arg.empty() || arg[0] == '=') continue;
-    // Only "-" marks an option: every absolute path begins with "/".
-    if (arg[0] == '-') {
+    // Only "-" marks an option: every absolute path begins with "/".  A
+    // "-" alone is the plot on standard input.
+    if (arg[0] == '-' && arg.size() > 1) {
       applyKeywordLine(s, std::string_view(arg).substr(1));
     } else {
       s.fileSpecs.push_back(arg);
@@ -94,6 +124,44 @@ std::vector<std::string> usageLines() {
       "      -OUTPUT=file",
       "      =fname      qorda.cfg file name",
   };
+}
+
+std::vector<std::string> helpLines() {
+  std::vector<std::string> lines = usageLines();
+  lines.push_back("    more options:");
+  std::vector<std::string_view> named;
+  for (const SettingsKeyword<RunSettings>& k : kSettingsKeywords<RunSettings>) {
+    bool listed = false;
+    for (std::string_view l : kListedKeywords) listed = listed || l == k.name;
+    for (std::string_view n : named) listed = listed || n == k.name;
+    if (listed) continue;
+    named.push_back(k.name);
+    std::string line =
+        "      -" + std::string(k.name) + (k.indexed ? "i" : "") + (k.range ? "=n" : "=file");
+    line += std::string(line.size() < 18 ? 18 - line.size() : 1, ' ');
+    if (k.range) {
+      line += "n=" + boundText(k.range->min) + std::string(kWaveDash) + boundText(k.range->max);
+    }
+    for (const KeywordMeaning& m : kMeanings) {
+      if (m.name == k.name) line += std::string(k.range ? ": " : "") + std::string(m.meaning);
+    }
+    lines.push_back(line);
+  }
+  lines.push_back("      -           the plot from standard input; -OUTPUT=- to standard output");
+  lines.push_back("      --help, -h  this text; --version the version");
+  return lines;
+}
+
+bool isKeywordLine(std::string_view line) {
+  const std::string upper = upperAscii(line);
+  for (const SettingsKeyword<RunSettings>& k : kSettingsKeywords<RunSettings>) {
+    if (matchKeyword(upper, line, k.name, k.range, k.indexed).applies) return true;
+  }
+  return false;
+}
+
+std::string unknownKeywordLine(std::string_view option) {
+  return "qorda: " + std::string(option) + ": no such keyword, ignored\n";
 }
 
 }  // namespace qorda

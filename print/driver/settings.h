@@ -22,9 +22,9 @@ void applyKeywordLine(RunSettings& settings, std::string_view line);
 // Reads the settings in their order: built-in defaults (already in
 // `settings`), the settings file in `programDir` ("qorda.cfg" or the name
 // of the last "=name" argument), the "-" options in order, then the
-// printer's values and the derived scale factors.  Plain arguments become
-// the file specifications.  Writes "<path> not found." when there is no
-// settings file.
+// printer's values and the derived scale factors.  Plain arguments, and
+// "-" alone (standard input), become the file specifications.  Writes "<path> not found." when
+// there is no settings file.
 void readSettings(RunSettings& settings, const std::vector<std::string>& args,
                   const std::string& programDir, TextOutput& console);
 
@@ -34,6 +34,17 @@ void completeSettings(RunSettings& settings);
 // The usage text, line by line, with the names of the four printers as the
 // printer table holds them.  The wave dashes are Shift-JIS (81h 60h).
 std::vector<std::string> usageLines();
+
+// The text of --help: the usage text, then a line for every keyword it
+// does not list (with its range, or "file" for a name) and the program's
+// own arguments.
+std::vector<std::string> helpLines();
+
+// Some keyword of the settings applies to the line (PEN9=1 is none).
+bool isKeywordLine(std::string_view line);
+
+// "qorda: -MGA=50: no such keyword, ignored" for the option as typed.
+std::string unknownKeywordLine(std::string_view option);
 
 }  // namespace qorda
 

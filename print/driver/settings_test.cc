@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "common/settings_keywords.h"
 #include "testing/fakes.h"
 #include "testing/temp_dir.h"
 
@@ -156,9 +158,9 @@ TEST(ReadSettings, SlashStartsAFileSpecificationAndEveryPlainArgumentCounts) {
   testing::TempDir dir;
   testing::RecordingOutput console;
   RunSettings s;
-  readSettings(s, {"/home/me/plot.plt", "b.plt", "-PRINTER=4"}, dir.path + "/", console);
+  readSettings(s, {"/home/me/plot.plt", "-", "b.plt", "-PRINTER=4"}, dir.path + "/", console);
   EXPECT_EQ(4, s.printerNo);
-  EXPECT_EQ((std::vector<std::string>{"/home/me/plot.plt", "b.plt"}), s.fileSpecs);
+  EXPECT_EQ((std::vector<std::string>{"/home/me/plot.plt", "-", "b.plt"}), s.fileSpecs);
   EXPECT_EQ(96, s.bandHeight);  // 48 pins: two passes per band
 }
 
@@ -172,6 +174,34 @@ TEST(Usage, ListsTheFourPrintersAndKeepsTheWaveDashes) {
       "16",
       lines[4]);
   EXPECT_EQ("      =fname      qorda.cfg file name", lines[13]);
+}
+
+TEST(Help, AddsEveryKeywordTheUsageTextLeavesOut) {
+  std::vector<std::string> usage = usageLines();
+  std::vector<std::string> help = helpLines();
+  ASSERT_GT(help.size(), usage.size());
+  EXPECT_TRUE(std::equal(usage.begin(), usage.end(), help.begin()));
+  std::string text;
+  for (const std::string& line : help) text += line + "\n";
+  // Every keyword of the table, whichever program added it, is named.
+  for (const SettingsKeyword<RunSettings>& k : kSettingsKeywords<RunSettings>) {
+    EXPECT_NE(std::string::npos, text.find("-" + std::string(k.name))) << k.name;
+  }
+  EXPECT_NE(std::string::npos, text.find("\n      -CRT=n      n=1\x81\x60"
+                                         "1200: dots per inch of the screen preview\n"));
+  EXPECT_NE(std::string::npos, text.find("\n      -ROTATE=n   n=-360\x81\x60"
+                                         "360: "));
+  EXPECT_NE(std::string::npos, text.find("\n      -IMAGE=file also a numbered PNG image"));
+  EXPECT_EQ(text.find("-ROTATE="), text.rfind("-ROTATE="));  // the menu's own form is not
+}
+
+TEST(Help, AKeywordLineIsOneThatSomeKeywordApplies) {
+  for (const char* line :
+       {"PRINTER=2", "printer=2", "PEN8=3", "LINE1=$FF", "EMS", "full=1", "DUMPUNITS=1", "MAG=x"})
+    EXPECT_TRUE(isKeywordLine(line)) << line;
+  for (const char* line : {"MGA=50", "FOO=1", "PEN9=2", "PEN=2", "LINE0=1", "", "=x", "-H"})
+    EXPECT_FALSE(isKeywordLine(line)) << line;
+  EXPECT_EQ("qorda: -MGA=50: no such keyword, ignored\n", unknownKeywordLine("-MGA=50"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "common/text.h"
+#include "platform/expanded_memory.h"
+#include "print/store/plot_unit.h"
 
 namespace qorda {
 
@@ -18,6 +20,23 @@ std::string emsErrorLine(int status) { return "EMS error No." + std::to_string(s
 
 std::string unitWriteErrorLine(int32_t unitCount) {
   return "unit write error" + std::to_string(unitCount) + "\n";
+}
+
+std::string droppedUnitsLines(const UnitStore& store, bool useEms) {
+  if (store.droppedUnits <= 0) return "";
+  const int64_t total = int64_t{store.unitCount} + store.droppedUnits;
+  const int64_t pages =
+      (total * static_cast<int64_t>(kPlotUnitSize) + kEmsPageSize - 1) / kEmsPageSize;
+  std::string lines = std::to_string(store.droppedUnits) + " units dropped: the unit store holds " +
+                      std::to_string(store.unitCapacity()) + " units.\n";
+  if (pages > kEmsMaxPages) {
+    return lines + "The drawing's " + std::to_string(total) + " units need " +
+           std::to_string(pages) + " pages of expanded memory, more than QORDA_EMS_PAGES gives (" +
+           std::to_string(kEmsMaxPages) + ").\n";
+  }
+  return lines + (useEms ? "" : "-EMS=1 and ") + "QORDA_EMS_PAGES=" + std::to_string(pages) +
+         " (pages of 16 KB) give the store room for the drawing's " + std::to_string(total) +
+         " units.\n";
 }
 
 void openStore(UnitStore& store, ExpandedMemory* ems, bool useEms, TextOutput& console) {

@@ -16,6 +16,12 @@ std::string mainCapacityLine(int32_t capacity);  // "16000 units acquired on mai
 std::string emsErrorLine(int status);            // "EMS error No.131"
 std::string unitWriteErrorLine(int32_t unitCount);
 
+// The lines after a file whose units did not all fit: how many were
+// dropped and what the store holds, then how much expanded memory
+// (QORDA_EMS_PAGES, with EMS=1 when it was off) holds the whole drawing;
+// empty when nothing was dropped.
+std::string droppedUnitsLines(const UnitStore& store, bool useEms);
+
 // Writes the store's failures on `console` the moment the store meets them.
 class StoreFaultLines : public StoreFaults {
  public:

@@ -37,6 +37,35 @@ TEST(StoreReport, CapacityLineOfTheMemoryTaken) {
   EXPECT_EQ("1 units acquired on main memory.\n", mainCapacityLine(1));
 }
 
+TEST(StoreReport, DroppedUnitsNameTheExpandedMemoryTheDrawingNeeds) {
+  // Expanded memory of one page holds 1170 units: the 1171st asks for two.
+  UnitStore store;
+  ExpandedMemory ems(1);
+  ASSERT_TRUE(setUpExpandedStore(store, &ems, true));
+  for (int i = 0; i < 1171; ++i) appendUnit(store, 0);
+  EXPECT_EQ(
+      "1 units dropped: the unit store holds 1170 units.\n"
+      "QORDA_EMS_PAGES=2 (pages of 16 KB) give the store room for the drawing's 1171 units.\n",
+      droppedUnitsLines(store, true));
+
+  UnitStore main;
+  setUpMainStore(main);
+  EXPECT_EQ("", droppedUnitsLines(main, false));
+  main.unitCount = 16000;
+  main.droppedUnits = 184000;  // 200000 units of 14 bytes: 170.9 pages
+  EXPECT_EQ(
+      "184000 units dropped: the unit store holds 16000 units.\n"
+      "-EMS=1 and QORDA_EMS_PAGES=171 (pages of 16 KB) give the store room for the drawing's "
+      "200000 units.\n",
+      droppedUnitsLines(main, false));
+  main.droppedUnits = 76700000;
+  EXPECT_EQ(
+      "76700000 units dropped: the unit store holds 16000 units.\n"
+      "The drawing's 76716000 units need 65554 pages of expanded memory, more than "
+      "QORDA_EMS_PAGES gives (65535).\n",
+      droppedUnitsLines(main, true));
+}
+
 TEST(StoreReport, FailuresOfExpandedMemoryAsTheyHappen) {
   testing::RecordingOutput console;
   StoreFaultLines faults(console);

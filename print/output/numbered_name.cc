@@ -8,8 +8,10 @@ namespace qorda {
 std::string numberedName(const std::string& base, int32_t counter) {
   size_t slash = base.rfind('/');
   size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = base.find('.', nameStart);
-  if (dot == std::string::npos) dot = base.size();
+  // The counter goes before the extension, the last dot of the file name;
+  // a leading dot begins a name, not an extension.
+  size_t dot = base.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) dot = base.size();
   return base.substr(0, dot) + zeroPad(counter, 3) + base.substr(dot);
 }
 

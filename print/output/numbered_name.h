@@ -13,7 +13,9 @@ constexpr int16_t kMaxCounter = 32767;
 
 // The numbered name for `counter`: directory, name and extension of
 // `base` kept whole, the counter in (at least) three digits before the
-// extension: OUT.PRN gives OUT000.PRN, myplot.prn myplot000.prn.
+// extension, the last dot of the file name: OUT.PRN gives OUT000.PRN,
+// a.b.prn a.b000.prn; a name without an extension (or only a leading dot)
+// gets it at its end, never inside a directory name.
 std::string numberedName(const std::string& base, int32_t counter);
 
 // The lowest free numbered name from `counter` on; counter is advanced to

@@ -15,7 +15,15 @@ TEST(NumberedName, PutsTheWholeCounterBeforeTheExtension) {
   EXPECT_EQ("averylongname007.p", numberedName("averylongname.p", 7));
   EXPECT_EQ("ESC/P24(15)000", numberedName("ESC/P24(15)", 0));
   EXPECT_EQ("dir.d/out003", numberedName("dir.d/out", 3));
-  EXPECT_EQ("out000.tar.gz", numberedName("out.tar.gz", 0));
+}
+
+TEST(NumberedName, TheCounterGoesBeforeTheLastDotOfTheFileName) {
+  EXPECT_EQ("a.b000.prn", numberedName("a.b.prn", 0));
+  EXPECT_EQ("out.tar000.gz", numberedName("out.tar.gz", 0));
+  EXPECT_EQ("286x192.5_lh000.png", numberedName("286x192.5_lh.png", 0));
+  EXPECT_EQ("v1.2/page.x/out005", numberedName("v1.2/page.x/out", 5));
+  EXPECT_EQ("dir.d/.prn000", numberedName("dir.d/.prn", 0));
+  EXPECT_EQ("out001.", numberedName("out.", 1));
 }
 
 TEST(NumberedName, FindsTheLowestFreeNumberAndGivesUpPast32767) {

@@ -134,6 +134,11 @@ TEST(ExpandedMemoryRun, LargeDrawingKeepsEveryUnitOnlyInExpandedMemory) {
   ASSERT_EQ(0, main.status) << main.err;
   EXPECT_TRUE(contains(main.out, unitUse(16000))) << main.out.substr(0, 400);
   EXPECT_TRUE(contains(main.out, std::to_string(kLines - 16000) + " units dropped")) << main.out;
+  // The line after it says what holds the whole drawing.
+  EXPECT_TRUE(contains(main.out,
+                       "\n-EMS=1 and QORDA_EMS_PAGES=171 (pages of 16 KB) give the store "
+                       "room for the drawing's 200000 units.\n"))
+      << main.out;
 
   // The last lines of the file reach the page only from expanded memory;
   // main memory prints what its first 16000 units hold.

@@ -372,4 +372,41 @@ TEST(DefaultSettingsFileTest, HoldsThePrintProgramsBuiltInValues) {
   EXPECT_EQ(sample, readFile(built));
 }
 
+// An installed copy (prefix/bin with the programs, prefix/share/qorda with
+// the default qorda.cfg): the sets live in the user's folder, made on
+// first use, and the print program started is the one beside the menu.
+TEST(InstalledMenuTest, KeepsTheSetsInTheUsersFolderAndStartsThePrintProgramBesideIt) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("p/bin"));
+  std::filesystem::create_directories(dir.file("p/share/qorda"));
+  std::filesystem::copy_file(QORDAM_BIN, dir.file("p/bin/qordam"));
+  chmod(dir.file("p/bin/qordam").c_str(), 0755);
+  dir.write("p/bin/qorda", kStandIn);
+  chmod(dir.file("p/bin/qorda").c_str(), 0755);
+  const std::string defaults = readFile(std::string(QORDA_SOURCE_DIR) + "/samples/qorda.cfg");
+  dir.write("p/share/qorda/qorda.cfg", defaults);
+
+  ChildOptions o;
+  o.cwd = dir.path;
+  o.clearEnvironment = true;
+  o.terminal = ChildTerminal::kScreen;
+  o.env = {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm"}, {"HOME", dir.file("home")}};
+  ChildProcess menu(dir.file("p/bin/qordam"), {"a.plt"}, o);
+  ASSERT_TRUE(menu.waitForOutput(kPrompt, 5000));
+  EXPECT_EQ(defaults, dir.read("home/.config/qorda/qorda.cfg"));
+  size_t mark = menu.out.size();
+  menu.send("r");  // a set without a file gets its form first
+  ASSERT_TRUE(menu.waitForOutput("CFG file No.0", 5000, mark));
+  mark = menu.out.size();
+  menu.send(kEsc);
+  ASSERT_TRUE(menu.waitForOutput(kPrompt, 5000, mark));
+  EXPECT_TRUE(dir.exists("home/.config/qorda/qorda.000"));
+  EXPECT_TRUE(dir.exists("home/.config/qorda/qordam.cfg"));
+  menu.send("r");
+  EXPECT_EQ(0, menu.waitExit(5000));
+  EXPECT_EQ("=qorda.000\na.plt\n", dir.read("p/bin/args.txt"));
+  EXPECT_FALSE(dir.exists("p/bin/qorda.000"));
+  EXPECT_FALSE(dir.exists("p/share/qorda/qorda.000"));
+}
+
 }  // namespace

@@ -41,6 +41,22 @@ cp "$source/samples/qorda.cfg" "$tmp/run/"
    "$built_qorda" "$source/samples/sample.plt" -OUTPUT=built.prn > /dev/null)
 cmp "$tmp/run/installed000.prn" "$tmp/run/built000.prn" || fail "installed qorda prints differently"
 
+# Without QORDA_DIR the installed qorda keeps its settings in the user's
+# folder, made on first use with the installed qorda.cfg; =name is read there.
+user=(env -u QORDA_DIR -u XDG_CONFIG_HOME HOME="$tmp/home" QORDA_PRINTER="$tmp/run/printer")
+(cd "$tmp/run" && "${user[@]}" "$tmp/p/bin/qorda" "$source/samples/sample.plt" -OUTPUT=user.prn \
+   > "$tmp/user.log")
+cmp "$tmp/home/.config/qorda/qorda.cfg" "$tmp/p/share/qorda/qorda.cfg" ||
+  fail "the user's folder did not start from the installed qorda.cfg"
+grep -q "not found" "$tmp/user.log" && fail "the user's qorda.cfg was not read: $(cat "$tmp/user.log")"
+cmp "$tmp/run/user000.prn" "$tmp/run/built000.prn" || fail "the user's folder prints differently"
+printf 'PRINTER=4\r\n' > "$tmp/home/.config/qorda/draft.cfg"
+(cd "$tmp/run" && "${user[@]}" "$tmp/p/bin/qorda" "$source/samples/sample.plt" =draft.cfg \
+   -OUTPUT=draft.prn > /dev/null)
+(cd "$tmp/run" && QORDA_DIR="$tmp/run" QORDA_PRINTER="$tmp/run/printer" \
+   "$built_qorda" "$source/samples/sample.plt" -PRINTER=4 -OUTPUT=p4.prn > /dev/null)
+cmp "$tmp/run/draft000.prn" "$tmp/run/p4000.prn" || fail "=draft.cfg was not read from the user's folder"
+
 # The installed CUPS filter runs the installed qorda: the same bytes again,
 # on standard output, with its page count on standard error.
 (cd "$tmp/run" && HOME="$tmp/home" TMPDIR="$tmp/run" PPD="$tmp/p/share/ppd/qorda/qorda-escp24.ppd" \
