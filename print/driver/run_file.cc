@@ -191,7 +191,7 @@ bool openOutputFile(PrintJob& job) {
   const std::string& base = job.settings.outputName;
   if (base.empty()) return true;
   std::string path;
-  if (!findFreeNumberedName(base, job.run.outputCounter, path)) {
+  if (!claimFreeNumberedName(base, job.run.outputCounter, path)) {
     job.console.write(noFreeNameLine(base, "output file"));
     return false;
   }
