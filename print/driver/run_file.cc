@@ -88,13 +88,13 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
 // The same bands, drawn ahead by worker threads: this thread walks the
 // store band after band and sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
-  // Unit numbers walked and not yet drawn and sent, at most: 4 MB.
-  constexpr size_t kNumbersInHand = 1 << 20;
+  // Unit numbers walked and not yet drawn and sent, at most: 2 MB.
+  constexpr size_t kNumbersInHand = 1 << 19;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
   BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
                       job.drawingPath);
-  int32_t walkPending = bands.pendingUnits;
+  BandWalker walker(job.store, settings, bands.pendingUnits);
   std::vector<size_t> walkedNumbers(static_cast<size_t>(std::max(page.lastBand + 1, 0)));
   size_t inHand = 0;
   int walked = 0;
@@ -107,10 +107,10 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
       BandState ahead = bands;
       enterBand(ahead, walked, settings.bandHeight);
       std::vector<int32_t> units;
-      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, units);
+      walker.walk(walked, ahead.FirstRow, units);
       walkedNumbers[static_cast<size_t>(walked)] = units.size();
       inHand += units.size();
-      workers.submit(ahead, std::move(units), walkPending);
+      workers.submit(ahead, std::move(units), walker.pendingUnits());
     }
     enterBand(bands, band, settings.bandHeight);
     const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
