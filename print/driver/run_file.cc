@@ -331,6 +331,12 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
   sheet.anotherPageFollows = page + 1 < pages;
   const bool completed = printBands(job, sheet, name, notes);
   if (completed && cut) notes += cutLine();
+  // The page is as wide as the drawing, but the print line is not.
+  if (completed && placement.lastColumn >= settings.maxDot) {
+    notes += name + ": the drawing is " + std::to_string(placement.lastColumn + 1) +
+             " dots wide, the print line " + std::to_string(settings.maxDot) +
+             ": the rest is cut.\n";
+  }
   closeOutputFile(job);
   return completed;
 }
