@@ -88,8 +88,9 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
 // The same bands, drawn ahead by worker threads: this thread walks the
 // store band after band and sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
-  // Unit numbers walked and not yet drawn and sent, at most: 2 MB.
-  constexpr size_t kNumbersInHand = 1 << 19;
+  // Unit numbers walked and not yet drawn and sent: at most 8 MB, room for
+  // every thread on pages of few, crowded bands.
+  constexpr size_t kNumbersInHand = 1 << 21;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
   BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
