@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/exit_codes.h"
+#include "common/host_error.h"
 #include "common/program_help.h"
 #include "common/real_numbers.h"
 #include "common/text.h"
@@ -37,6 +38,13 @@ void closeOutputFile(PrintJob& job) {
   job.outputFile.reset();
   job.channel = job.printer.get();
 }
+
+// Console text kept until it is known where the console goes.
+class HeldText : public TextOutput {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
 
 // A sink's line about its page, when it has one.
 void writeNote(TextOutput& console, const std::string& note) {
@@ -80,8 +88,9 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
 // The same bands, drawn ahead by worker threads: this thread walks the
 // store band after band and sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
-  // Unit numbers walked and not yet drawn and sent, at most: 2 MB.
-  constexpr size_t kNumbersInHand = 1 << 19;
+  // Unit numbers walked and not yet drawn and sent: at most 8 MB, room for
+  // every thread on pages of few, crowded bands.
+  constexpr size_t kNumbersInHand = 1 << 21;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
   BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
@@ -153,7 +162,7 @@ void runFile(PrintJob& job) {
     runFullFile(job);
     return;
   }
-  const std::string path = job.run.pathPrefix + job.run.fileName;
+  const std::string path = inputPath(job.run);
   // A file that cannot be opened is skipped with a message: an empty page
   // sent in its place would hide the failure.
   if (!openPlot(job, path)) {
@@ -190,6 +199,11 @@ bool openPlot(PrintJob& job, const std::string& path) {
 bool openOutputFile(PrintJob& job) {
   const std::string& base = job.settings.outputName;
   if (base.empty()) return true;
+  if (base == "-") {
+    job.outputFile = OutputFile::standardOutput();
+    job.channel = job.outputFile.get();
+    return true;
+  }
   std::string path;
   if (!claimFreeNumberedName(base, job.run.outputCounter, path)) {
     job.console.write(noFreeNameLine(base, "output file"));
@@ -318,6 +332,12 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
   sheet.anotherPageFollows = page + 1 < pages;
   const bool completed = printBands(job, sheet, name, notes);
   if (completed && cut) notes += cutLine();
+  // The page is as wide as the drawing, but the print line is not.
+  if (completed && placement.lastColumn >= settings.maxDot) {
+    notes += name + ": the drawing is " + std::to_string(placement.lastColumn + 1) +
+             " dots wide, the print line " + std::to_string(settings.maxDot) +
+             ": the rest is cut.\n";
+  }
   closeOutputFile(job);
   return completed;
 }
@@ -329,7 +349,7 @@ void runFullFile(PrintJob& job) {
   RunSettings& settings = job.settings;
   UnitStore& store = job.store;
   TextOutput& console = job.console;
-  const std::string path = run.pathPrefix + run.fileName;
+  const std::string path = inputPath(run);
 
   // Pages are printed between readings of the file, so the reader cannot
   // borrow the band buffer: it has a buffer of its own.
@@ -408,13 +428,27 @@ void runFullFile(PrintJob& job) {
   writeNote(console, notes);
 }
 
-void readRunSettings(PrintJob& job, const std::vector<std::string>& args) {
+void runStandardInput(PrintJob& job) {
+  if (job.standardInput) {
+    job.console.write("-: standard input is read once per run; skipped.\n");
+    return;
+  }
+  job.standardInput = std::make_unique<StandardInputCopy>(job.environment);
+  job.run.pathPrefix.clear();
+  job.run.fileName = "-";
+  job.run.inputPath = job.standardInput->path();
+  job.bands.maxUnitRow = 0;
+  runFile(job);
+  job.run.inputPath.clear();
+}
+
+void readRunSettings(PrintJob& job, const std::vector<std::string>& args, TextOutput* messages) {
   // A mistyped option is named, and the run goes on without it.
   for (const std::string& arg : args) {
     if (arg.size() > 1 && arg[0] == '-' && !isKeywordLine(std::string_view(arg).substr(1)))
       job.errors.write(unknownKeywordLine(arg));
   }
-  readSettings(job.settings, args, job.programDir, job.console);
+  readSettings(job.settings, args, job.programDir, messages ? *messages : job.console);
   if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
   updateQuadrant(job.settings, job.plotter);
   job.areas.setBandHeight(job.settings.bandHeight);
@@ -443,13 +477,24 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     case HelpRequest::kNone:
       break;
   }
-  console.write(std::string(kBannerText) + kVersionText + "\n");
+  const std::string banner = std::string(kBannerText) + kVersionText + "\n";
   if (args.empty()) {
+    console.write(banner);
     for (const std::string& line : usageLines()) console.writeSystemText(line + "\n");
     return kExitOk;
   }
   job.run.outputCounter = 0;
-  readRunSettings(job, args);
+  // Until the settings say whether standard output carries the printer
+  // stream (OUTPUT=-), the console's first lines are held back.
+  HeldText held;
+  try {
+    readRunSettings(job, args, &held);
+  } catch (const HostError&) {
+    console.write(banner + held.text);
+    throw;
+  }
+  if (job.settings.outputName == "-" && job.movableConsole) job.movableConsole->moveTo(2);
+  console.write(banner + held.text);
   job.keyboard.stopFlag = false;
 
   // The band buffer and the store are reserved once for the whole run.
@@ -467,7 +512,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     console.write(s.outputName + " output\n");
   } else {
     console.write(job.printerDef.name + "\n");
-    job.printer = OpenPrinter(job.environment);
+    job.printer = OpenPrinter(job.environment, job.console, job.errors);
     job.channel = job.printer.get();
   }
 
@@ -475,6 +520,10 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
 
   for (const std::string& spec : s.fileSpecs) {
     if (job.keyboard.stopFlag) break;
+    if (spec == "-") {
+      runStandardInput(job);
+      continue;
+    }
     InputList list = buildInputList(spec);
     if (list.names.empty()) {
       console.write(spec + " not found.\n");

@@ -103,6 +103,9 @@ TEST(FullScaling, RotationTurnsTheFrameAndTheDefaultScalingPoints) {
        {{0, 0, 100, 100}},
        "P1 and P2 given by IP keep their place on the sheet"},
       {"RO90;RO;PU0,0;PD100,0;", {{0, 0, 100, 0}}, "a bare RO turns back"},
+      {"RO-90;PU0,0;PD100,10;", {{0, 7721, 10, 7621}}, "RO -90 is RO 270"},
+      {"RO45;PU0,0;PD100,0;", {{0, 0, 100, 0}}, "only whole quarter turns count"},
+      {"RO450;PU0,0;PD100,0;", {{11040, 0, 11040, 100}}, "RO 450 is RO 90"},
   });
 }
 
