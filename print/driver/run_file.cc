@@ -79,11 +79,10 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
       const int high = std::min<int>(bands.ColumnHigh, settings.maxDot - 1);
       // The sheets beside this one need the areas again.
       if (job.cutToSheet) {
-        FillAreasInBandKeeping(job.areas, *job.band, bands.FirstRow, bands.LastRow,
-                               bands.ColumnLow, high);
+        FillAreasInBandKeeping(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                               high);
       } else {
-        FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
-                        high);
+        FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow, high);
       }
     }
     if (!sendBand(job, *job.band, page, name)) return false;
@@ -136,7 +135,6 @@ std::string cutLine() {
          ": the drawing reaches further.\n";
 }
 
-
 // The settings of the run again, for the next file.
 void restoreSettings(PrintJob& job) {
   job.settings = job.userSettings;
@@ -163,8 +161,8 @@ int largestPenReach(const RunSettings& settings) {
 // reaches rows 0..lastRow and columns 0..lastColumn of the page, which may
 // draw columns columnLow..columnHigh.  The output file of the first sheet
 // is open.  False when the run cannot go on.
-bool printSheets(PrintJob& job, int32_t lastRow, int32_t lastColumn, int columnLow,
-                 int columnHigh, const std::string& name, std::string& notes) {
+bool printSheets(PrintJob& job, int32_t lastRow, int32_t lastColumn, int columnLow, int columnHigh,
+                 const std::string& name, std::string& notes) {
   const SheetLayout& layout = job.sheet;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
@@ -189,8 +187,8 @@ bool printSheets(PrintJob& job, int32_t lastRow, int32_t lastColumn, int columnL
     movedRows = rows;
     movedColumns = columns;
     bands.ColumnLow = static_cast<int16_t>(std::clamp(columnLow + columns, 0, 32767));
-    bands.ColumnHigh =
-        static_cast<int16_t>(std::clamp(columnHigh + columns, 0, std::min<int>(settings.maxDot, 32767)));
+    bands.ColumnHigh = static_cast<int16_t>(
+        std::clamp(columnHigh + columns, 0, std::min<int>(settings.maxDot, 32767)));
     int32_t end = std::min<int32_t>(layout.margin + layout.printRows - 1, lastRow + rows);
     if (layout.markLength > 0) end = layout.margin + layout.printRows - 1 + layout.markLength;
     bands.maxUnitRow = static_cast<uint16_t>(std::clamp<int32_t>(end, 0, 32767));
@@ -215,8 +213,7 @@ bool printSheets(PrintJob& job, int32_t lastRow, int32_t lastColumn, int columnL
 // the given ones with their keyword lines, which the file's lines state;
 // the plot is open again for the second reading.  False (with the line
 // that says so) when the plot cannot be opened again.
-bool fitPlot(PrintJob& job, CommandTable& commands, const std::string& path,
-             std::string& notes) {
+bool fitPlot(PrintJob& job, CommandTable& commands, const std::string& path, std::string& notes) {
   settingsWith(job, {"OFFSETX=0", "OFFSETY=0"});
   readPlot(job, commands);
   job.reader.close();
@@ -224,12 +221,21 @@ bool fitPlot(PrintJob& job, CommandTable& commands, const std::string& path,
   DotBox box;
   FitChoice fit;
   if (storedExtent(job.store, measured.adjustX, measured.adjustY, box)) {
-    // A quarter turn takes plotter (x, y) to (windowY2 - y, x).
+    // A quarter turn takes plotter (x, y) to (windowY2 - y, x).  A window
+    // the plot did not set is the print line's width at any magnification,
+    // so its edge stays where it is in dots.
     const double k = measured.dotsPerUnit;
     const double toX = k * measured.adjustX, toY = k * measured.adjustY;
+    const bool lineWide = job.plotter.windowY2 == measured.maxDot / k;
     const double y2 = job.plotter.windowY2 * toX;
-    DotBox turned{y2 - box.columnHigh / toY * toX, y2 - box.columnLow / toY * toX,
-                  box.rowLow / toX * toY, box.rowHigh / toX * toY};
+    DotBox turned{-box.columnHigh / toY * toX, -box.columnLow / toY * toX, box.rowLow / toX * toY,
+                  box.rowHigh / toX * toY};
+    if (lineWide) {
+      turned.fixedRows = y2;
+    } else {
+      turned.rowLow += y2;
+      turned.rowHigh += y2;
+    }
     fit = fitDrawing(measured, job.sheet, box, turned, largestPenReach(measured), false);
   }
   notes += fitLine(job.run.fileName, measured, fit);
@@ -310,9 +316,8 @@ void runFile(PrintJob& job) {
     const int reach = largestPenReach(job.settings);
     int32_t lastRow = -1, lastColumn = -1;
     if (storedExtent(job.store, job.settings.adjustX, job.settings.adjustY, drawn)) {
-      const int32_t pageEnd =
-          std::min<int32_t>((geometry.lastBand + 1) * job.settings.bandHeight - 1,
-                            job.bands.maxUnitRow + kPenReach);
+      const int32_t pageEnd = std::min<int32_t>(
+          (geometry.lastBand + 1) * job.settings.bandHeight - 1, job.bands.maxUnitRow + kPenReach);
       lastRow = std::min<int32_t>(pageEnd, static_cast<int32_t>(drawn.rowHigh) + reach);
       lastColumn =
           std::min<int32_t>(job.bands.ColumnHigh, static_cast<int32_t>(drawn.columnHigh) + reach);

@@ -146,7 +146,8 @@ std::vector<std::string> helpLines() {
     if (listed) continue;
     named.push_back(k.name);
     const std::string_view value = k.range ? "=n" : k.name == "PAPER" ? "=A4" : "=file";
-    std::string line = "      -" + std::string(k.name) + (k.indexed ? "i" : "") + std::string(value);
+    std::string line =
+        "      -" + std::string(k.name) + (k.indexed ? "i" : "") + std::string(value);
     line += std::string(line.size() < 18 ? 18 - line.size() : 1, ' ');
     if (k.range) {
       line += "n=" + boundText(k.range->min) + std::string(kWaveDash) + boundText(k.range->max);

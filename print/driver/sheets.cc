@@ -17,9 +17,9 @@ struct NamedSheet {
   SheetSize size;  // portrait
 };
 constexpr NamedSheet kSheets[] = {
-    {"A0", {841, 1189}},      {"A1", {594, 841}},       {"A2", {420, 594}},
-    {"A3", {297, 420}},       {"A4", {210, 297}},       {"A5", {148, 210}},
-    {"B4", {250, 353}},       {"B5", {176, 250}},       {"LETTER", {215.9, 279.4}},
+    {"A0", {841, 1189}},       {"A1", {594, 841}},          {"A2", {420, 594}},
+    {"A3", {297, 420}},        {"A4", {210, 297}},          {"A5", {148, 210}},
+    {"B4", {250, 353}},        {"B5", {176, 250}},          {"LETTER", {215.9, 279.4}},
     {"LEGAL", {215.9, 355.6}}, {"TABLOID", {279.4, 431.8}},
 };
 
@@ -97,7 +97,8 @@ void setDot(BandBuffer& band, const BandState& bands, int row, int column) {
 
 bool parsePaper(std::string_view text, SheetSize& size) {
   if (portraitSheet(text, size)) return true;
-  if (text.size() > 1 && text.back() == 'L' && portraitSheet(text.substr(0, text.size() - 1), size)) {
+  if (text.size() > 1 && text.back() == 'L' &&
+      portraitSheet(text.substr(0, text.size() - 1), size)) {
     std::swap(size.acrossMm, size.alongMm);
     return true;
   }
@@ -148,8 +149,8 @@ std::string sheetLayout(const RunSettings& settings, SheetLayout& layout) {
   return "";
 }
 
-std::vector<SheetPlace> sheetsOfPage(const SheetLayout& layout, int32_t lastRow,
-                                     int32_t lastColumn, int& sheetRows, int& sheetColumns) {
+std::vector<SheetPlace> sheetsOfPage(const SheetLayout& layout, int32_t lastRow, int32_t lastColumn,
+                                     int& sheetRows, int& sheetColumns) {
   const int32_t rowReach = std::max<int32_t>(lastRow + 1, 1);
   const int32_t columnReach = std::max<int32_t>(lastColumn + 1, 1);
   int rowStep = layout.printRows;
@@ -270,7 +271,8 @@ void cutBandToSheet(BandBuffer& band, const BandState& bands, const SheetLayout&
       if (row >= rowLow && row <= rowHigh) {
         for (int bit = 0; bit < 8; ++bit) {
           const int column = static_cast<int>(g) * 8 + bit;
-          if (column >= columnLow && column <= columnHigh) keep |= static_cast<uint8_t>(0x80 >> bit);
+          if (column >= columnLow && column <= columnHigh)
+            keep |= static_cast<uint8_t>(0x80 >> bit);
         }
       }
       band.at(g, r) &= keep;
@@ -305,19 +307,22 @@ FitChoice fitDrawing(const RunSettings& measured, const SheetLayout& layout, con
     if (h > 0) f = std::min(f, length / h);
     return f;
   };
-  double scale = scaleOf(box);
+  const double magnification = measured.magnification * 100;
+  // The magnification in hundredths, held to the keyword's range.
+  auto magOf = [&](double scale) {
+    if (!std::isfinite(scale) || !(scale > 0)) return 0.0;
+    return std::clamp(std::floor(magnification * scale * 100) / 100, 1.0, 1000.0);
+  };
+  double mag = magOf(scaleOf(box));
   bool turned = false;
   // A ROTATE of its own is kept; without one (0) the turn that makes the
   // drawing larger is taken.
-  if (measured.rotate == 0 && scaleOf(turnedBox) > scale) {
-    scale = scaleOf(turnedBox);
+  if (measured.rotate == 0 && magOf(scaleOf(turnedBox)) > mag) {
+    mag = magOf(scaleOf(turnedBox));
     turned = true;
   }
-  if (!std::isfinite(scale) || !(scale > 0)) return out;
+  if (mag == 0) return out;
   const DotBox& b = turned ? turnedBox : box;
-  const double magnification = measured.magnification * 100;
-  double mag = std::floor(magnification * scale * 100) / 100;
-  mag = std::clamp(mag, 1.0, 1000.0);
   const std::string magText = twoDecimals(mag);
   // The ratio the typed value gives, read as the keyword reads it.
   const double g = parseReal(magText) / magnification;
@@ -327,7 +332,7 @@ FitChoice fitDrawing(const RunSettings& measured, const SheetLayout& layout, con
   double rowTarget = origin + penReach + 1;
   if (layout.active) rowTarget += (length - h) / 2;
   const double columnTarget = origin + penReach + 1 + (width - w) / 2;
-  const double rowDots = rowTarget - (placedAtEdge ? 0 : b.rowLow * g);
+  const double rowDots = rowTarget - (placedAtEdge ? 0 : b.fixedRows + b.rowLow * g);
   const double columnDots = columnTarget - (placedAtEdge ? 0 : b.columnLow * g);
   const double dpi = measured.dotsPerInch;
   const std::string x = twoDecimals(std::clamp(rowDots * 25.4 / dpi, -1000.0, 1000.0));
@@ -342,8 +347,7 @@ FitChoice fitDrawing(const RunSettings& measured, const SheetLayout& layout, con
 std::string fitLine(const std::string& fileName, const RunSettings& settings,
                     const FitChoice& fit) {
   if (!fit.fitted) return fileName + ": nothing drawn to fit\n";
-  const std::string where =
-      settings.paperName.empty() ? "the print line" : settings.paperName;
+  const std::string where = settings.paperName.empty() ? "the print line" : settings.paperName;
   return fileName + ": fitted to " + where + " at " + fit.text + "\n";
 }
 

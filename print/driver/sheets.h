@@ -39,7 +39,7 @@ struct SheetLayout {
   int printColumns = 0;
   int printRows = 0;
   bool tiled = false;  // TILE: sheets across as well as along
-  int overlap = 0;  // TILE: the margin's width, shared by neighbouring sheets
+  int overlap = 0;     // TILE: the margin's width, shared by neighbouring sheets
   int markLength = 0;  // TILE: corner marks in the margin; 0 without
 };
 
@@ -62,8 +62,8 @@ struct SheetPlace {
 // 0..lastColumn: one column of sheets end to end without TILE, a grid of
 // overlapping sheets with it; always at least one.  In print order, across
 // then along.
-std::vector<SheetPlace> sheetsOfPage(const SheetLayout& layout, int32_t lastRow,
-                                     int32_t lastColumn, int& sheetRows, int& sheetColumns);
+std::vector<SheetPlace> sheetsOfPage(const SheetLayout& layout, int32_t lastRow, int32_t lastColumn,
+                                     int& sheetRows, int& sheetColumns);
 
 // "plot.hp: sheet 2 of 6, row 1 column 2" with its line end.
 std::string sheetLine(const std::string& fileName, const SheetPlace& place, size_t sheet,
@@ -74,6 +74,9 @@ std::string sheetLine(const std::string& fileName, const SheetPlace& place, size
 // stored.
 struct DotBox {
   double rowLow = 0, rowHigh = 0, columnLow = 0, columnHigh = 0;
+  // Rows added that do not grow with the magnification (a turn about the
+  // print line's far edge).
+  double fixedRows = 0;
 };
 bool storedExtent(UnitStore& store, double adjustX, double adjustY, DotBox& box);
 
@@ -81,8 +84,7 @@ bool storedExtent(UnitStore& store, double adjustX, double adjustY, DotBox& box)
 // first band it reaches; the band lists hold every unit afterwards, also
 // those a rendering pass had taken out.  Lines cut at the dot words' limit
 // lose only what lies beyond it.
-void moveUnits(UnitStore& store, int32_t rows, int32_t columns, int16_t bandHeight,
-               double adjustX);
+void moveUnits(UnitStore& store, int32_t rows, int32_t columns, int16_t bandHeight, double adjustX);
 
 // Clears the band's dots outside the sheet's printable area (rows of the
 // band from bands.FirstRow), then sets the corner marks that reach the band.
@@ -106,8 +108,7 @@ FitChoice fitDrawing(const RunSettings& measured, const SheetLayout& layout, con
                      const DotBox& turnedBox, int penReach, bool placedAtEdge);
 
 // "plot.hp: fitted to A4 at MAG=..." with its line end.
-std::string fitLine(const std::string& fileName, const RunSettings& settings,
-                    const FitChoice& fit);
+std::string fitLine(const std::string& fileName, const RunSettings& settings, const FitChoice& fit);
 
 }  // namespace qorda
 
