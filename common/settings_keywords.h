@@ -83,14 +83,12 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
      [](S& s, const KeywordValue& v) { s.useEms = v.number > 0; }},
     {"LFEED", KeywordRange{0, 1, 1}, false,
      [](S& s, const KeywordValue& v) { s.lineFeed = v.number > 0; }},
-    // The print program takes ROTATE as degrees, the menu as a yes/no value.
+    // The print program takes ROTATE as degrees; the menu shows any turn as
+    // its yes/no switch (and writes it back as a quarter turn).
     {"ROTATE", KeywordRange{-360, 360, 0}, false,
      [](S& s, const KeywordValue& v) {
        if constexpr (requires { s.rotate; }) s.rotate = truncatedInt16(v.number);
-     }},
-    {"ROTATE", KeywordRange{0, 1, 0}, false,
-     [](S& s, const KeywordValue& v) {
-       if constexpr (requires { s.rotateFlag; }) s.rotateFlag = v.number > 0;
+       if constexpr (requires { s.rotateFlag; }) s.rotateFlag = v.number != 0;
      }},
     {"START", KeywordRange{0, 5120, 0}, false,  // in steps of 8 dots
      [](S& s, const KeywordValue& v) {

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     }
     return qorda::runCompiler(args, console);
   } catch (const qorda::HostError& e) {
-    qorda::fatal(e.what(), e.error());
+    // Every failure of qordac ends with status 1, a failed system
+    // operation too (a QORDAC.CFG that is a folder); its report names the
+    // error.
+    qorda::writeAll(2, qorda::fatalMessage(e.what(), e.error()) + "\n");
+    return qorda::kExitFailure;
   }
 }

@@ -36,6 +36,8 @@ struct PipelineRun {
   std::string bytes;  // the output file
 };
 
+// Printed with the machine's threads, or along the literal drawing on the
+// band loop's thread alone.
 PipelineRun printOnce(const std::vector<std::string>& args, const std::string& outputPath,
                       DrawingPath path = DrawingPath::kFast) {
   NullOutput console;
@@ -43,6 +45,7 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
   auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = scratchDir("pipeline");
   job->drawingPath = path;
+  if (path == DrawingPath::kLiteral) job->renderThreads = 1;
   PipelineRun run;
   run.status = runPrintProgram(*job, args);
   job.reset();
@@ -198,7 +201,8 @@ std::string checkPipeline(std::string_view data) {
   // Nothing of one run reaches the next, and the two stores hold the same
   // drawing: the same input prints the same from the other store too, as
   // long as main memory has room for every unit.
-  // The literal drawing, which the fast one must match byte for byte.
+  // The literal drawing on one thread, which the fast one on many must
+  // match byte for byte.
   if (cost.literal <= kTwiceBudget) {
     PipelineRun literal = printOnce(args, outputPath, DrawingPath::kLiteral);
     if (literal.status != first.status || literal.bytes != first.bytes) {

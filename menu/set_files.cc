@@ -26,6 +26,10 @@ std::string baseFileName(const std::string& programDir) { return programDir + "q
 
 bool setExists(const SetFiles& sets, int n) { return fileExists(setFileName(sets.programDir, n)); }
 
+std::string noBaseFileMessage(const std::string& programDir) {
+  return baseFileName(programDir) + " not found. make sample or the package installs it.";
+}
+
 void applyMenuKeywordLine(MenuSettings& s, std::string_view line) {
   applySettingsLine(s, line);
   // A line is kept whole, or not at all when it holds a line end of its own.
@@ -62,7 +66,8 @@ std::string setFileText(const MenuSettings& s) {
   line("MAG=" + fixedText(s.magnification * 100, 2));
   line("UNIT=" + fixedText(s.unitsPerMm, 2));
   line("LFEED=" + flag(s.lineFeed));
-  line("ROTATE=" + flag(s.rotateFlag));
+  // The print program counts whole quarter turns.
+  line(std::string("ROTATE=") + (s.rotateFlag ? kRotateOn : "0"));
   line("CRT=" + fixedText(s.crtDotsPerInch, 1));
   line("START=" + std::to_string(s.startColumn * 8));
   line("COLOR=" + std::to_string(s.colorPlanes));

@@ -15,7 +15,8 @@
 namespace qorda {
 
 constexpr int kSetCount = 21;
-constexpr const char kNoBaseFileMessage[] = "QORDA.CFG file not found.";
+// What the form's ROTATE switch writes when it is on: a quarter turn.
+constexpr const char kRotateOn[] = "90";
 
 // One set as the menu holds it, with the menu's own start values (not the
 // print program's for PRINTER, LFEED and CRT).
@@ -56,9 +57,14 @@ std::string baseFileName(const std::string& programDir);
 
 bool setExists(const SetFiles& sets, int n);
 
+// The line for a set that has neither its own file nor the base file:
+// the base file's path as the print program names it, and where it comes
+// from.
+std::string noBaseFileMessage(const std::string& programDir);
+
 // Start values, then the set's file, or the base file (setChanged set).
 // False when neither exists: the caller ends the program with
-// kNoBaseFileMessage.  A read error throws HostError.
+// noBaseFileMessage.  A read error throws HostError.
 bool loadSet(SetFiles& sets, int n);
 
 // Applies one line of a set file with the menu's keyword table: no

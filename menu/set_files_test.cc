@@ -66,8 +66,12 @@ TEST_F(SetFilesTest, ValuesLoadAndWriteBackAsTheMenuWritesThem) {
       {"MAG 0 is out of range", "MAG=0", "", ""},
       {"START 80 is ten steps", "START=80", "START=0", "START=80"},
       {"START 12 is one step", "START=12", "START=0", "START=8"},
-      {"ROTATE 90 is out of the menu's range", "ROTATE=90", "", ""},
-      {"ROTATE 1 is on", "ROTATE=1", "ROTATE=0", "ROTATE=1"},
+      // The switch is on for any turn and is written back as a quarter turn,
+      // which the print program counts (it reads 1 as one degree: no turn).
+      {"ROTATE 90 is on", "ROTATE=90", "ROTATE=0", "ROTATE=90"},
+      {"an old set's ROTATE 1 is on, written back as 90", "ROTATE=1", "ROTATE=0", "ROTATE=90"},
+      {"ROTATE -90 is on", "ROTATE=-90", "ROTATE=0", "ROTATE=90"},
+      {"ROTATE 400 is out of range: off", "ROTATE=400", "", ""},
       {"lower-case keywords load", "pen1=2", "PEN1=1", "PEN1=2"},
       {"a blank after = reads as 0", "OFFSETX= 5", "", ""},
       {"negative offsets", "OFFSETX=-12.5", "OFFSETX=0.00", "OFFSETX=-12.50"},
@@ -141,7 +145,9 @@ TEST_F(SetFilesTest, ASetWithoutAFileComesFromTheBaseFile) {
 TEST_F(SetFilesTest, NeitherFileIsAFailureThatTouchesNothing) {
   EXPECT_FALSE(loadSet(sets, 3));
   EXPECT_FALSE(dir.exists("qorda.003"));
-  EXPECT_STREQ("QORDA.CFG file not found.", kNoBaseFileMessage);
+  // Named as the print program names it, with where it comes from.
+  EXPECT_EQ("/opt/q/qorda.cfg not found. make sample or the package installs it.",
+            noBaseFileMessage("/opt/q/"));
 }
 
 TEST_F(SetFilesTest, DeleteErasesOnlyAnExistingFile) {

@@ -17,7 +17,7 @@ using testing::TempDir;
 
 const std::string kDown = std::string("\0\x50", 2);
 constexpr char kClear[] = "\x1b[2J\x1b[H";
-constexpr char kNoBaseFile[] = "QORDA.CFG file not found.\r\n";
+constexpr char kNoBaseFile[] = "/qorda.cfg not found. make sample or the package installs it.\r\n";
 
 bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&

@@ -135,7 +135,7 @@ void Form::writeBack() {
 
 bool loadSetOrReport(MenuScreen& screen, SetFiles& sets, int n) {
   if (loadSet(sets, n)) return true;
-  writeText(screen, std::string(kNoBaseFileMessage) + "\r\n");
+  writeText(screen, noBaseFileMessage(sets.programDir) + "\r\n");
   return false;
 }
 

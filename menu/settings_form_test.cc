@@ -79,7 +79,7 @@ TEST_F(SettingsFormTest, TypedValuesGoBackIntoTheSet) {
       {"a sign typed before the old text", kRight + kRight + kDown + "\t5\x13-\r", "OFFSETX",
        "OFFSETX=-50.00"},
       {"a LINE field takes hexadecimal letters", kRight + "a\r", "LINE1", "LINE1=$0000000A"},
-      {"up on PEN1 is ROTATE", kUp + "2\r", "ROTATE", "ROTATE=1"},
+      {"up on PEN1 is ROTATE; on is a quarter turn", kUp + "2\r", "ROTATE", "ROTATE=90"},
       {"ROTATE typed as 0", kUp + "0\r", "ROTATE", "ROTATE=0"},
       {"down on ROTATE is PEN1", kUp + kDown + "4\r", "PEN1", "PEN1=4"},
       {"left on a PEN field stays", kLeft + "4\r", "PEN1", "PEN1=4"},

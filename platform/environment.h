@@ -14,6 +14,7 @@ struct Environment {
   bool qordaPrinterSet = false;  // QORDA_PRINTER is there, even if empty (an error then)
   std::string xdgConfigHome;     // XDG_CONFIG_HOME: the user's settings folders
   std::string home;              // HOME: ~/.config when XDG_CONFIG_HOME is not set
+  std::string tmpDir;            // TMPDIR: where standard input's copy goes (else /tmp)
   std::string emsPages;          // QORDA_EMS_PAGES: the expanded-memory pool in 16 KB pages
   std::string threads;           // QORDA_THREADS: the threads that draw bands
   std::string screenshot;        // QORDA_SCREENSHOT: where the preview leaves its last screen

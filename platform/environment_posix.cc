@@ -20,6 +20,7 @@ Environment readEnvironment() {
   env.qordaPrinterSet = std::getenv("QORDA_PRINTER") != nullptr;
   env.xdgConfigHome = variable("XDG_CONFIG_HOME");
   env.home = variable("HOME");
+  env.tmpDir = variable("TMPDIR");
   env.emsPages = variable("QORDA_EMS_PAGES");
   env.threads = variable("QORDA_THREADS");
   env.screenshot = variable("QORDA_SCREENSHOT");

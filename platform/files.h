@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ class BlockFile {
 class OutputFile : public OutputChannel {
  public:
   explicit OutputFile(const std::string& path);
+  // The file goes to standard output (a duplicate of it, closed by close());
+  // failures name "standard output".
+  static std::unique_ptr<OutputFile> standardOutput();
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -87,9 +91,29 @@ class OutputFile : public OutputChannel {
   void close();
 
  private:
+  OutputFile(int fd, std::string name) : path_(std::move(name)), fd_(fd) {}
+
   std::string path_;
   int fd_ = -1;
   std::string buffer_;
+};
+
+// Standard input copied to an unnamed temporary file (in TMPDIR, else
+// /tmp) at construction, to be opened by path() and read like a file, as
+// often as needed; the copy goes with the object.  A failed read or write
+// throws HostError.
+class StandardInputCopy {
+ public:
+  explicit StandardInputCopy(const Environment& env);
+  ~StandardInputCopy();
+  StandardInputCopy(const StandardInputCopy&) = delete;
+  StandardInputCopy& operator=(const StandardInputCopy&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
 };
 
 // The whole file into `bytes`; 0, or the errno of the failed open or read.

@@ -159,6 +159,38 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   if (fd_ < 0) throw HostError("create " + path, errno);
 }
 
+std::unique_ptr<OutputFile> OutputFile::standardOutput() {
+  int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) throw HostError("write standard output", errno);
+  return std::unique_ptr<OutputFile>(new OutputFile(fd, "standard output"));
+}
+
+StandardInputCopy::StandardInputCopy(const Environment& env) {
+  const std::string dir = env.tmpDir.empty() ? "/tmp" : env.tmpDir;
+  fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    // A file system without unnamed files: a named one, removed at once.
+    std::string name = dir + "/qorda-stdin-XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) throw HostError("create " + name, errno);
+    ::unlink(name.c_str());
+  }
+  path_ = "/proc/self/fd/" + std::to_string(fd_);
+  char block[65536];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw HostError("read standard input", errno);
+    if (n == 0) break;
+    int error = writeAll(fd_, std::string_view(block, static_cast<size_t>(n)));
+    if (error != 0) throw HostError("write the copy of standard input in " + dir, error);
+  }
+}
+
+StandardInputCopy::~StandardInputCopy() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
 }

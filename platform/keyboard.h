@@ -1,6 +1,7 @@
-// The keyboard: standard input, polled without blocking.  While a program
-// runs and standard input is a terminal, the terminal is in raw mode without
-// echo; its mode is restored on every exit path, signals included.
+// The keyboard: standard input (or the terminal, when the plot comes on
+// standard input), polled without blocking.  While a program runs and the
+// keys come from a terminal, the terminal is in raw mode without echo; its
+// mode is restored on every exit path, signals included.
 #ifndef QORDA_PLATFORM_KEYBOARD_H_
 #define QORDA_PLATFORM_KEYBOARD_H_
 
@@ -8,11 +9,18 @@
 
 namespace qorda {
 
+// Where the keys come from.
+enum class KeysFrom {
+  kStandardInput,  // the keyboard is standard input, as ever
+  kTerminal,       // the plot comes on standard input: the terminal (/dev/tty)
+                   // when there is one, else no key is ever pending
+};
+
 class TerminalKeys : public KeySource {
  public:
-  // Puts a terminal on standard input into raw mode (a no-op otherwise) and
-  // registers the restore with the exit hooks.
-  TerminalKeys();
+  // Puts the keys' terminal into raw mode (a no-op when they are not a
+  // terminal) and registers the restore with the exit hooks.
+  explicit TerminalKeys(KeysFrom from = KeysFrom::kStandardInput);
   ~TerminalKeys() override;
   TerminalKeys(const TerminalKeys&) = delete;
   TerminalKeys& operator=(const TerminalKeys&) = delete;
@@ -25,6 +33,7 @@ class TerminalKeys : public KeySource {
   int pollFor(int millis);
 
  private:
+  int fd_ = 0;
   bool ended_ = false;
 };
 

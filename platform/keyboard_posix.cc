@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -14,6 +15,7 @@ namespace {
 
 struct termios gSavedMode;
 volatile sig_atomic_t gRawMode = 0;
+volatile sig_atomic_t gKeysFd = STDIN_FILENO;  // the terminal in raw mode
 
 void onSignal(int sig) {
   restoreTerminal();
@@ -32,7 +34,7 @@ void onSignal(int sig) {
 
 void restoreTerminal() {
   if (gRawMode) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &gSavedMode);
+    tcsetattr(gKeysFd, TCSANOW, &gSavedMode);
     gRawMode = 0;
   }
 }
@@ -51,27 +53,38 @@ void installInterruptHandlers() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
-TerminalKeys::TerminalKeys() {
-  if (!isatty(STDIN_FILENO)) return;
-  if (tcgetattr(STDIN_FILENO, &gSavedMode) != 0) return;
+TerminalKeys::TerminalKeys(KeysFrom from) {
+  if (from == KeysFrom::kTerminal) {
+    fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      ended_ = true;  // no terminal: no key will ever come
+      return;
+    }
+  }
+  if (!isatty(fd_)) return;
+  if (tcgetattr(fd_, &gSavedMode) != 0) return;
   struct termios raw = gSavedMode;
   // Keys arrive one at a time and unechoed; Ctrl-C still interrupts.
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
   raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+  if (tcsetattr(fd_, TCSANOW, &raw) == 0) {
+    gKeysFd = fd_;
     gRawMode = 1;
     addExitHook(restoreTerminal);
   }
 }
 
-TerminalKeys::~TerminalKeys() { restoreTerminal(); }
+TerminalKeys::~TerminalKeys() {
+  restoreTerminal();
+  if (fd_ != STDIN_FILENO && fd_ >= 0) ::close(fd_);
+}
 
 int TerminalKeys::pollFor(int millis) {
   if (ended_) return -1;
   struct pollfd fds {
-    STDIN_FILENO, POLLIN, 0
+    fd_, POLLIN, 0
   };
   int r;
   do {
@@ -85,7 +98,7 @@ int TerminalKeys::pollFor(int millis) {
   unsigned char byte;
   ssize_t n;
   do {
-    n = ::read(STDIN_FILENO, &byte, 1);
+    n = ::read(fd_, &byte, 1);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) {
     ended_ = true;

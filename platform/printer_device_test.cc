@@ -120,7 +120,82 @@ TEST(PrinterDeviceTest, TargetDefaultsToTheUsbPrinter) {
   Environment env;
   EXPECT_EQ("/dev/usb/lp0", printerTarget(env));
   env.qordaPrinter = "|lp -o raw";
+  env.qordaPrinterSet = true;
   EXPECT_EQ("|lp -o raw", printerTarget(env));
+  env.qordaPrinter = "";
+  EXPECT_EQ("QORDA_PRINTER is empty: it names no printer (2)",
+            failureOf([&] { printerTarget(env); }));
+}
+
+TEST(PrinterDeviceTest, StatusReasonsOfTheParallelPort) {
+  // Bits as LPGETSTATUS gives them: 10h selected, 20h paper out, 08h no
+  // error (active low).
+  EXPECT_EQ("", lpStatusReason(0x18));
+  EXPECT_EQ("paper out", lpStatusReason(0x38));
+  EXPECT_EQ("paper out", lpStatusReason(0x20));
+  EXPECT_EQ("not selected", lpStatusReason(0x08));
+  EXPECT_EQ("error", lpStatusReason(0x10));
+}
+
+// What the device tells while it waits.
+struct Waits : PrinterWaits {
+  void notReady(const std::string& reason) override { told += "not ready: " + reason + "\n"; }
+  void stalled() override { told += "stalled\n"; }
+  void resumed() override { told += "resumed\n"; }
+  std::string told;
+};
+
+TEST(PrinterDeviceTest, OpeningFailuresThatWaitingCannotMendThrow) {
+  testing::TempDir dir;
+  Waits waits;
+  EXPECT_EQ("open " + dir.path + " (" + std::to_string(EISDIR) + ")",
+            failureOf([&] { PrinterDevice device(dir.path, &waits); }));
+  EXPECT_EQ("open " + dir.file("none/lp") + " (" + std::to_string(ENOENT) + ")",
+            failureOf([&] { PrinterDevice device(dir.file("none/lp"), &waits); }));
+  EXPECT_EQ("", waits.told);
+  // A device not there yet, and a FIFO nobody reads, are waited for.
+  PrinterDevice missing("/dev/qorda-none", &waits);
+  EXPECT_FALSE(missing.ready());
+  EXPECT_EQ("not ready: No such file or directory\nnot ready: No such file or directory\n",
+            waits.told);
+  ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
+  waits.told.clear();
+  PrinterDevice fifo(dir.file("fifo"), &waits);
+  EXPECT_EQ("not ready: No such device or address\n", waits.told);
+}
+
+TEST(PrinterDeviceTest, AWriteThatTakesNoByteForASecondIsTold) {
+  testing::TempDir dir;
+  std::string path = dir.file("lp");
+  ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ::fcntl(fd, F_SETPIPE_SZ, 4096);
+  Waits waits;
+  PrinterDevice device(path, &waits);
+  const std::string sent = pattern(20000);
+  std::string got;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(1500ms);  // nothing read: the writer stalls
+    char buffer[4096];
+    while (got.size() < sent.size()) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0)
+        got.append(buffer, static_cast<size_t>(n));
+      else
+        std::this_thread::sleep_for(1ms);
+    }
+  });
+  device.send(sent);
+  reader.join();
+  ::close(fd);
+  EXPECT_EQ("stalled\nresumed\n", waits.told);
+  EXPECT_TRUE(got == sent);
+  // A write that flows is not told.
+  waits.told.clear();
+  PrinterDevice file(dir.file("file"), &waits);
+  file.send(sent);
+  EXPECT_EQ("", waits.told);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ class StdioOutput : public TextOutput {
   StdioOutput(int fd, bool utf8) : fd_(fd), utf8_(utf8) {}
   void write(std::string_view bytes) override;
   void writeSystemText(std::string_view sjis) override;
+  // From now on the text goes to `fd` (standard error, when standard
+  // output carries the printer stream).
+  void moveTo(int fd) { fd_ = fd; }
 
  private:
   int fd_;

@@ -27,6 +27,9 @@ enum class ChildTerminal {
   kNone,    // standard input on a pipe
   kInput,   // standard input on a pseudo-terminal, the output on pipes
   kScreen,  // all three on the pseudo-terminal, as a user runs the program
+  // Standard input and output on pipes; the pseudo-terminal is only the
+  // controlling terminal (/dev/tty), typed on with type().
+  kControlling,
 };
 
 enum class ChildErrors {
@@ -55,6 +58,9 @@ class ChildProcess {
                const ChildOptions& options = {}) {
     int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
     std::string slaveName;
+    const bool inputOnPipe =
+        options.terminal == ChildTerminal::kNone || options.terminal == ChildTerminal::kControlling;
+    if (inputOnPipe && pipe(inPipe) != 0) return;
     if (options.terminal != ChildTerminal::kNone) {
       master_ = posix_openpt(O_RDWR | O_NOCTTY);
       if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
@@ -62,8 +68,6 @@ class ChildProcess {
       // Kept open here so the terminal's mode can be read after the end.
       slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
       tcgetattr(slave_, &modeAtStart_);
-    } else if (pipe(inPipe) != 0) {
-      return;
     }
     if (options.terminal != ChildTerminal::kScreen && pipe(outPipe) != 0) return;
     if (options.errors == ChildErrors::kPipe && options.terminal != ChildTerminal::kScreen &&
@@ -77,7 +81,7 @@ class ChildProcess {
     for (int fd : {inPipe[0], outPipe[1], errPipe[1]}) {
       if (fd >= 0) close(fd);
     }
-    input_ = options.terminal == ChildTerminal::kNone ? inPipe[1] : master_;
+    input_ = inputOnPipe ? inPipe[1] : master_;
     if (inPipe[1] >= 0) fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
     out_ = options.terminal == ChildTerminal::kScreen ? master_ : outPipe[0];
     err_ = errPipe[0];
@@ -103,6 +107,10 @@ class ChildProcess {
   void send(std::string_view bytes) {
     pending_.append(bytes);
     writePending();
+  }
+  // Keys typed on the controlling terminal (ChildTerminal::kControlling).
+  void type(std::string_view keys) {
+    if (master_ >= 0 && ::write(master_, keys.data(), keys.size()) < 0) return;
   }
   // Ends standard input once what was sent has gone (pipes only).
   void closeInput() {
@@ -212,7 +220,8 @@ class ChildProcess {
     setsid();
     int keys = inPipe[0];
     if (options.terminal != ChildTerminal::kNone) {
-      keys = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
+      int terminal = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
+      if (options.terminal != ChildTerminal::kControlling) keys = terminal;
     }
     int devNull = open("/dev/null", O_WRONLY);
     int output = options.terminal == ChildTerminal::kScreen ? keys : outPipe[1];

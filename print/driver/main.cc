@@ -21,8 +21,14 @@ int main(int argc, char** argv) {
     const bool utf8 = qorda::terminalIsUtf8(env);
     qorda::StdioOutput console(1, utf8);
     qorda::StdioOutput errors(2, utf8);
-    qorda::TerminalKeys keys;
+    // A plot on standard input leaves the keys to the terminal.
+    bool plotOnInput = false;
+    for (const std::string& arg : args)
+      plotOnInput = plotOnInput || arg == "-" || arg == "/dev/stdin";
+    qorda::TerminalKeys keys(plotOnInput ? qorda::KeysFrom::kTerminal
+                                         : qorda::KeysFrom::kStandardInput);
     auto job = std::make_unique<qorda::PrintJob>(console, errors, keys, env);
+    job->movableConsole = &console;
     job->programDir = qorda::programDir(env);
     int status = qorda::runPrintProgram(*job, args);
     qorda::restoreTerminal();

@@ -16,6 +16,7 @@
 #include "platform/environment.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "print/driver/run_state.h"
 #include "print/driver/sheets.h"
 #include "print/driver/store_report.h"
@@ -107,7 +108,13 @@ struct PrintJob {
   bool cutToSheet = false;
   std::unique_ptr<BandBuffer> sheetBand = std::make_unique<BandBuffer>();
 
-  std::string programDir;         // where the settings file is looked for
+  std::string programDir;  // where the settings file is looked for
+  // Main's console, moved to standard error when the printer stream goes
+  // to standard output (OUTPUT=-); null in tests.
+  StdioOutput* movableConsole = nullptr;
+  // The plot of the file argument "-", read from standard input once per
+  // run.
+  std::unique_ptr<StandardInputCopy> standardInput;
   bool somethingMissing = false;  // a specification matched nothing or a file did not open
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/exit_codes.h"
+#include "common/host_error.h"
 #include "common/program_help.h"
 #include "common/real_numbers.h"
 #include "common/text.h"
@@ -38,6 +39,13 @@ void closeOutputFile(PrintJob& job) {
   job.outputFile.reset();
   job.channel = job.printer.get();
 }
+
+// Console text kept until it is known where the console goes.
+class HeldText : public TextOutput {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
 
 // A sink's line about its page, when it has one.
 void writeNote(TextOutput& console, const std::string& note) {
@@ -93,13 +101,14 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
 // The same bands, drawn ahead by worker threads: this thread walks the
 // store band after band and sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
-  // Unit numbers walked and not yet drawn and sent, at most: 4 MB.
-  constexpr size_t kNumbersInHand = 1 << 20;
+  // Unit numbers walked and not yet drawn and sent: at most 8 MB, room for
+  // every thread on pages of few, crowded bands.
+  constexpr size_t kNumbersInHand = 1 << 21;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
   BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
                       job.drawingPath);
-  int32_t walkPending = bands.pendingUnits;
+  BandWalker walker(job.store, settings, bands.pendingUnits);
   std::vector<size_t> walkedNumbers(static_cast<size_t>(std::max(page.lastBand + 1, 0)));
   size_t inHand = 0;
   int walked = 0;
@@ -112,10 +121,10 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
       BandState ahead = bands;
       enterBand(ahead, walked, settings.bandHeight);
       std::vector<int32_t> units;
-      WalkBand(job.store, settings, walked, ahead.FirstRow, walkPending, units);
+      walker.walk(walked, ahead.FirstRow, units);
       walkedNumbers[static_cast<size_t>(walked)] = units.size();
       inHand += units.size();
-      workers.submit(ahead, std::move(units), walkPending);
+      workers.submit(ahead, std::move(units), walker.pendingUnits());
     }
     enterBand(bands, band, settings.bandHeight);
     const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
@@ -282,7 +291,7 @@ void runFile(PrintJob& job) {
     runFullFile(job);
     return;
   }
-  const std::string path = job.run.pathPrefix + job.run.fileName;
+  const std::string path = inputPath(job.run);
   // A file that cannot be opened is skipped with a message: an empty page
   // sent in its place would hide the failure.
   if (!openPlot(job, path)) {
@@ -346,6 +355,11 @@ bool openPlot(PrintJob& job, const std::string& path) {
 bool openOutputFile(PrintJob& job) {
   const std::string& base = job.settings.outputName;
   if (base.empty()) return true;
+  if (base == "-") {
+    job.outputFile = OutputFile::standardOutput();
+    job.channel = job.outputFile.get();
+    return true;
+  }
   std::string path;
   if (!findFreeNumberedName(base, job.run.outputCounter, path)) {
     job.console.write(noFreeNameLine(base, "output file"));
@@ -486,6 +500,12 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, const PageExten
   sheet.anotherPageFollows = page + 1 < pages;
   const bool completed = printBands(job, sheet, name, notes);
   if (completed && cut) notes += cutLine();
+  // The page is as wide as the drawing, but the print line is not.
+  if (completed && placement.lastColumn >= settings.maxDot) {
+    notes += name + ": the drawing is " + std::to_string(placement.lastColumn + 1) +
+             " dots wide, the print line " + std::to_string(settings.maxDot) +
+             ": the rest is cut.\n";
+  }
   closeOutputFile(job);
   return completed;
 }
@@ -497,7 +517,7 @@ void runFullFile(PrintJob& job) {
   RunSettings& settings = job.settings;
   UnitStore& store = job.store;
   TextOutput& console = job.console;
-  const std::string path = run.pathPrefix + run.fileName;
+  const std::string path = inputPath(run);
 
   // Pages are printed between readings of the file, so the reader cannot
   // borrow the band buffer: it has a buffer of its own.
@@ -619,13 +639,27 @@ void runFullFile(PrintJob& job) {
   writeNote(console, notes);
 }
 
-void readRunSettings(PrintJob& job, const std::vector<std::string>& args) {
+void runStandardInput(PrintJob& job) {
+  if (job.standardInput) {
+    job.console.write("-: standard input is read once per run; skipped.\n");
+    return;
+  }
+  job.standardInput = std::make_unique<StandardInputCopy>(job.environment);
+  job.run.pathPrefix.clear();
+  job.run.fileName = "-";
+  job.run.inputPath = job.standardInput->path();
+  job.bands.maxUnitRow = 0;
+  runFile(job);
+  job.run.inputPath.clear();
+}
+
+void readRunSettings(PrintJob& job, const std::vector<std::string>& args, TextOutput* messages) {
   // A mistyped option is named, and the run goes on without it.
   for (const std::string& arg : args) {
     if (arg.size() > 1 && arg[0] == '-' && !isKeywordLine(std::string_view(arg).substr(1)))
       job.errors.write(unknownKeywordLine(arg));
   }
-  gatherSettings(job.settings, args, job.programDir, job.console);
+  gatherSettings(job.settings, args, job.programDir, messages ? *messages : job.console);
   job.givenSettings = job.settings;
   completeSettings(job.settings);
   job.userSettings = job.settings;
@@ -657,13 +691,24 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     case HelpRequest::kNone:
       break;
   }
-  console.write(std::string(kBannerText) + kVersionText + "\n");
+  const std::string banner = std::string(kBannerText) + kVersionText + "\n";
   if (args.empty()) {
+    console.write(banner);
     for (const std::string& line : usageLines()) console.writeSystemText(line + "\n");
     return kExitOk;
   }
   job.run.outputCounter = 0;
-  readRunSettings(job, args);
+  // Until the settings say whether standard output carries the printer
+  // stream (OUTPUT=-), the console's first lines are held back.
+  HeldText held;
+  try {
+    readRunSettings(job, args, &held);
+  } catch (const HostError&) {
+    console.write(banner + held.text);
+    throw;
+  }
+  if (job.settings.outputName == "-" && job.movableConsole) job.movableConsole->moveTo(2);
+  console.write(banner + held.text);
   job.keyboard.stopFlag = false;
   // A sheet that cannot be printed stops the program before any file.
   const std::string sheetError = sheetLayout(job.settings, job.sheet);
@@ -687,7 +732,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     console.write(s.outputName + " output\n");
   } else {
     console.write(job.printerDef.name + "\n");
-    job.printer = OpenPrinter(job.environment);
+    job.printer = OpenPrinter(job.environment, job.console, job.errors);
     job.channel = job.printer.get();
   }
 
@@ -695,6 +740,10 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
 
   for (const std::string& spec : s.fileSpecs) {
     if (job.keyboard.stopFlag) break;
+    if (spec == "-") {
+      runStandardInput(job);
+      continue;
+    }
     InputList list = buildInputList(spec);
     if (list.names.empty()) {
       console.write(spec + " not found.\n");

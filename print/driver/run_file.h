@@ -16,8 +16,16 @@ namespace qorda {
 int runPrintProgram(PrintJob& job, const std::vector<std::string>& args);
 
 // The settings of the run from the settings file in programDir and the
-// arguments, the printer in force and the rotation quadrant.
-void readRunSettings(PrintJob& job, const std::vector<std::string>& args);
+// arguments, the printer in force and the rotation quadrant; the lines
+// about them go to `messages` (default: the console), options that name
+// no keyword to standard error.
+void readRunSettings(PrintJob& job, const std::vector<std::string>& args,
+                     TextOutput* messages = nullptr);
+
+// The plot on standard input (the file argument "-") as the next file:
+// copied once, so it can be read as often as the run needs; a second "-"
+// is skipped with a line that says so.
+void runStandardInput(PrintJob& job);
 
 // One input file, `pathPrefix` + `fileName` of the run state, in the steps
 // below: open the input, read the plot, page geometry, print the bands,

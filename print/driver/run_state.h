@@ -13,9 +13,15 @@ struct RunState {
   int16_t outputCounter = 0;   // number in output file names; never reset
   std::string fileName;        // input file being run, as the list gives it
   std::string pathPrefix;      // directory of the file specification
+  std::string inputPath;       // opens the file when that is not pathPrefix + fileName
   int32_t startSeconds = 0;    // time of day when the file's run began
   int64_t startMonotonic = 0;  // the same on the clock that never goes back
 };
+
+// The path that opens the file being run.
+inline std::string inputPath(const RunState& run) {
+  return run.inputPath.empty() ? run.pathPrefix + run.fileName : run.inputPath;
+}
 
 }  // namespace qorda
 

@@ -65,7 +65,10 @@ void completeSettings(RunSettings& s) {
     s.adjustX = def.adjustX / 10000.0;
     s.adjustY = def.adjustY / 10000.0;
     s.bandHeight = bandHeightFor(def.vSize);
-    if (s.outputName.empty() && def.toFile()) s.outputName = def.name;
+    // A file printer always writes a file: one without a name writes
+    // "printer" and its numbers.
+    if (s.outputName.empty() && def.toFile())
+      s.outputName = def.name.empty() ? "printer" : def.name;
   }
   s.dotsPerUnit = s.dotsPerInch * s.magnification / 25.4 / s.unitsPerMm;
   s.offsetX = s.offsetX * s.dotsPerInch / 25.4;

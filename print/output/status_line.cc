@@ -19,6 +19,11 @@ std::string statusTail(int bandNumber, int bandCount, int32_t pendingUnits) {
 void showStatus(TextOutput& console, const std::string& fileName, int32_t unitCount, int bandNumber,
                 int bandCount, int32_t pendingUnits, PrinterChannel* printer) {
   std::string head = unitUseLine(fileName, unitCount);
+  std::string tail = statusTail(bandNumber, bandCount, pendingUnits);
+  if (printer) {
+    printer->statusHead = head;
+    printer->statusTail = tail;
+  }
   console.write(head);
   if (printer && !printer->PrinterReady()) {
     console.write(kPrinterOffLine);
@@ -27,7 +32,7 @@ void showStatus(TextOutput& console, const std::string& fileName, int32_t unitCo
     }
     console.write(head);
   }
-  console.write(statusTail(bandNumber, bandCount, pendingUnits));
+  console.write(tail);
   console.flush();
 }
 

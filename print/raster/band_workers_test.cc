@@ -97,15 +97,15 @@ PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
   fillPage(f, seed, stretched);
   BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, threads);
   PageBands page;
-  int32_t pending = f.run.pendingUnits;
+  BandWalker walker(f.store, f.settings, f.run.pendingUnits);
   int submitted = 0;
   for (int b = 0; b <= kLastBand; ++b) {
     for (; submitted <= std::min(kLastBand, b + workers.depth() - 1); ++submitted) {
       BandState bands = f.run;
       enterBand(bands, submitted, f.bandHeight);
       std::vector<int32_t> items;
-      WalkBand(f.store, f.settings, submitted, bands.FirstRow, pending, items);
-      workers.submit(bands, std::move(items), pending);
+      walker.walk(submitted, bands.FirstRow, items);
+      workers.submit(bands, std::move(items), walker.pendingUnits());
     }
     int32_t pendingAfter = 0;
     const BandBuffer& band = workers.wait(b, pendingAfter);
@@ -142,13 +142,13 @@ TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   testing::RasterFixture f;
   fillPage(f, 11, false);
   BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, 4);
-  int32_t pending = f.run.pendingUnits;
+  BandWalker walker(f.store, f.settings, f.run.pendingUnits);
   for (int b = 0; b < workers.depth(); ++b) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);
     std::vector<int32_t> items;
-    WalkBand(f.store, f.settings, b, bands.FirstRow, pending, items);
-    workers.submit(bands, std::move(items), pending);
+    walker.walk(b, bands.FirstRow, items);
+    workers.submit(bands, std::move(items), walker.pendingUnits());
   }
   int32_t pendingAfter = 0;
   workers.wait(0, pendingAfter);

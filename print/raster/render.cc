@@ -93,41 +93,55 @@ void unlinkFromList(UnitStore& store, BandWalk& walk, int32_t& pendingUnits) {
 
 void UnlinkUnit(Raster& r, BandWalk& walk) { unlinkFromList(r.store, walk, r.run.pendingUnits); }
 
-void WalkBand(UnitStore& store, const RunSettings& settings, int band, int32_t firstRow,
-              int32_t& pendingUnits, std::vector<int32_t>& units) {
-  const int32_t before = firstRow - kBandMargin;
+void BandWalker::load(int k, int band, int32_t firstRow) {
+  loaded_[static_cast<size_t>(k)] = true;
+  std::vector<Element>& list = lists_[static_cast<size_t>(k)];
+  const int32_t height = settings_.bandHeight;
+  for (int32_t current = store_.bandHeads[static_cast<size_t>(k)]; current != -1;) {
+    const PlotUnit head = readUnit(store_, current);
+    Element e{current, current, band};
+    // The element leaves in the first band whose first row less the
+    // margin lies beyond `reach`.
+    int32_t reach;
+    if ((head.attr & kArcFlag) == 0) {
+      reach = std::max(head.row1, head.row2);
+    } else {
+      e.last = head.next;
+      const int32_t radius = head.row2;
+      reach = head.row1 + std::max(radius, arcRowReach(settings_, radius));
+    }
+    const int64_t beyond = int64_t{reach} + kBandMargin;
+    if (beyond >= firstRow) e.doneBand = static_cast<int32_t>(beyond / height + 1);
+    list.push_back(e);
+    current = e.last == current ? head.next : readUnit(store_, e.last).next;
+  }
+}
+
+void BandWalker::walk(int band, int32_t firstRow, std::vector<int32_t>& units) {
   const int lastList = std::min(band, kBandCount - 1);
   for (int k = 0; k <= lastList; ++k) {
-    int32_t previous = -1;
-    int32_t current = store.bandHeads[static_cast<size_t>(k)];
-    while (current != -1) {
-      const PlotUnit head = readUnit(store, current);
-      int32_t following = head.next;
-      int32_t last = current;  // the element's last unit
-      bool finished;
-      units.push_back(current);
-      if ((head.attr & kArcFlag) == 0) {
-        finished = head.row1 < before && head.row2 < before;
-      } else {
-        last = head.next;
-        following = readUnit(store, last).next;
-        units.push_back(last);
-        const int32_t radius = head.row2;
-        const int32_t reach = std::max(radius, arcRowReach(settings, radius));
-        finished = head.row1 + reach < before;
+    if (!loaded_[static_cast<size_t>(k)]) load(k, band, firstRow);
+    std::vector<Element>& list = lists_[static_cast<size_t>(k)];
+    if (list.empty()) continue;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Element e = list[i];
+      units.push_back(e.first);
+      if (e.last != e.first) units.push_back(e.last);
+      if (e.doneBand > band) {
+        list[kept++] = e;
+        continue;
       }
-      if (finished) {
-        --pendingUnits;
-        if (previous == -1) {
-          store.bandHeads[static_cast<size_t>(k)] = following;
-        } else {
-          writeNext(store, previous, following);
-        }
+      --pendingUnits_;
+      const int32_t following = i + 1 < list.size() ? list[i + 1].first : -1;
+      if (kept == 0) {
+        store_.bandHeads[static_cast<size_t>(k)] = following;
       } else {
-        previous = last;
+        writeNext(store_, list[kept - 1].last, following);
       }
-      current = following;
     }
+    list.resize(kept);
+    if (kept == 0) std::vector<Element>().swap(list);
   }
 }
 
@@ -140,8 +154,12 @@ void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& un
       DrawLine(r, u.row1, u.col1, u.row2, u.col2, u.attr, true);
       continue;
     }
-    PlotUnit angles;
-    if (i + 1 >= units.size() || !peekUnit(store, units[++i], angles)) continue;
+    // An angle unit outside the store reads as the head itself, as the
+    // current-unit register would give it.
+    PlotUnit angles = u;
+    if (i + 1 >= units.size()) continue;
+    const int32_t a = units[++i];
+    if (a >= 1 && a <= store.unitCapacity() && !peekUnit(store, a, angles)) continue;
     DrawArc(r, u.row1, u.col1, u.row2, storedAngle(angles.row1, angles.col1),
             storedAngle(angles.row2, angles.col2), u.attr & 0x7FFF);
   }

@@ -5,6 +5,7 @@
 #ifndef QORDA_PRINT_RASTER_RENDER_H_
 #define QORDA_PRINT_RASTER_RENDER_H_
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,15 +35,41 @@ void DrawArcUnit(Raster& r, BandWalk& walk);
 void UnlinkUnit(Raster& r, BandWalk& walk);
 
 // RenderBand split in two, so that bands can be drawn on other threads
-// while the band loop walks on.  WalkBand walks the lists for band `band`
-// (first row `firstRow`) as RenderBand does, without drawing and without
-// the stop key: it appends the number of every element the band draws to
-// `units` (an arc's head, then its angle unit), in walk order, and takes
-// out of its list each element that lies wholly before the band, counting
-// `pendingUnits` down.  It changes only links (writeNext).  The walks must
-// be made band after band.
-void WalkBand(UnitStore& store, const RunSettings& settings, int band, int32_t firstRow,
-              int32_t& pendingUnits, std::vector<int32_t>& units);
+// while the band loop walks on.  The walker walks the lists band after band
+// as RenderBand does, without drawing and without the stop key: it hands
+// out the number of every element the band draws (an arc's head, then its
+// angle unit), in walk order, and takes out of its list each element that
+// lies wholly before the band, counting pendingUnits down.  It changes
+// only links (writeNext).
+//
+// A list is read from the store once, at its first walk: the band in which
+// each element leaves it follows from the element's last row, so later
+// walks go over the list as remembered and touch the store only to relink.
+// A list is forgotten once empty.
+class BandWalker {
+ public:
+  BandWalker(UnitStore& store, const RunSettings& settings, int32_t pendingUnits)
+      : store_(store), settings_(settings), pendingUnits_(pendingUnits) {}
+
+  // Walks band `band` (the one after the band walked before, from 0), whose
+  // first row is `firstRow`, appending to `units`.
+  void walk(int band, int32_t firstRow, std::vector<int32_t>& units);
+  int32_t pendingUnits() const { return pendingUnits_; }
+
+ private:
+  struct Element {
+    int32_t first;     // its unit (an arc's head)
+    int32_t last;      // its last unit (an arc's angle unit)
+    int32_t doneBand;  // the band whose walk takes it out
+  };
+  void load(int k, int band, int32_t firstRow);
+
+  UnitStore& store_;
+  const RunSettings& settings_;
+  int32_t pendingUnits_;
+  std::array<std::vector<Element>, kBandCount> lists_;
+  std::array<bool, kBandCount> loaded_{};
+};
 
 // Draws the walked units of band r.run.currentBand into the band buffer,
 // each element with a fresh pattern: the same dots RenderBand sets.  Reads

@@ -1,6 +1,7 @@
 // The print program run as a user runs it, in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -101,6 +102,22 @@ TEST(Driver, EachInputFileGetsTheNextFreeNumberedOutputFile) {
   std::string bytes = dir.read("LF000.PRN");
   ASSERT_GE(bytes.size(), 8u);
   EXPECT_EQ("\x0d\x0c\x0d\x1b\x32", bytes.substr(bytes.size() - 5));  // FFEED, then NORMAL
+}
+
+TEST(Driver, TheCounterGoesBeforeTheLastDotAndNeverIntoAFolderName) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("v1.2"));
+  dir.write("a.plt", "IN;SP1;PD100,100;");
+  testing::RunResult r =
+      qorda(dir, {"a.plt", "a.plt", "-OUTPUT=v1.2/a.b.prn", "-IMAGE=286x192.5_lh.png"});
+  ASSERT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_TRUE(dir.exists("v1.2/a.b000.prn"));
+  EXPECT_TRUE(dir.exists("v1.2/a.b001.prn"));
+  EXPECT_TRUE(dir.exists("286x192.5_lh000.png"));
+  EXPECT_TRUE(dir.exists("286x192.5_lh001.png"));
+  testing::RunResult bare = qorda(dir, {"a.plt", "-OUTPUT=v1.2/out"});
+  ASSERT_EQ(0, bare.status) << bare.out << bare.err;
+  EXPECT_TRUE(dir.exists("v1.2/out000"));
 }
 
 TEST(Driver, TheFileLineShowsNameCountAndTime) {

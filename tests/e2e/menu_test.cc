@@ -164,7 +164,9 @@ TEST_F(MenuTest, ShowsTheSetsAndEditsATitle) {
   menu.send(kDown + "\tSecond\r");
   ASSERT_TRUE(menu.waitFor("\x1b[3;2H\x1b[7;32m"));
   // ESC ends a title edit without taking it.
-  menu.send(kDown + "\tThird" + kEsc);
+  menu.send(kDown + "\tThird");
+  ASSERT_TRUE(menu.waitFor("Third"));
+  menu.send(kEsc);
   ASSERT_TRUE(menu.waitFor("\x1b[4;2H\x1b[7;32m"));
   menu.send("q");
   EXPECT_EQ(0, menu.exitStatus());
@@ -294,13 +296,34 @@ TEST_F(MenuTest, NoPrintProgramIsReportedAsAShellWould) {
   EXPECT_TRUE(menu.terminalIsCooked());
 }
 
+TEST_F(MenuTest, APrintProgramThatCannotBeStartedIsNotExecutable) {
+  dir.write("qorda.000", "PEN1=2\r\n");
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder" : "mode 644");
+    std::filesystem::remove_all(dir.file("qorda"));
+    if (folder) {
+      std::filesystem::create_directory(dir.file("qorda"));
+    } else {
+      standIn("qorda", false);
+    }
+    MenuSession menu(dir, {"a.plt"});
+    ASSERT_TRUE(menu.waitFor(kPrompt));
+    menu.send("\r");
+    EXPECT_EQ(126, menu.exitStatus());
+    EXPECT_NE(std::string::npos, menu.output().find(dir.file("qorda") + ": not executable"));
+    EXPECT_FALSE(dir.exists("args.txt"));
+  }
+}
+
 TEST_F(MenuTest, WithoutABaseFileASetCannotBeLoaded) {
   std::filesystem::remove(dir.file("qorda.cfg"));
   MenuSession menu(dir, {"a.plt"});
   ASSERT_TRUE(menu.waitFor(kPrompt));
   menu.send("e");
   EXPECT_EQ(0, menu.exitStatus());
-  EXPECT_NE(std::string::npos, menu.output().find("QORDA.CFG file not found.\r"));
+  EXPECT_NE(std::string::npos,
+            menu.output().find(dir.file("qorda.cfg") +
+                               " not found. make sample or the package installs it.\r"));
   EXPECT_FALSE(dir.exists("qorda.000"));
 }
 

@@ -8,9 +8,10 @@
 //   turns   arcs of two to ten turns, half of them dashed
 //   labels  lines of text in many sizes
 // SHEET is A4 or A1, the long side along the paper feed.  ELEMENTS counts
-// drawing elements (a line, a circle, an arc, a label); a long line counts
-// as 100 elements, a large circle and an arc of many turns as 1000 each,
-// so that every kind at one size asks for work of one order.
+// drawing elements (a line, a circle, an arc); a label of 4 to 16
+// characters counts as 10, a long line as 100, a large circle and an arc
+// of many turns as 1000 each, so that every kind at one size asks for work
+// of one order.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
   } else if (kind == "turns") {
     turns(w, atLeast(elements / 1000));
   } else if (kind == "labels") {
-    labels(w, elements);
+    labels(w, atLeast(elements / 10));
   } else {
     std::fprintf(stderr, "bench_workload: unknown kind %s\n", argv[1]);
     return 2;

@@ -307,8 +307,10 @@ void FullCommands::rotate() {
   double v = 0;
   int angle = 0;
   if (number(v)) {
-    const long turns = std::lround(std::trunc(v) / 90.0);
-    angle = static_cast<int>(((turns % 4) + 4) % 4) * 90;
+    // Whole quarter turns count, as they do with FULL=0: RO 45 is RO 0,
+    // RO -90 is RO 270.
+    const double turns = std::trunc(std::fmod(v, 360) / 90);
+    angle = static_cast<int>(std::fmod(turns + 4, 4)) * 90;
   }
   if (angle == state_.rotation) return;
   const DotMapping before = plotterDots_;

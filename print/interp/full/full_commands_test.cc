@@ -103,6 +103,9 @@ TEST(FullScaling, RotationTurnsTheFrameAndTheDefaultScalingPoints) {
        {{0, 0, 100, 100}},
        "P1 and P2 given by IP keep their place on the sheet"},
       {"RO90;RO;PU0,0;PD100,0;", {{0, 0, 100, 0}}, "a bare RO turns back"},
+      {"RO-90;PU0,0;PD100,10;", {{0, 7721, 10, 7621}}, "RO -90 is RO 270"},
+      {"RO45;PU0,0;PD100,0;", {{0, 0, 100, 0}}, "only whole quarter turns count"},
+      {"RO450;PU0,0;PD100,0;", {{11040, 0, 11040, 100}}, "RO 450 is RO 90"},
   });
 }
 
@@ -149,8 +152,8 @@ TEST(FullLineTypes, PatternsRunOnAcrossVertices) {
        {{0, 0, 100, 0}, {200, 0, 250, 0}, {250, 0, 250, 50}, {250, 150, 250, 250}},
        "50 % dashes; the second runs round the corner"},
       {"IP0,0,3000,4000;LT-2;PD250,0,250,250;",
-       {{0, 0, 125, 0}, {250, 0, 250, 125}},
-       "adaptive: each segment holds one whole pattern, stretched"},
+       {{0, 0, 62.5, 0}, {187.5, 0, 250, 0}, {250, 0, 250, 62.5}, {250, 187.5, 250, 250}},
+       "adaptive: each segment holds one whole pattern, stretched, from the middle of a dash"},
       {"IP0,0,3000,4000;LT2,5,1;PD400,0;",
        {{0, 0, 100, 0}, {200, 0, 300, 0}},
        "the length in millimetres"},

@@ -1,6 +1,13 @@
 // The label commands of the full language (LB, SI, SR, SL, ES, DI, DR, DV,
 // LO, CP, BL, PB, SS, SA, CS, CA, DT, SD, AD, FI, FN, TD, SM, LM): their
 // state, and labels drawn with the stroke font through a DrawingTarget.
+//
+// A character takes one cell of the language: its width plus half of it
+// across, its height twice up (a label of n characters is n cells long).
+// The glyphs stand on the pen's baseline, and the pen ends where the next
+// character would go.  A carriage return goes back to the start of the
+// line: where the last label began, or where the pen is if something else
+// has moved it since a label left it.
 #ifndef QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
 #define QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
 
@@ -18,8 +25,9 @@ class LabelCommands {
   ~LabelCommands();
   // The label state of IN and DF.
   void reset();
-  // Runs a label command, reading its parameters; false when the mnemonic
-  // is not one of them.
+  // Runs a label command, reading its parameters and its text (LB and BL
+  // read to the terminator of DT); false when the mnemonic is not one of
+  // them.  Mnemonics in either case.
   bool execute(uint8_t first, uint8_t second);
   // With SM set, draws the symbol centred at `at` (called at every vertex
   // the interpreter plots); nothing otherwise.

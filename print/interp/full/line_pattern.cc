@@ -83,8 +83,12 @@ void Dasher::dash(const std::vector<PlotPoint>& path, std::vector<std::vector<Pl
       // Each segment holds a whole number of patterns, at least one.
       const double length = std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
       const double count = std::max(1.0, std::round(length / length_));
+      const double scale = length > 0 ? length / (count * length_) : 1;
+      // The segment starts and ends in the middle of the pattern's first
+      // stretch, so both ends look alike.
       restart();
-      dashSegment(path[i - 1], path[i], length > 0 ? length / (count * length_) : 1, pieces);
+      if (pattern_[0].drawn) done_ = pattern_[0].share * length_ * scale / 2;
+      dashSegment(path[i - 1], path[i], scale, pieces);
       open_ = false;
     } else {
       dashSegment(path[i - 1], path[i], 1, pieces);

@@ -33,7 +33,8 @@ LinePattern patternOfBits(uint32_t bits);
 
 // Cuts paths into the pieces a pattern draws.  A fixed pattern runs on
 // along the path and from one path to the next until restart(); an
-// adaptive one is stretched so that each segment holds whole patterns.
+// adaptive one is stretched so that each segment holds whole patterns,
+// from the middle of the first stretch to the middle of the next one's.
 class Dasher {
  public:
   void setPattern(LinePattern pattern, double length, bool adaptive);
