@@ -15,6 +15,15 @@ constexpr const char* kColourCodes[16] = {"",   "34", "32", "36", "31", "35", "3
 
 void writeText(MenuScreen& screen, std::string_view text) { screen.output.write(text); }
 
+std::string visibleText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  return shown;
+}
+
 void clearScreen(MenuScreen& screen) { writeText(screen, "\x1b[2J\x1b[H"); }
 
 void clearToEndOfLine(MenuScreen& screen) { writeText(screen, "\x1b[0K"); }

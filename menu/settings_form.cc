@@ -50,7 +50,7 @@ void Form::run(int n, const std::string& chosenTitle) {
   const MenuSettings& s = sets_.settings;
   showTitle(screen_);
   writeText(screen_, "    CFG file No." + std::to_string(n) + "\r\n");
-  writeText(screen_, chosenTitle + "\r\n");
+  writeText(screen_, visibleText(chosenTitle) + "\r\n");
   writeText(screen_, "\r\n");
   for (const char* line : kLabelLines) writeText(screen_, std::string(line) + "\r\n");
 
