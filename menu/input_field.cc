@@ -49,7 +49,7 @@ std::string alignedText(std::string_view text, int width, Alignment alignment) {
 void InputField::draw() {
   gotoXY(screen_, column, row);
   setAttribute(screen_, attribute);
-  writeText(screen_, formattedText());
+  writeText(screen_, visibleText(formattedText()));
   setAttribute(screen_, kAttrReset);
   shown = true;
   gotoXY(screen_, column, row);

@@ -37,7 +37,7 @@ class Editor {
   int length() const { return static_cast<int>(buffer_.size()); }
   void redraw() {
     gotoXY(screen_, x_, y_);
-    writeText(screen_, displaySlice(buffer_, f_, w_));
+    writeText(screen_, visibleText(displaySlice(buffer_, f_, w_)));
   }
   void perform();
   void charLeft() {

@@ -65,6 +65,14 @@ void clearScreen(MenuScreen& screen) {
   watchSize(screen, true);
   writeText(screen, kClear);
 }
+std::string visibleText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  return shown;
+}
 
 void clearToEndOfLine(MenuScreen& screen) { writeText(screen, "\x1b[0K"); }
 

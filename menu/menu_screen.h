@@ -80,6 +80,12 @@ struct MenuScreen {
 
 void writeText(MenuScreen& screen, std::string_view text);
 
+// Text from files and the keyboard as the screen shows it: each control
+// byte (00h to 1Fh and 7Fh, never part of a double-byte character) becomes
+// "?", so a title or a name can neither move the cursor nor send a
+// sequence to the terminal, and keeps its width.
+std::string visibleText(std::string_view text);
+
 // ESC [2J and ESC [H: a terminal does not home the cursor when it clears.
 void clearScreen(MenuScreen& screen);
 void clearToEndOfLine(MenuScreen& screen);

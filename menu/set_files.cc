@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/host_error.h"
 #include "common/settings_keywords.h"
 #include "common/text.h"
 #include "menu/number_text.h"
+#include "platform/fatal.h"
+#include "platform/file_replace.h"
 #include "platform/files.h"
 
 namespace qorda {
@@ -84,10 +87,21 @@ std::string setFileText(const MenuSettings& s) {
   return text;
 }
 
-void saveSet(const SetFiles& sets, int n) {
-  OutputFile file(setFileName(sets.programDir, n));
-  file.send(setFileText(sets.settings));
-  file.close();
+bool saveMenuFile(const std::string& path, std::string_view text, std::string& failure) {
+  FileReplaceResult r = writeFileWhole(path, text);
+  if (r.ok()) return true;
+  failure = notSavedLine(path, r.error);
+  return false;
+}
+
+bool saveSet(SetFiles& sets, int n) {
+  return saveMenuFile(setFileName(sets.programDir, n), setFileText(sets.settings),
+                      sets.saveFailure);
+}
+
+std::string notSavedLine(const std::string& path, int error) {
+  return programName() + ": " + path + " not saved (" + std::strerror(error) + ", error " +
+         std::to_string(error) + "); the old file is kept.";
 }
 
 void deleteSet(const SetFiles& sets, int n) {

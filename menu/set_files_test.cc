@@ -1,7 +1,13 @@
 #include "menu/set_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+
+#include "platform/fatal.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -159,6 +165,29 @@ TEST_F(SetFilesTest, LongLinesAreCutAt255) {
   std::string line = "MAG=" + std::string(249, '0') + "50" + "0";
   ASSERT_EQ(256u, line.size());
   EXPECT_EQ(withLine("MAG=100.00", "MAG=50.00"), roundTrip(line + "\r\n"));
+}
+
+// A write that fails part way (a file size limit, as a full disk would):
+// the old set file stays whole and the menu has the line to show.
+TEST_F(SetFilesTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  dir.write("qorda.003", "PRINTER=2\r\n");
+  struct rlimit saved;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  auto* savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+  bool saved3 = saveSet(sets, 3);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedHandler);
+
+  EXPECT_FALSE(saved3);
+  EXPECT_EQ("PRINTER=2\r\n", dir.read("qorda.003"));
+  EXPECT_EQ(programName() + ": " + dir.path + "/qorda.003 not saved (File too large, error 27); " +
+                "the old file is kept.",
+            sets.saveFailure);
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path),
+                             std::filesystem::directory_iterator()));
 }
 
 }  // namespace

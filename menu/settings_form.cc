@@ -55,7 +55,7 @@ void Form::run(int n, const std::string& chosenTitle) {
   // A title wider than the screen would wrap onto the rows below and push
   // the labels away from their fields: it is cut at the screen's edge,
   // and every row is placed.
-  std::string title = chosenTitle;
+  std::string title = visibleText(chosenTitle);
   if (title.size() > static_cast<size_t>(kScreenColumns)) {
     title = alignedText(title, kScreenColumns, Alignment::kLeft);
   }

@@ -38,6 +38,12 @@ bool fileExists(const std::string& name);
 // Something is there under `path`, whether or not it can be read.
 bool pathExists(const std::string& path);
 
+// Creates `path` as a new empty file, only when nothing at all is there
+// under that name (a dangling symbolic link counts as something): 0, or
+// the errno of the failure, EEXIST when the name is taken.  Two programs
+// that create the same name at once never both succeed.
+int createNewFile(const std::string& path);
+
 // Erases the file; 0, or the errno of the failure.
 int removeFile(const std::string& path);
 

@@ -87,6 +87,12 @@ bool pathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+int createNewFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
 int removeFile(const std::string& path) { return std::remove(path.c_str()) == 0 ? 0 : errno; }
 
 std::vector<std::string> directoryNames(const std::string& dir) {

@@ -205,7 +205,7 @@ bool openOutputFile(PrintJob& job) {
     return true;
   }
   std::string path;
-  if (!findFreeNumberedName(base, job.run.outputCounter, path)) {
+  if (!claimFreeNumberedName(base, job.run.outputCounter, path)) {
     job.console.write(noFreeNameLine(base, "output file"));
     return false;
   }
