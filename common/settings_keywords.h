@@ -129,12 +129,30 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
      [](S& s, const KeywordValue& v) {
        if constexpr (requires { s.full; }) s.full = v.number > 0;
      }},
+    // The sheet: a size name or WxH in millimetres, L for landscape.
+    {"PAPER", std::nullopt, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.paperName; }) s.paperName = std::string(v.text.substr(0, 32));
+     }},
+    // Millimetres blank on every side of the sheet; -1: the default.
+    {"MARGIN", KeywordRange{0, 100, -1}, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.marginMm; }) s.marginMm = v.number;
+     }},
+    {"FIT", KeywordRange{0, 1, 0}, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.fit; }) s.fit = v.number > 0;
+     }},
+    {"TILE", KeywordRange{0, 1, 0}, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.tile; }) s.tile = v.number > 0;
+     }},
 };
 
 // Keywords the menu's form does not show and keeps, as their lines stand,
 // when it saves a set: those of the print program that came after the
 // form was laid out.  A new keyword of the print program joins this list.
-inline constexpr std::string_view kKeywordsSetsKeep[] = {"FULL"};
+inline constexpr std::string_view kKeywordsSetsKeep[] = {"FULL", "PAPER", "MARGIN", "FIT", "TILE"};
 
 // Whether the (upper-cased) line begins with one of kKeywordsSetsKeep.
 inline bool isLineSetsKeep(std::string_view upper) {

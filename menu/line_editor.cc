@@ -82,7 +82,7 @@ void Editor::run() {
     prefix_ = screen_.key == kKeyPrefix;
     if (place) gotoXY(screen_, x_ + c_ - f_, y_);
     screen_.key = 0;
-    if (keyPressed(screen_.keyboard)) readCommandKey(screen_);
+    pollCommandKey(screen_);
     place = screen_.key != 0;
     hooks_.idle();
     uint8_t k = screen_.key;

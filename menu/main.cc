@@ -50,6 +50,10 @@ int runQordam(int argc, char** argv) {
   MenuKeys keys(terminal, utf8);
   Keyboard keyboard(keys);
   MenuScreen screen(screenOutput, keyboard);
+  screen.windowSize = [&screenOutput](int& columns, int& rows) {
+    return screenOutput.windowSize(columns, rows);
+  };
+  screen.takeResize = &MenuTerminal::takeResize;
   SetFiles sets(programDir(env));
   MenuState state;
 

@@ -108,6 +108,9 @@ TEST_F(SetFilesTest, LinesOfKeywordsTheFormDoesNotShowAreKeptAfterIt) {
   // the form's 29 lines, and comments and OUTPUT still go.
   EXPECT_EQ(withLine("PEN1=1", "PEN1=2") + "full=1\r\n",
             roundTrip("# the full language\r\nfull=1\r\nPEN1=2\r\nOUTPUT=x\r\n"));
+  // The sheet's keywords likewise, in their order.
+  EXPECT_EQ(withLine("PEN1=1", "PEN1=1") + "paper=a4l\r\nMARGIN=8\r\nFIT=1\r\nTILE=1\r\n",
+            roundTrip("paper=a4l\r\nMARGIN=8\r\nFIT=1\r\nTILE=1\r\n"));
   // From the base file too, and saved again as itself.
   dir.write("qorda.cfg", "FULL=1\nPRINTER=1\n");
   ASSERT_TRUE(loadSet(sets, 6));

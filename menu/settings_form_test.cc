@@ -75,7 +75,7 @@ TEST_F(SettingsFormTest, TypedValuesGoBackIntoTheSet) {
       {"typing replaces the value and goes on editing", "50\r", "PEN1", "PEN1=50"},
       {"a pen typed as 0 is pen 256", "0\r", "PEN1", "PEN1=256"},
       {"MAG typed as 150", kRight + kRight + "150\r", "MAG", "MAG=150.00"},
-      {"a lone - is no number", kRight + kRight + kDown + "-5\r", "OFFSETX", "OFFSETX=5.00"},
+      {"a sign typed first stays", kRight + kRight + kDown + "-5\r", "OFFSETX", "OFFSETX=-5.00"},
       {"a sign typed before the old text", kRight + kRight + kDown + "\t5\x13-\r", "OFFSETX",
        "OFFSETX=-50.00"},
       {"a LINE field takes hexadecimal letters", kRight + "a\r", "LINE1", "LINE1=$0000000A"},
