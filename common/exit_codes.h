@@ -5,9 +5,10 @@
 
 namespace qorda {
 
-constexpr int kExitOk = 0;          // usage, normal end, user stop
-constexpr int kExitFailure = 1;     // not enough memory; nothing matched; not updated
-constexpr int kExitNotFound = 127;  // the menu found no print program to start
+constexpr int kExitOk = 0;               // usage, normal end, user stop
+constexpr int kExitFailure = 1;          // not enough memory; nothing matched; not updated
+constexpr int kExitNotExecutable = 126;  // the menu's print program cannot be started
+constexpr int kExitNotFound = 127;       // the menu found no print program to start
 
 }  // namespace qorda
 

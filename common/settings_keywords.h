@@ -83,14 +83,12 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
      [](S& s, const KeywordValue& v) { s.useEms = v.number > 0; }},
     {"LFEED", KeywordRange{0, 1, 1}, false,
      [](S& s, const KeywordValue& v) { s.lineFeed = v.number > 0; }},
-    // The print program takes ROTATE as degrees, the menu as a yes/no value.
+    // The print program takes ROTATE as degrees; the menu shows any turn as
+    // its yes/no switch (and writes it back as a quarter turn).
     {"ROTATE", KeywordRange{-360, 360, 0}, false,
      [](S& s, const KeywordValue& v) {
        if constexpr (requires { s.rotate; }) s.rotate = truncatedInt16(v.number);
-     }},
-    {"ROTATE", KeywordRange{0, 1, 0}, false,
-     [](S& s, const KeywordValue& v) {
-       if constexpr (requires { s.rotateFlag; }) s.rotateFlag = v.number > 0;
+       if constexpr (requires { s.rotateFlag; }) s.rotateFlag = v.number != 0;
      }},
     {"START", KeywordRange{0, 5120, 0}, false,  // in steps of 8 dots
      [](S& s, const KeywordValue& v) {
@@ -131,12 +129,30 @@ inline const SettingsKeyword<S> kSettingsKeywords[] = {
      [](S& s, const KeywordValue& v) {
        if constexpr (requires { s.full; }) s.full = v.number > 0;
      }},
+    // The sheet: a size name or WxH in millimetres, L for landscape.
+    {"PAPER", std::nullopt, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.paperName; }) s.paperName = std::string(v.text.substr(0, 32));
+     }},
+    // Millimetres blank on every side of the sheet; -1: the default.
+    {"MARGIN", KeywordRange{0, 100, -1}, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.marginMm; }) s.marginMm = v.number;
+     }},
+    {"FIT", KeywordRange{0, 1, 0}, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.fit; }) s.fit = v.number > 0;
+     }},
+    {"TILE", KeywordRange{0, 1, 0}, false,
+     [](S& s, const KeywordValue& v) {
+       if constexpr (requires { s.tile; }) s.tile = v.number > 0;
+     }},
 };
 
 // Keywords the menu's form does not show and keeps, as their lines stand,
 // when it saves a set: those of the print program that came after the
 // form was laid out.  A new keyword of the print program joins this list.
-inline constexpr std::string_view kKeywordsSetsKeep[] = {"FULL"};
+inline constexpr std::string_view kKeywordsSetsKeep[] = {"FULL", "PAPER", "MARGIN", "FIT", "TILE"};
 
 // Whether the (upper-cased) line begins with one of kKeywordsSetsKeep.
 inline bool isLineSetsKeep(std::string_view upper) {

@@ -168,6 +168,17 @@ std::string tokenBytes(std::string_view token, uint8_t numCode) {
   }
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A line that looks like KEYWORD=value: it begins with a letter and holds
+// "=".  (A continuation line begins with a space.)
+bool namesNoKeyword(std::string_view line) {
+  if (line.empty()) return false;
+  char first = line[0];
+  bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  return letter && line.find('=') != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view cutComment(std::string_view line) {
@@ -199,9 +210,17 @@ bool parseDefinitions(const std::vector<std::string>& lines, PrinterDefinitions&
                       std::string& message) {
   int current = 0;  // record 1 to 4 in hand; 0 = none
   int keyword = kNoKeyword;
-  for (const std::string& whole : lines) {
-    std::string_view line = cutComment(whole);
+  for (size_t number = 1; number <= lines.size(); ++number) {
+    std::string_view line = cutComment(lines[number - 1]);
+    // An editor's UTF-8 byte-order mark is no part of the first line.
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     int k = keywordNumber(line);
+    // A misspelt keyword would otherwise continue the one before it with
+    // its value: SNED= after BIT= would add to BIT.
+    if (k == kNoKeyword && namesNoKeyword(line)) {
+      message = unknownKeywordMessage(number, line);
+      return false;
+    }
 
     if (k == kPrinterKeyword) {
       std::vector<std::string_view> names = nameList(keywordValue(line));
@@ -276,5 +295,9 @@ std::string outOfRangeMessage(std::string_view line) {
 }
 
 std::string tooLongParameterMessage() { return "too long parameter"; }
+
+std::string unknownKeywordMessage(size_t lineNumber, std::string_view line) {
+  return "line " + std::to_string(lineNumber) + ": " + std::string(line) + " names no keyword";
+}
 
 }  // namespace qorda

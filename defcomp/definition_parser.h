@@ -64,7 +64,10 @@ int keywordNumber(std::string_view line);
 std::string commandBytes(std::string_view value, uint8_t numCode);
 
 // Reads the lines of a definition file into `defs`.  On the first error
-// stops and returns false with the message to show.
+// stops and returns false with the message to show.  A UTF-8 byte-order
+// mark before the first line is skipped.  A line that begins with a letter
+// and holds "=" but names no keyword is an error; any other line without a
+// keyword (one that begins with a space) continues the previous keyword.
 bool parseDefinitions(const std::vector<std::string>& lines, PrinterDefinitions& defs,
                       std::string& message);
 
@@ -73,6 +76,8 @@ std::string printerNameTooLongMessage(std::string_view name);
 std::string defineNameTooLongMessage(std::string_view name);
 std::string outOfRangeMessage(std::string_view line);
 std::string tooLongParameterMessage();
+// "line 12: SNED=\e K names no keyword"
+std::string unknownKeywordMessage(size_t lineNumber, std::string_view line);
 
 }  // namespace qorda
 

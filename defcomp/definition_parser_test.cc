@@ -64,11 +64,11 @@ TEST(DefinitionParser, CommandStringsGiveTheirBytes) {
       {{"SEND=\\e", " *"}, &PrinterDef::send, "\x1B*"},
       {{"LFEED=\\c", "LFEED=\\l"}, &PrinterDef::lfeed, "\x0D\x0A"},
       {{"LFEED=\\c", "   "}, &PrinterDef::lfeed, "\x0D"},
-      // An unknown keyword continues too, read whole.
-      {{"SEND=\\e", "FOO=1"},
+      // A line without a keyword and without "=" continues too, read whole.
+      {{"SEND=\\e", "FOO"},
        &PrinterDef::send,
        "\x1B"
-       "FOO=1"},
+       "FOO"},
       // \n takes NUMCODE as it is at that moment.
       {{"SEND=\\n", "NUMCODE=0", "SEND=\\n"}, &PrinterDef::send, std::string("\xFF\0", 2)},
       // The longer keyword wins; keywords in any case, values as written.
@@ -83,6 +83,16 @@ TEST(DefinitionParser, CommandStringsGiveTheirBytes) {
     PrinterDefinitions defs = parseOk(inSectionA(c.body));
     EXPECT_EQ(c.bytes, defs.records[0].*c.field) << c.body[0];
   }
+}
+
+TEST(DefinitionParser, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  PrinterDefinitions defs =
+      parseOk({"\xEF\xBB\xBF"
+               "PRINTER=A B C D",
+               "NAME=D", "DPI=360"});
+  EXPECT_EQ("A", defs.records[0].name);
+  EXPECT_EQ(Defined({false, false, false, true}), defs.defined);
+  EXPECT_EQ(360, defs.records[3].dpi);
 }
 
 TEST(DefinitionParser, NumbersAreStoredWithTheirRules) {
@@ -148,6 +158,16 @@ TEST(DefinitionParser, ErrorsEndWithTheirMessages) {
        "too long parameter"},
       {{"PRINTER=A " + name21}, "printer name " + name21 + " is too long."},
       {{"PRINTER=A", "NAME=" + name21 + " A"}, "printer define name " + name21 + " is too long."},
+      // A misspelt keyword is named with its line, never taken as more of
+      // the keyword before it (SNED after BIT, DIP after DPI), wherever it
+      // stands; a comment is no part of it.
+      {inSectionA({"BIT=\\e @", "SNED=\\e K \\n \\$80"}),
+       "line 4: SNED=\\e K \\n \\$80 names no keyword"},
+      {inSectionA({"DPI=300", "DIP=360 # typo"}), "line 4: DIP=360  names no keyword"},
+      {{"PRNTER=A B C D"}, "line 1: PRNTER=A B C D names no keyword"},
+      {{"\xEF\xBB\xBF"
+        "FOO=1"},
+       "line 1: FOO=1 names no keyword"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.message, parseError(c.lines)) << c.lines.back();

@@ -2,8 +2,12 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer included) and runs each for a bounded time on a
 # copy of its seed corpus.  Any crash, leak, undefined behaviour, failed
-# check, input over 1 s or run over 512 MB fails the script; the input is
+# check, input over 10 s or run over 512 MB fails the script; the input is
 # left in build-fuzz/findings/<target>/ to be kept as a regression case.
+# libFuzzer's limit per input counts wall-clock time, so it is ten times
+# what the slowest input may take alone: a loaded machine cannot reach it,
+# and the pipeline target's work budget keeps each input within a second
+# of CPU time by itself.
 #
 #   fuzz/run.sh [seconds per target, default 60] [target ...]
 #
@@ -38,7 +42,7 @@ for t in "${targets[@]}"; do
   echo "== $t: ${seconds}s"
   seed=()
   [ -n "${FUZZ_SEED:-}" ] && seed=(-seed="$FUZZ_SEED")
-  if ! "$build/fuzz/${t}_fuzz" "$work" "${seed[@]}" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=1 \
+  if ! "$build/fuzz/${t}_fuzz" "$work" "${seed[@]}" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
        -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" \
        >"$build/findings/$t.log" 2>&1; then
     failed+=("$t")

@@ -49,7 +49,7 @@ std::string alignedText(std::string_view text, int width, Alignment alignment) {
 void InputField::draw() {
   gotoXY(screen_, column, row);
   setAttribute(screen_, attribute);
-  writeText(screen_, formattedText());
+  writeText(screen_, visibleText(formattedText()));
   setAttribute(screen_, kAttrReset);
   shown = true;
   gotoXY(screen_, column, row);
@@ -75,11 +75,11 @@ void InputField::unhighlight() {
   draw();
 }
 
-void InputField::edit() {
+void InputField::edit(const std::optional<std::string>& from) {
   if (!shown) return;
   setAttr(editAttr);
   setAttribute(screen_, editAttr);
-  std::string buffer = getText();
+  std::string buffer = from ? *from : getText();
   if (buffer.size() > kEditBufferSize - 1) buffer.resize(kEditBufferSize - 1);
   EditHooks hooks{idleHook, helpHook, recallHook};
   editLine(screen_, buffer, column, row, width, 1, 1, maxLength, hooks);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,8 +48,10 @@ class InputField {
   std::string formattedText() const { return alignedText(getText(), width, alignment); }
   void draw();
   void erase();
-  // The three below do nothing while the field is not shown.
-  void edit();
+  // The three below do nothing while the field is not shown.  The edit
+  // starts from the field's text, or from `from` when given (the value
+  // stays as it is unless the edit changes the text).
+  void edit(const std::optional<std::string>& from = std::nullopt);
   void highlight();
   void unhighlight();
   bool hasChanged() const { return changed; }

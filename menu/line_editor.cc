@@ -37,7 +37,7 @@ class Editor {
   int length() const { return static_cast<int>(buffer_.size()); }
   void redraw() {
     gotoXY(screen_, x_, y_);
-    writeText(screen_, displaySlice(buffer_, f_, w_));
+    writeText(screen_, visibleText(displaySlice(buffer_, f_, w_)));
   }
   void perform();
   void charLeft() {
@@ -74,12 +74,16 @@ void Editor::run() {
   redraw();
   if (byteKind(buffer_, c_) == -1) ++c_;
   prefix_ = false;
+  // The cursor is placed after a key only: polls that find none send
+  // nothing to the terminal.
+  bool place = true;
   for (;;) {
     perform();
     prefix_ = screen_.key == kKeyPrefix;
-    gotoXY(screen_, x_ + c_ - f_, y_);
+    if (place) gotoXY(screen_, x_ + c_ - f_, y_);
     screen_.key = 0;
-    if (keyPressed(screen_.keyboard)) readCommandKey(screen_);
+    pollCommandKey(screen_);
+    place = screen_.key != 0;
     hooks_.idle();
     uint8_t k = screen_.key;
     if (k == kKeyUp || k == kKeyTab || k == kKeyEnter || k == kKeyBackTab || k == kKeyDown ||

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "testing/fakes.h"
 #include "testing/screen_model.h"
 
@@ -220,6 +222,28 @@ TEST(EditLineTest, TheEndingKeyIsLeftInKey) {
   EXPECT_EQ(27, edit("a", kEsc, 5).key);
   EXPECT_EQ(13, edit("a", kEnter, 5).key);
   EXPECT_EQ(24, edit("a", "\x18", 5).key);
+}
+
+TEST(EditLineTest, PollsThatFindNoKeySendNothing) {
+  ScriptedKeys script;
+  script.push('a');
+  script.push(kKeyEscape, 50);  // fifty polls without a key first
+  Keyboard keyboard(script);
+  RecordingOutput console;
+  MenuScreen screen(console, keyboard);
+  std::string buffer = "xy";
+  std::vector<size_t> sizes;
+  EditHooks hooks;
+  hooks.idle = [&] { sizes.push_back(console.text.size()); };
+  editLine(screen, buffer, kColumn, kRow, 8, 1, 1, 255, hooks);
+  ASSERT_GE(sizes.size(), 50u);
+  // After the key, and the cursor placed behind it, not a byte more.
+  EXPECT_EQ(sizes[1], sizes.back());
+  // The cursor did go behind the typed character.
+  ScreenModel model;
+  model.feed(console.text.substr(0, sizes[1]));
+  EXPECT_EQ(kColumn + 1, model.column);
+  EXPECT_EQ("axy", buffer.substr(0, 3));
 }
 
 TEST(EditLineTest, AnInitialCommandIsPerformedFirst) {

@@ -50,6 +50,10 @@ int runQordam(int argc, char** argv) {
   MenuKeys keys(terminal, utf8);
   Keyboard keyboard(keys);
   MenuScreen screen(screenOutput, keyboard);
+  screen.windowSize = [&screenOutput](int& columns, int& rows) {
+    return screenOutput.windowSize(columns, rows);
+  };
+  screen.takeResize = &MenuTerminal::takeResize;
   SetFiles sets(programDir(env));
   MenuState state;
 
@@ -60,11 +64,16 @@ int runQordam(int argc, char** argv) {
   if (typed) state.plotFiles = askPlotFiles(screen);
 
   std::optional<int> set = runMenu(screen, sets, state);
+  // The title file is written as the menu is left: a failure to save it
+  // is the last line on the screen.
   if (!set) {
     restoreTerminal();
-    return kExitOk;
+    if (sets.saveFailure.empty()) return kExitOk;
+    StdioOutput(1, utf8).write(sets.saveFailure + "\n");
+    return kExitFailure;
   }
   clearScreen(screen);
+  if (!sets.saveFailure.empty()) writeText(screen, visibleText(sets.saveFailure) + "\r\n");
   std::string files = typed ? sjisToTerminal(state.plotFiles, utf8) : state.plotFiles;
   // The print program is the one beside the menu, wherever the sets live.
   // Comes back only when it was not found.

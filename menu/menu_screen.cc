@@ -11,11 +11,68 @@ namespace {
 constexpr const char* kColourCodes[16] = {"",   "34", "32", "36", "31", "35", "33", "37",
                                           "40", "44", "42", "46", "41", "45", "43", "47"};
 
+constexpr char kClear[] = "\x1b[2J\x1b[H";
+
+// Looks at the terminal's size when `now` or after a resize: shows the
+// message on a terminal too small, the screen again on one large enough.
+void watchSize(MenuScreen& screen, bool now) {
+  if (!screen.windowSize || screen.leaving) return;
+  bool resized = screen.takeResize && screen.takeResize();
+  if (!now && !resized) return;
+  int columns = 0, rows = 0;
+  bool small = screen.windowSize(columns, rows) && (columns < kScreenColumns || rows < kScreenRows);
+  if (small) {
+    if (!screen.tooSmall || resized) screen.output.write(kClear + smallTerminalMessage());
+  } else if (screen.tooSmall || (resized && !now)) {
+    screen.output.write(screen.drawn);
+  }
+  screen.tooSmall = small;
+}
+
+// While the terminal is too small: waits for it to grow, dropping keys,
+// or for ESC.
+void waitWhileTooSmall(MenuScreen& screen) {
+  while (screen.tooSmall && !screen.leaving) {
+    if (keyPressed(screen.keyboard)) {
+      if (readKey(screen.keyboard) == kKeyEscape) screen.leaving = true;
+    } else if (screen.keyboard.source.atEnd()) {
+      screen.leaving = true;
+    }
+    watchSize(screen, false);
+  }
+  if (screen.leaving) {
+    // What follows is the program leaving; let it clear the screen.
+    screen.tooSmall = false;
+    screen.key = kKeyEscape;
+    screen.key2 = 0;
+  }
+}
+
 }  // namespace
 
-void writeText(MenuScreen& screen, std::string_view text) { screen.output.write(text); }
+std::string smallTerminalMessage() {
+  return "qordam needs " + std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) +
+         " (ESC ends)";
+}
 
-void clearScreen(MenuScreen& screen) { writeText(screen, "\x1b[2J\x1b[H"); }
+void writeText(MenuScreen& screen, std::string_view text) {
+  screen.drawn.append(text);
+  if (!screen.tooSmall) screen.output.write(text);
+}
+
+void clearScreen(MenuScreen& screen) {
+  screen.drawn.clear();
+  watchSize(screen, true);
+  writeText(screen, kClear);
+}
+std::string visibleText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  return shown;
+}
 
 void clearToEndOfLine(MenuScreen& screen) { writeText(screen, "\x1b[0K"); }
 
@@ -102,7 +159,9 @@ uint8_t extendedCommand(int e) {
   }
 }
 
-void readCommandKey(MenuScreen& screen) {
+namespace {
+
+void readKeyBytes(MenuScreen& screen) {
   int c = readKey(screen.keyboard);
   if (c != 0) {
     screen.key = static_cast<uint8_t>(c);
@@ -114,6 +173,33 @@ void readCommandKey(MenuScreen& screen) {
   int e = readKey(screen.keyboard);
   screen.key2 = 0;
   screen.key = extendedCommand(e);
+}
+
+}  // namespace
+
+void readCommandKey(MenuScreen& screen) {
+  if (screen.windowSize) {
+    // Polled, so that a resize is seen while no key comes.
+    for (;;) {
+      waitWhileTooSmall(screen);
+      if (screen.leaving) return;
+      if (screen.keyboard.keyBuffer != kKeyEmpty || screen.keyboard.source.atEnd()) break;
+      if (keyPressed(screen.keyboard)) break;
+      watchSize(screen, false);
+    }
+  }
+  readKeyBytes(screen);
+}
+
+bool pollCommandKey(MenuScreen& screen) {
+  if (screen.windowSize) {
+    watchSize(screen, false);
+    waitWhileTooSmall(screen);
+    if (screen.leaving) return true;
+  }
+  if (!keyPressed(screen.keyboard)) return false;
+  readKeyBytes(screen);
+  return true;
 }
 
 }  // namespace qorda

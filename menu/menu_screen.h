@@ -5,6 +5,7 @@
 #define QORDA_MENU_MENU_SCREEN_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,13 @@ constexpr uint16_t kAttrYellow = 0x06;
 constexpr uint16_t kAttrHighlight = 0x12;
 constexpr uint16_t kAttrReset = 0xFFFF;
 
+// The screens are laid out for a terminal of this size.
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+
+// The one line shown instead of a screen on a smaller terminal.
+std::string smallTerminalMessage();
+
 // The text output and keyboard every screen of the menu uses, with the key
 // state the screens and the line editor share.
 struct MenuScreen {
@@ -54,9 +62,29 @@ struct MenuScreen {
   // The line editor's result: the last edit changed the text and was not
   // cancelled.
   bool editChanged = false;
+
+  // The terminal's size (false: unknown) and whether it changed since the
+  // last call.  Without them the size is never looked at.
+  std::function<bool(int& columns, int& rows)> windowSize;
+  std::function<bool()> takeResize;
+  // Everything written since the screen was last cleared: a resize
+  // redraws the screen by writing it again.
+  std::string drawn;
+  // The terminal is smaller than the screens: they are drawn into `drawn`
+  // only, and the terminal shows smallTerminalMessage.
+  bool tooSmall = false;
+  // ESC was pressed on a terminal too small: every key from then on reads
+  // as ESC, so that each screen leaves as with ESC and the program ends.
+  bool leaving = false;
 };
 
 void writeText(MenuScreen& screen, std::string_view text);
+
+// Text from files and the keyboard as the screen shows it: each control
+// byte (00h to 1Fh and 7Fh, never part of a double-byte character) becomes
+// "?", so a title or a name can neither move the cursor nor send a
+// sequence to the terminal, and keeps its width.
+std::string visibleText(std::string_view text);
 
 // ESC [2J and ESC [H: a terminal does not home the cursor when it clears.
 void clearScreen(MenuScreen& screen);
@@ -73,8 +101,15 @@ void setAttribute(MenuScreen& screen, uint16_t attribute);
 // Clears the screen and writes the title, leaving the cursor behind it.
 void showTitle(MenuScreen& screen);
 
-// Waits for one key and leaves it in key and key2.
+// Waits for one key and leaves it in key and key2.  While it waits, a
+// terminal that shrinks below the screens' size shows
+// smallTerminalMessage instead, and one that grows again gets the screen
+// back; ESC on the small terminal leaves the program.
 void readCommandKey(MenuScreen& screen);
+
+// The line editor's poll: false when no key is waiting, else the key read
+// as readCommandKey reads it.
+bool pollCommandKey(MenuScreen& screen);
 
 // The command code of an extended key (PC/AT or PC-9801 code); 0 for a key
 // in neither table.

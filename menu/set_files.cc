@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/host_error.h"
 #include "common/settings_keywords.h"
 #include "common/text.h"
 #include "menu/number_text.h"
+#include "platform/fatal.h"
+#include "platform/file_replace.h"
 #include "platform/files.h"
 
 namespace qorda {
@@ -25,6 +28,10 @@ std::string setFileName(const std::string& programDir, int n) {
 std::string baseFileName(const std::string& programDir) { return programDir + "qorda.cfg"; }
 
 bool setExists(const SetFiles& sets, int n) { return fileExists(setFileName(sets.programDir, n)); }
+
+std::string noBaseFileMessage(const std::string& programDir) {
+  return baseFileName(programDir) + " not found. make sample or the package installs it.";
+}
 
 void applyMenuKeywordLine(MenuSettings& s, std::string_view line) {
   applySettingsLine(s, line);
@@ -62,7 +69,8 @@ std::string setFileText(const MenuSettings& s) {
   line("MAG=" + fixedText(s.magnification * 100, 2));
   line("UNIT=" + fixedText(s.unitsPerMm, 2));
   line("LFEED=" + flag(s.lineFeed));
-  line("ROTATE=" + flag(s.rotateFlag));
+  // The print program counts whole quarter turns.
+  line(std::string("ROTATE=") + (s.rotateFlag ? kRotateOn : "0"));
   line("CRT=" + fixedText(s.crtDotsPerInch, 1));
   line("START=" + std::to_string(s.startColumn * 8));
   line("COLOR=" + std::to_string(s.colorPlanes));
@@ -79,10 +87,21 @@ std::string setFileText(const MenuSettings& s) {
   return text;
 }
 
-void saveSet(const SetFiles& sets, int n) {
-  OutputFile file(setFileName(sets.programDir, n));
-  file.send(setFileText(sets.settings));
-  file.close();
+bool saveMenuFile(const std::string& path, std::string_view text, std::string& failure) {
+  FileReplaceResult r = writeFileWhole(path, text);
+  if (r.ok()) return true;
+  failure = notSavedLine(path, r.error);
+  return false;
+}
+
+bool saveSet(SetFiles& sets, int n) {
+  return saveMenuFile(setFileName(sets.programDir, n), setFileText(sets.settings),
+                      sets.saveFailure);
+}
+
+std::string notSavedLine(const std::string& path, int error) {
+  return programName() + ": " + path + " not saved (" + std::strerror(error) + ", error " +
+         std::to_string(error) + "); the old file is kept.";
 }
 
 void deleteSet(const SetFiles& sets, int n) {

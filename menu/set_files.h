@@ -15,7 +15,8 @@
 namespace qorda {
 
 constexpr int kSetCount = 21;
-constexpr const char kNoBaseFileMessage[] = "QORDA.CFG file not found.";
+// What the form's ROTATE switch writes when it is on: a quarter turn.
+constexpr const char kRotateOn[] = "90";
 
 // One set as the menu holds it, with the menu's own start values (not the
 // print program's for PRINTER, LFEED and CRT).
@@ -48,6 +49,8 @@ struct SetFiles {
   // The set came from the base file, or the form changed it: whoever
   // loaded it saves it.
   bool setChanged = false;
+  // The line of the last save that failed, until the menu has shown it.
+  std::string saveFailure;
 };
 
 // programDir + "qorda." + the set number in three digits.
@@ -56,9 +59,14 @@ std::string baseFileName(const std::string& programDir);
 
 bool setExists(const SetFiles& sets, int n);
 
+// The line for a set that has neither its own file nor the base file:
+// the base file's path as the print program names it, and where it comes
+// from.
+std::string noBaseFileMessage(const std::string& programDir);
+
 // Start values, then the set's file, or the base file (setChanged set).
 // False when neither exists: the caller ends the program with
-// kNoBaseFileMessage.  A read error throws HostError.
+// noBaseFileMessage.  A read error throws HostError.
 bool loadSet(SetFiles& sets, int n);
 
 // Applies one line of a set file with the menu's keyword table: no
@@ -69,8 +77,19 @@ void applyMenuKeywordLine(MenuSettings& settings, std::string_view line);
 // The 29 lines of the form, then the kept lines, each ended by CR LF.
 std::string setFileText(const MenuSettings& settings);
 
-// Writes the settings as set n, replacing any file of that name.
-void saveSet(const SetFiles& sets, int n);
+// Writes the settings as set n, replacing any file of that name whole:
+// the new text goes to a file beside it that takes its place once it is
+// on the disk.  False when that fails; the old file is then as it was and
+// saveFailure holds the line that says so.
+bool saveSet(SetFiles& sets, int n);
+
+// Writes `text` as the file `path` the same way; false after a failure,
+// with its line in `failure`.
+bool saveMenuFile(const std::string& path, std::string_view text, std::string& failure);
+
+// "qordam: <path> not saved (No space left on device, error 28); the old
+// file is kept."
+std::string notSavedLine(const std::string& path, int error);
 
 // Erases the file of set n if there is one.
 void deleteSet(const SetFiles& sets, int n);

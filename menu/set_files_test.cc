@@ -1,7 +1,13 @@
 #include "menu/set_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+
+#include "platform/fatal.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -66,8 +72,12 @@ TEST_F(SetFilesTest, ValuesLoadAndWriteBackAsTheMenuWritesThem) {
       {"MAG 0 is out of range", "MAG=0", "", ""},
       {"START 80 is ten steps", "START=80", "START=0", "START=80"},
       {"START 12 is one step", "START=12", "START=0", "START=8"},
-      {"ROTATE 90 is out of the menu's range", "ROTATE=90", "", ""},
-      {"ROTATE 1 is on", "ROTATE=1", "ROTATE=0", "ROTATE=1"},
+      // The switch is on for any turn and is written back as a quarter turn,
+      // which the print program counts (it reads 1 as one degree: no turn).
+      {"ROTATE 90 is on", "ROTATE=90", "ROTATE=0", "ROTATE=90"},
+      {"an old set's ROTATE 1 is on, written back as 90", "ROTATE=1", "ROTATE=0", "ROTATE=90"},
+      {"ROTATE -90 is on", "ROTATE=-90", "ROTATE=0", "ROTATE=90"},
+      {"ROTATE 400 is out of range: off", "ROTATE=400", "", ""},
       {"lower-case keywords load", "pen1=2", "PEN1=1", "PEN1=2"},
       {"a blank after = reads as 0", "OFFSETX= 5", "", ""},
       {"negative offsets", "OFFSETX=-12.5", "OFFSETX=0.00", "OFFSETX=-12.50"},
@@ -98,6 +108,9 @@ TEST_F(SetFilesTest, LinesOfKeywordsTheFormDoesNotShowAreKeptAfterIt) {
   // the form's 29 lines, and comments and OUTPUT still go.
   EXPECT_EQ(withLine("PEN1=1", "PEN1=2") + "full=1\r\n",
             roundTrip("# the full language\r\nfull=1\r\nPEN1=2\r\nOUTPUT=x\r\n"));
+  // The sheet's keywords likewise, in their order.
+  EXPECT_EQ(withLine("PEN1=1", "PEN1=1") + "paper=a4l\r\nMARGIN=8\r\nFIT=1\r\nTILE=1\r\n",
+            roundTrip("paper=a4l\r\nMARGIN=8\r\nFIT=1\r\nTILE=1\r\n"));
   // From the base file too, and saved again as itself.
   dir.write("qorda.cfg", "FULL=1\nPRINTER=1\n");
   ASSERT_TRUE(loadSet(sets, 6));
@@ -138,7 +151,9 @@ TEST_F(SetFilesTest, ASetWithoutAFileComesFromTheBaseFile) {
 TEST_F(SetFilesTest, NeitherFileIsAFailureThatTouchesNothing) {
   EXPECT_FALSE(loadSet(sets, 3));
   EXPECT_FALSE(dir.exists("qorda.003"));
-  EXPECT_STREQ("QORDA.CFG file not found.", kNoBaseFileMessage);
+  // Named as the print program names it, with where it comes from.
+  EXPECT_EQ("/opt/q/qorda.cfg not found. make sample or the package installs it.",
+            noBaseFileMessage("/opt/q/"));
 }
 
 TEST_F(SetFilesTest, DeleteErasesOnlyAnExistingFile) {
@@ -153,6 +168,29 @@ TEST_F(SetFilesTest, LongLinesAreCutAt255) {
   std::string line = "MAG=" + std::string(249, '0') + "50" + "0";
   ASSERT_EQ(256u, line.size());
   EXPECT_EQ(withLine("MAG=100.00", "MAG=50.00"), roundTrip(line + "\r\n"));
+}
+
+// A write that fails part way (a file size limit, as a full disk would):
+// the old set file stays whole and the menu has the line to show.
+TEST_F(SetFilesTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  dir.write("qorda.003", "PRINTER=2\r\n");
+  struct rlimit saved;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  auto* savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+  bool saved3 = saveSet(sets, 3);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedHandler);
+
+  EXPECT_FALSE(saved3);
+  EXPECT_EQ("PRINTER=2\r\n", dir.read("qorda.003"));
+  EXPECT_EQ(programName() + ": " + dir.path + "/qorda.003 not saved (File too large, error 27); " +
+                "the old file is kept.",
+            sets.saveFailure);
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path),
+                             std::filesystem::directory_iterator()));
 }
 
 }  // namespace

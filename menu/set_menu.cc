@@ -16,6 +16,8 @@ namespace {
 constexpr size_t kMaxTitle = 255;
 constexpr size_t kMaxPlotFiles = 255;
 constexpr int kPromptRow = 24;
+// The row between the titles and the prompt: a failed save's line.
+constexpr int kNoteRow = 23;
 
 enum class Transfer { kMove, kCopy };
 
@@ -35,6 +37,14 @@ class SetMenu {
     gotoXY(screen_, 1, kPromptRow);
     writeText(screen_, text);
     clearToEndOfLine(screen_);
+  }
+  // The line of a save that failed, shown once.
+  void showSaveFailure() {
+    if (sets_.saveFailure.empty()) return;
+    gotoXY(screen_, 1, kNoteRow);
+    writeText(screen_, visibleText(sets_.saveFailure));
+    clearToEndOfLine(screen_);
+    sets_.saveFailure.clear();
   }
   IntegerField& number(int k) { return *numbers_[static_cast<size_t>(k)]; }
   TextField& title(int k) { return *titles_[static_cast<size_t>(k)]; }
@@ -73,6 +83,7 @@ bool SetMenu::run(int start) {
   }
   state_.currentSet = start;
   number(start).highlight();
+  showSaveFailure();
   prompt(kCommandPrompt);
 
   for (;;) {
@@ -88,6 +99,8 @@ bool SetMenu::run(int start) {
     } else if (k == 'M' || k == 'C') {
       // A source that cannot be loaded ends the menu where it stands.
       if (!moveOrCopySet(k == 'M' ? Transfer::kMove : Transfer::kCopy)) return false;
+      showSaveFailure();
+      prompt(kCommandPrompt);
     }
     k = screen_.key;
     if (k == kKeyEnter || k == kKeyEscape || k == ' ' || k == 'E' || k == 'Q' || k == 'R') break;
@@ -133,7 +146,12 @@ bool SetMenu::moveOrCopySet(Transfer mode) {
   // Onto itself, a move would end by erasing the set it moved.
   if (confirmed && target != source) {
     if (!loadSetOrReport(screen_, sets_, source)) return false;
-    saveSet(sets_, target);
+    // A target that could not be saved keeps its title, and a move keeps
+    // its source.
+    if (!saveSet(sets_, target)) {
+      prompt(kCommandPrompt);
+      return true;
+    }
     title(target).setText(title(source).getText());
     title(target).draw();
     if (mode == Transfer::kMove) {
@@ -150,9 +168,7 @@ bool SetMenu::moveOrCopySet(Transfer mode) {
 void SetMenu::writeTitles() {
   std::string text;
   for (int k = 0; k < kSetCount; ++k) text += title(k).getText() + "\r\n";
-  OutputFile file(titleFileName(sets_.programDir));
-  file.send(text);
-  file.close();
+  saveMenuFile(titleFileName(sets_.programDir), text, sets_.saveFailure);
 }
 
 }  // namespace

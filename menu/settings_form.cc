@@ -1,6 +1,7 @@
 #include "menu/settings_form.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/text.h"
@@ -36,7 +37,8 @@ class Form {
     field->draw();
     fields_.push_back(std::move(field));
   }
-  void editField(int i, uint8_t initialCommand);
+  // Edits field i from its own text, or from `from` when given.
+  void editField(int i, uint8_t initialCommand, std::optional<std::string> from = std::nullopt);
   void moveTo(int i);
   void writeBack();
 
@@ -50,9 +52,19 @@ void Form::run(int n, const std::string& chosenTitle) {
   const MenuSettings& s = sets_.settings;
   showTitle(screen_);
   writeText(screen_, "    CFG file No." + std::to_string(n) + "\r\n");
-  writeText(screen_, chosenTitle + "\r\n");
-  writeText(screen_, "\r\n");
-  for (const char* line : kLabelLines) writeText(screen_, std::string(line) + "\r\n");
+  // A title wider than the screen would wrap onto the rows below and push
+  // the labels away from their fields: it is cut at the screen's edge,
+  // and every row is placed.
+  std::string title = visibleText(chosenTitle);
+  if (title.size() > static_cast<size_t>(kScreenColumns)) {
+    title = alignedText(title, kScreenColumns, Alignment::kLeft);
+  }
+  gotoXY(screen_, 1, 2);
+  writeText(screen_, title);
+  for (int i = 0; i < 8; ++i) {
+    gotoXY(screen_, 1, 4 + i);
+    writeText(screen_, kLabelLines[i]);
+  }
 
   for (int i = 0; i < 8; ++i) {
     add<IntegerField>(8, 4 + i, 3, std::to_string(s.PenWidthTable[static_cast<size_t>(i)] + 1));
@@ -76,8 +88,12 @@ void Form::run(int n, const std::string& chosenTitle) {
     uint8_t k = screen_.key;
     if (startsEdit(k)) {
       sets_.setChanged = true;
-      fields_[static_cast<size_t>(current_)]->setText(std::string(1, static_cast<char>(k)));
-      editField(current_, kKeyRight);
+      // The typed character starts a new value; the edit goes on from the
+      // text as typed, so that what is typed is what is stored (1, ".", 2
+      // is 1.2, not 1.2 in front of the ".000" of 1).
+      std::string typed(1, static_cast<char>(k));
+      fields_[static_cast<size_t>(current_)]->setText(typed);
+      editField(current_, kKeyRight, typed);
     } else if (k == kKeyTab || k == kKeyEnter) {
       editField(current_, 0);
     } else if (k == kKeyUp) {
@@ -96,11 +112,11 @@ void Form::run(int n, const std::string& chosenTitle) {
   fields_.clear();
 }
 
-void Form::editField(int i, uint8_t initialCommand) {
+void Form::editField(int i, uint8_t initialCommand, std::optional<std::string> from) {
   InputField& field = *fields_[static_cast<size_t>(i)];
   screen_.key = initialCommand;
   field.unhighlight();
-  field.edit();
+  field.edit(from);
   if (field.hasChanged()) sets_.setChanged = true;
   field.highlight();
   // The key that ended the edit is not acted on.
@@ -135,7 +151,7 @@ void Form::writeBack() {
 
 bool loadSetOrReport(MenuScreen& screen, SetFiles& sets, int n) {
   if (loadSet(sets, n)) return true;
-  writeText(screen, std::string(kNoBaseFileMessage) + "\r\n");
+  writeText(screen, noBaseFileMessage(sets.programDir) + "\r\n");
   return false;
 }
 

@@ -13,7 +13,7 @@ namespace qorda {
 
 constexpr int kFormFields = 24;
 
-// loadSet; false, after "QORDA.CFG file not found.", when neither the set
+// loadSet; false, after noBaseFileMessage, when neither the set
 // nor the base file exists: the menu then ends (exit status 0).
 bool loadSetOrReport(MenuScreen& screen, SetFiles& sets, int n);
 

@@ -6,6 +6,7 @@
 #include "common/host_error.h"
 #include "common/shift_jis.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -96,20 +97,26 @@ FoundProgram findWithExtension(const std::string& name) {
   if (isExecutableFile(name)) return {name, ProgramKind::kDirect};
   std::string script = forceExtension(name, "sh");
   if (isRegularFile(script)) return {script, ProgramKind::kScript};
+  if (pathExists(name)) return {name, ProgramKind::kNotExecutable};
   return {};
 }
 
 FoundProgram findProgram(const std::string& name, std::string_view pathList) {
   FoundProgram found = findWithExtension(name);
-  if (found.kind != ProgramKind::kNotFound) return found;
+  auto runnable = [](const FoundProgram& f) {
+    return f.kind == ProgramKind::kDirect || f.kind == ProgramKind::kScript;
+  };
+  if (runnable(found)) return found;
   if (lastSeparator(name) != std::string_view::npos) return found;
   size_t position = 0;
   for (;;) {
     std::string d = nextPathElement(pathList, position);
     // An empty element ends the search.
     if (d.empty()) break;
-    found = findWithExtension(joinPath(d, name));
-    if (found.kind != ProgramKind::kNotFound) break;
+    FoundProgram there = findWithExtension(joinPath(d, name));
+    if (runnable(there)) return there;
+    // The first that cannot be started is what is reported if none can.
+    if (found.kind == ProgramKind::kNotFound) found = there;
   }
   return found;
 }
@@ -133,6 +140,7 @@ StartPlan planStart(const std::string& name, std::string_view arguments, std::st
       plan.args.push_back(interpreter);
       plan.args.push_back(plan.found.path);
       break;
+    case ProgramKind::kNotExecutable:
     case ProgramKind::kNotFound:
       return plan;
   }
@@ -149,6 +157,10 @@ std::string missingProgramMessage(std::string_view name) {
   return std::string(name) + ": not found";
 }
 
+std::string notExecutableMessage(std::string_view name) {
+  return std::string(name) + ": not executable";
+}
+
 int startPrintProgram(const std::string& name, const std::string& arguments,
                       const Environment& env) {
   std::string interpreter = env.comspec.empty() ? "/bin/sh" : env.comspec;
@@ -157,6 +169,10 @@ int startPrintProgram(const std::string& name, const std::string& arguments,
   if (plan.found.kind == ProgramKind::kNotFound) {
     writeError(missingProgramMessage(name));
     return kExitNotFound;
+  }
+  if (plan.found.kind == ProgramKind::kNotExecutable) {
+    writeError(notExecutableMessage(plan.found.path));
+    return kExitNotExecutable;
   }
   if (!plan.dropped.empty()) writeError(cutWarning(plan.dropped));
   int error = replaceProcess(plan.program, plan.args);

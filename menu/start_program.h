@@ -18,8 +18,9 @@ namespace qorda {
 constexpr size_t kMaxTail = 126;
 
 enum class ProgramKind {
-  kDirect,  // an executable file, started as it is
-  kScript,  // name.sh, started through the command interpreter
+  kDirect,         // an executable file, started as it is
+  kScript,         // name.sh, started through the command interpreter
+  kNotExecutable,  // something is there under the name, but no program to run
   kNotFound,
 };
 
@@ -43,7 +44,8 @@ std::string joinPath(std::string_view d, std::string_view name);
 std::string nextPathElement(std::string_view list, size_t& position);
 
 // The bare name when it is an executable file, else name.sh when that is a
-// file.
+// file, else the bare name as kNotExecutable when anything is there (a file
+// without execute permission, a folder).
 FoundProgram findWithExtension(const std::string& name);
 
 // findWithExtension on the name, then, for a name without a directory, in
@@ -66,12 +68,14 @@ StartPlan planStart(const std::string& name, std::string_view arguments, std::st
 // The warning line for a cut tail, and the line for a missing program.
 std::string cutWarning(std::string_view dropped);
 std::string missingProgramMessage(std::string_view name);
+std::string notExecutableMessage(std::string_view name);
 
 // Finds the program `name` (PATH and COMSPEC from the environment; /bin/sh
 // when COMSPEC is not set), warns about a cut tail, restores the terminal
-// and replaces the process with it.  Returns only when nothing was found:
-// "<name>: not found" is written and the exit status 127 returned.  A
-// failed start throws HostError.
+// and replaces the process with it.  Returns only when there is nothing to
+// start: "<name>: not found" (exit status 127) or "<name>: not executable"
+// (126) is written and the status returned.  A failed start throws
+// HostError.
 int startPrintProgram(const std::string& name, const std::string& arguments,
                       const Environment& env);
 

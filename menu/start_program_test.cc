@@ -115,6 +115,28 @@ TEST_F(ProgramSearchTest, TheTailIsCutTo126Characters) {
   EXPECT_EQ("/x/qorda: not found", missingProgramMessage("/x/qorda"));
 }
 
+TEST_F(ProgramSearchTest, SomethingThatCannotBeStartedIsNotExecutable) {
+  file("qorda", false);
+  std::filesystem::create_directory(dir.file("bin"));
+  std::filesystem::create_directory(dir.file("bin/qorda"));
+  for (const std::string& name : {dir.file("qorda"), dir.file("bin/qorda")}) {
+    SCOPED_TRACE(name);
+    StartPlan plan = planStart(name, "=qorda.002 a", "", "/bin/sh");
+    EXPECT_EQ(ProgramKind::kNotExecutable, plan.found.kind);
+    EXPECT_EQ(name, plan.found.path);
+    EXPECT_TRUE(plan.args.empty());
+  }
+  // Along PATH, a later program that runs wins over an earlier one that
+  // cannot; without one, the first is reported.
+  std::filesystem::create_directory(dir.file("d"));
+  file("d/qorda", true);
+  EXPECT_EQ(dir.file("d/qorda"), findProgram("qorda", dir.file("bin") + ":" + dir.file("d")).path);
+  FoundProgram found = findProgram("qorda", dir.file("bin") + ":" + dir.path);
+  EXPECT_EQ(ProgramKind::kNotExecutable, found.kind);
+  EXPECT_EQ(dir.file("bin/qorda"), found.path);
+  EXPECT_EQ("/x/qorda: not executable", notExecutableMessage("/x/qorda"));
+}
+
 TEST_F(ProgramSearchTest, NothingFound) {
   StartPlan plan = planStart(dir.file("qorda"), "=qorda.002 a", "", "/bin/sh");
   EXPECT_EQ(ProgramKind::kNotFound, plan.found.kind);

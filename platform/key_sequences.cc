@@ -122,7 +122,12 @@ void MenuKeys::translate(int byte) {
 }
 
 void MenuKeys::escapeSequence() {
-  int next = raw_.pollFor(kSequenceMillis);
+  // A byte there at once came with the ESC, as the terminal sends Alt with
+  // a key; the sequence time is for the bytes of a cursor key that a slow
+  // line splits.
+  int next = raw_.pollFor(0);
+  bool together = next >= 0;
+  if (!together) next = raw_.pollFor(kSequenceMillis);
   if (next < 0) {
     queue_.push_back(kEscape);
     return;
@@ -147,7 +152,13 @@ void MenuKeys::escapeSequence() {
     queueExtended(b < 0 ? kCodeUnknown : ss3Code(b));
     return;
   }
-  // ESC and a plain key typed quickly (or Alt with a key): both keys.
+  // Alt with a printable key: no Alt binding exists, so it is the key
+  // alone.  Anything else (a second ESC, Enter, a control key, a key typed
+  // after ESC) comes after the ESC key itself.
+  if (together && next >= 0x20 && next <= 0x7E) {
+    queue_.push_back(next);
+    return;
+  }
   queue_.push_back(kEscape);
   translate(next);
 }

@@ -85,7 +85,19 @@ TEST(KeySequencesTest, TerminalSequencesBecomeDosKeys) {
        "a\xf0\x9f\x98\x80"
        "b",
        "ab"},
-      {"ESC and a key typed together", "\x1bx", "\x1bx"},
+      // Alt with a key (or ESC and a key within one key's time): the key
+      // alone, as no Alt binding exists; it must not cancel an edit.
+      {"Alt+letter is the letter", "\x1bx", "x"},
+      {"Alt+digit and Alt+blank",
+       "\x1b"
+       "5\x1b ",
+       "5 "},
+      {"ESC, then Alt+a",
+       "\x1b\x1b"
+       "a.",
+       "\x1b"
+       "a."},
+      {"ESC and Enter are both keys", "\x1b\r.", "\x1b\r."},
   };
   for (const Case& c : cases) EXPECT_EQ(c.read, translate(c.sent)) << c.comment;
 }
@@ -102,6 +114,16 @@ TEST(KeySequencesTest, ALoneEscIsTheEscKey) {
   EXPECT_EQ(0x1b, keys.wait());
   EXPECT_EQ('[', keys.wait());
   EXPECT_EQ('A', keys.wait());
+}
+
+TEST(KeySequencesTest, AKeyTypedAfterEscIsAKeyOfItsOwn) {
+  // Within the sequence time, but not with the ESC: ESC, then the key.
+  TimedScript script;
+  script.type("\x1b");
+  script.type("q", 10);
+  MenuKeys keys(script, true);
+  EXPECT_EQ(0x1b, keys.wait());
+  EXPECT_EQ('q', keys.wait());
 }
 
 TEST(KeySequencesTest, PollReportsNoKeyAndTheEndReadsAsEsc) {

@@ -24,6 +24,12 @@ class MenuTerminal : public TextOutput {
   void write(std::string_view bytes) override;
   void writeSystemText(std::string_view sjis) override { write(sjis); }
 
+  // The terminal's size in cells; false when it is unknown (no terminal,
+  // or one that reports 0 x 0).
+  bool windowSize(int& columns, int& rows) const;
+  // The terminal changed its size since the last call (SIGWINCH).
+  static bool takeResize();
+
  private:
   int fd_ = 1;
   bool ownFd_ = false;

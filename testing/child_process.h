@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,6 +47,9 @@ struct ChildOptions {
   bool searchPath = false;        // find the program along PATH
   ChildTerminal terminal = ChildTerminal::kNone;
   ChildErrors errors = ChildErrors::kPipe;
+  // The pseudo-terminal's size in cells; 0 leaves it unknown (0 x 0).
+  int columns = 0;
+  int rows = 0;
 };
 
 // Every child runs in a session of its own, so no test reaches the
@@ -68,6 +72,7 @@ class ChildProcess {
       // Kept open here so the terminal's mode can be read after the end.
       slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
       tcgetattr(slave_, &modeAtStart_);
+      if (options.columns > 0 && options.rows > 0) resize(options.columns, options.rows);
     }
     if (options.terminal != ChildTerminal::kScreen && pipe(outPipe) != 0) return;
     if (options.errors == ChildErrors::kPipe && options.terminal != ChildTerminal::kScreen &&
@@ -191,6 +196,15 @@ class ChildProcess {
     while (pump(0)) {
     }
     return status_;
+  }
+
+  // Gives the pseudo-terminal a new size; the program on it gets SIGWINCH.
+  bool resize(int columns, int rows) {
+    if (master_ < 0) return false;
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    return ioctl(master_, TIOCSWINSZ, &size) == 0;
   }
 
   void signal(int sig) {

@@ -19,7 +19,9 @@ class ScreenModel {
         attrs_(static_cast<size_t>(rows), std::vector<std::string>(static_cast<size_t>(columns))) {}
 
   // Interprets ESC [ row ; col H, ESC [2J, ESC [0K, ESC [ ... m, CR and LF;
-  // every other byte is put at the cursor, which moves one cell right.
+  // every other byte is put at the cursor, which moves one cell right (a
+  // byte past the last column wraps to the next row; LF on the last row
+  // scrolls).
   void feed(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       char c = bytes[i];
@@ -34,8 +36,14 @@ class ScreenModel {
       } else if (c == '\r') {
         column = 1;
       } else if (c == '\n') {
-        if (row < rows_) ++row;
+        newLine();
       } else {
+        // A character past the last column goes to the start of the next
+        // row, as a terminal wraps.
+        if (column > columns_) {
+          column = 1;
+          newLine();
+        }
         if (row >= 1 && row <= rows_ && column >= 1 && column <= columns_) {
           cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = c;
           attrs_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = attribute_;
@@ -81,6 +89,18 @@ class ScreenModel {
     } else if (final == 'm') {
       attribute_ = params;
     }
+  }
+
+  // Down one row; on the last row the screen scrolls up.
+  void newLine() {
+    if (row < rows_) {
+      ++row;
+      return;
+    }
+    cells_.erase(cells_.begin());
+    cells_.push_back(std::string(static_cast<size_t>(columns_), ' '));
+    attrs_.erase(attrs_.begin());
+    attrs_.push_back(std::vector<std::string>(static_cast<size_t>(columns_)));
   }
 
   int rows_;

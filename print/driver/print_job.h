@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "print/driver/run_state.h"
+#include "print/driver/sheets.h"
 #include "print/driver/store_report.h"
 #include "print/interp/command_loop.h"
 #include "print/interp/commands.h"
@@ -56,6 +57,11 @@ struct PrintJob {
   Keyboard keyboard;
   Clock& clock;  // the time of day and the elapsed time of each file
   RunSettings settings;
+  // The settings as the file and the options gave them, nothing derived
+  // (FIT derives its own from these), and as derived for the run (each
+  // file starts from these).
+  RunSettings givenSettings;
+  RunSettings userSettings;
   RunState run;
   BandState bands;
   PlotterState plotter;
@@ -94,6 +100,13 @@ struct PrintJob {
   // Threads that draw the bands ahead of the one being sent; 1 draws each
   // band on the band loop's own thread, as it is sent.
   int renderThreads = renderThreadsFromEnvironment(environment);
+
+  // The sheet of PAPER; while a sheet is printed, each band is cut to its
+  // printable area (a copy, so drawn bands stay as drawn) and the filled
+  // areas are kept for the sheets beside it.
+  SheetLayout sheet;
+  bool cutToSheet = false;
+  std::unique_ptr<BandBuffer> sheetBand = std::make_unique<BandBuffer>();
 
   std::string programDir;  // where the settings file is looked for
   // Main's console, moved to standard error when the printer stream goes

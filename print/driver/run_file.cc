@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
+#include "print/driver/sheets.h"
 #include "print/driver/store_report.h"
 #include "print/interp/full/dot_sink.h"
 #include "print/interp/full/full_commands.h"
@@ -59,7 +60,13 @@ bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std
     showStatus(job.console, name, job.store.unitCount, job.bands.currentBand + 1, page.lastBand + 1,
                job.bands.pendingUnits, job.printer.get());
   }
-  for (BandSink* sink : job.sinks) sink->band(band, job.bands);
+  const BandBuffer* out = &band;
+  if (job.cutToSheet) {
+    *job.sheetBand = band;
+    cutBandToSheet(*job.sheetBand, job.bands, job.sheet);
+    out = job.sheetBand.get();
+  }
+  for (BandSink* sink : job.sinks) sink->band(*out, job.bands);
   // Each band reaches the file as it is sent, so an interrupted run keeps
   // every band before the one in hand.
   if (job.outputFile) job.outputFile->flush();
@@ -77,8 +84,14 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
     ClearBand(*job.band);
     RenderBand(raster);
     if (job.areas.areaCount() > 0) {
-      FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
-                      std::min<int>(bands.ColumnHigh, settings.maxDot - 1));
+      const int high = std::min<int>(bands.ColumnHigh, settings.maxDot - 1);
+      // The sheets beside this one need the areas again.
+      if (job.cutToSheet) {
+        FillAreasInBandKeeping(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow,
+                               high);
+      } else {
+        FillAreasInBand(job.areas, *job.band, bands.FirstRow, bands.LastRow, bands.ColumnLow, high);
+      }
     }
     if (!sendBand(job, *job.band, page, name)) return false;
   }
@@ -131,6 +144,122 @@ std::string cutLine() {
          ": the drawing reaches further.\n";
 }
 
+// The settings of the run again, for the next file.
+void restoreSettings(PrintJob& job) {
+  job.settings = job.userSettings;
+  updateQuadrant(job.settings, job.plotter);
+}
+
+// The given settings with these keyword lines after them, derived.
+void settingsWith(PrintJob& job, const std::vector<std::string>& lines) {
+  job.settings = job.givenSettings;
+  for (const std::string& line : lines) applyKeywordLine(job.settings, line);
+  completeSettings(job.settings);
+  updateQuadrant(job.settings, job.plotter);
+}
+
+// The most a pen of the settings reaches beside its line.
+int largestPenReach(const RunSettings& settings) {
+  int shape = 0;
+  for (uint8_t s : settings.PenWidthTable) shape = std::max<int>(shape, s);
+  return (shape + 1) / 2;
+}
+
+// The page's drawing over the sheets of the layout, each a page of its own
+// (its own numbered output file, or after a page eject).  The drawing
+// reaches rows 0..lastRow and columns 0..lastColumn of the page, which may
+// draw columns columnLow..columnHigh.  The output file of the first sheet
+// is open.  False when the run cannot go on.
+bool printSheets(PrintJob& job, int32_t lastRow, int32_t lastColumn, int columnLow, int columnHigh,
+                 const std::string& name, std::string& notes) {
+  const SheetLayout& layout = job.sheet;
+  BandState& bands = job.bands;
+  const RunSettings& settings = job.settings;
+  int along = 0, across = 0;
+  const std::vector<SheetPlace> places = sheetsOfPage(layout, lastRow, lastColumn, along, across);
+  int32_t movedRows = 0, movedColumns = 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const SheetPlace& place = places[i];
+    if (i > 0) {
+      closeOutputFile(job);
+      if (!openOutputFile(job)) {
+        job.somethingMissing = true;
+        return false;
+      }
+    }
+    // The sheet's part of the page moves to its printable corner.
+    const int32_t rows = layout.margin - place.originRow;
+    const int32_t columns = layout.margin - place.originColumn;
+    moveUnits(job.store, rows - movedRows, columns - movedColumns, settings.bandHeight,
+              settings.adjustX);
+    if (job.areas.areaCount() > 0) job.areas.move(rows - movedRows, columns - movedColumns);
+    movedRows = rows;
+    movedColumns = columns;
+    bands.ColumnLow = static_cast<int16_t>(std::clamp(columnLow + columns, 0, 32767));
+    bands.ColumnHigh = static_cast<int16_t>(
+        std::clamp(columnHigh + columns, 0, std::min<int>(settings.maxDot, 32767)));
+    int32_t end = std::min<int32_t>(layout.margin + layout.printRows - 1, lastRow + rows);
+    if (layout.markLength > 0) end = layout.margin + layout.printRows - 1 + layout.markLength;
+    bands.maxUnitRow = static_cast<uint16_t>(std::clamp<int32_t>(end, 0, 32767));
+    Page sheet{job.run.fileName,
+               std::min((bands.maxUnitRow + kPenReach) / settings.bandHeight, kBandCount - 1),
+               bands.maxUnitRow};
+    sheet.anotherPageFollows = i + 1 < places.size();
+    const std::string sheetName =
+        places.size() > 1 ? name + " " + std::to_string(i + 1) + "/" + std::to_string(places.size())
+                          : name;
+    job.cutToSheet = true;
+    const bool completed = printBands(job, sheet, sheetName, notes);
+    job.cutToSheet = false;
+    if (!completed) return false;
+    if (places.size() > 1) notes += sheetLine(job.run.fileName, place, i, places.size());
+  }
+  return true;
+}
+
+// FIT: a first reading measures the drawing at the given magnification and
+// without offsets; the settings that fit it to the sheet are derived from
+// the given ones with their keyword lines, which the file's lines state;
+// the plot is open again for the second reading.  False (with the line
+// that says so) when the plot cannot be opened again.
+bool fitPlot(PrintJob& job, CommandTable& commands, const std::string& path, std::string& notes) {
+  settingsWith(job, {"OFFSETX=0", "OFFSETY=0"});
+  readPlot(job, commands);
+  job.reader.close();
+  const RunSettings measured = job.settings;
+  DotBox box;
+  FitChoice fit;
+  if (storedExtent(job.store, measured.adjustX, measured.adjustY, box)) {
+    // A quarter turn takes plotter (x, y) to (windowY2 - y, x).  A window
+    // the plot did not set is the print line's width at any magnification,
+    // so its edge stays where it is in dots.
+    const double k = measured.dotsPerUnit;
+    const double toX = k * measured.adjustX, toY = k * measured.adjustY;
+    const bool lineWide = job.plotter.windowY2 == measured.maxDot / k;
+    const double y2 = job.plotter.windowY2 * toX;
+    DotBox turned{-box.columnHigh / toY * toX, -box.columnLow / toY * toX, box.rowLow / toX * toY,
+                  box.rowHigh / toX * toY};
+    if (lineWide) {
+      turned.fixedRows = y2;
+    } else {
+      turned.rowLow += y2;
+      turned.rowHigh += y2;
+    }
+    fit = fitDrawing(measured, job.sheet, box, turned, largestPenReach(measured), false);
+  }
+  notes += fitLine(job.run.fileName, measured, fit);
+  if (fit.fitted) {
+    settingsWith(job, fit.lines);
+  } else {
+    restoreSettings(job);
+  }
+  if (!openPlot(job, path)) {
+    job.console.write("\r" + path + " cannot be opened.\n");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int lastBandIndex(const RunSettings& settings, const PlotterState& plotter, uint16_t maxUnitRow) {
@@ -178,12 +307,39 @@ void runFile(PrintJob& job) {
   job.run.startSeconds = job.clock.secondsOfDay();
   job.run.startMonotonic = job.clock.monotonicSeconds();
   LanguageUse use(*job.commands);
+  std::string notes;
+  if (job.settings.fit) {
+    if (!fitPlot(job, use, path, notes)) {
+      restoreSettings(job);
+      closeOutputFile(job);
+      job.somethingMissing = true;
+      return;
+    }
+  }
   readPlot(job, use);
   job.reader.close();
   const PageGeometry geometry = pageGeometry(job);
-  const Page page{job.run.fileName, geometry.lastBand, job.bands.maxUnitRow};
-  std::string notes;
-  if (!printBands(job, page, job.run.fileName, notes)) {
+  bool completed;
+  if (job.sheet.active) {
+    DotBox drawn;
+    const int reach = largestPenReach(job.settings);
+    int32_t lastRow = -1, lastColumn = -1;
+    if (storedExtent(job.store, job.settings.adjustX, job.settings.adjustY, drawn)) {
+      const int32_t pageEnd = std::min<int32_t>(
+          (geometry.lastBand + 1) * job.settings.bandHeight - 1, job.bands.maxUnitRow + kPenReach);
+      lastRow = std::min<int32_t>(pageEnd, static_cast<int32_t>(drawn.rowHigh) + reach);
+      lastColumn =
+          std::min<int32_t>(job.bands.ColumnHigh, static_cast<int32_t>(drawn.columnHigh) + reach);
+    }
+    completed = printSheets(job, lastRow, lastColumn, job.bands.ColumnLow, job.bands.ColumnHigh,
+                            job.run.fileName, notes);
+  } else {
+    const Page page{job.run.fileName, geometry.lastBand, job.bands.maxUnitRow};
+    completed = printBands(job, page, job.run.fileName, notes);
+  }
+  restoreSettings(job);
+  if (!completed) {
+    writeNote(job.console, notes);
     closeOutputFile(job);
     return;
   }
@@ -205,7 +361,7 @@ bool openOutputFile(PrintJob& job) {
     return true;
   }
   std::string path;
-  if (!findFreeNumberedName(base, job.run.outputCounter, path)) {
+  if (!claimFreeNumberedName(base, job.run.outputCounter, path)) {
     job.console.write(noFreeNameLine(base, "output file"));
     return false;
   }
@@ -307,8 +463,8 @@ std::string pageName(const std::string& fileName, size_t page, size_t pages) {
 // One page of the full language: its own numbered output file, the
 // drawing placed on it, the bands.  False when it cannot go on (a stop, or
 // no free output name).
-bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, size_t pages,
-                  std::string& notes) {
+bool sendFullPage(PrintJob& job, const PagePlacement& placement, const PageExtent& extent,
+                  size_t page, size_t pages, std::string& notes) {
   RunState& run = job.run;
   BandState& bands = job.bands;
   RunSettings& settings = job.settings;
@@ -325,6 +481,18 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
   bands.ColumnHigh = static_cast<int16_t>(std::min<int>(settings.maxDot, 32767));
   bands.maxUnitRow = static_cast<uint16_t>(std::max(placement.lastRow, 0));
 
+  if (job.sheet.active) {
+    int32_t lastColumn = -1;
+    if (extent.drawn) {
+      lastColumn = static_cast<int32_t>(
+          std::min(std::floor(extent.columnHigh + placement.columnShift), 32767.0));
+    }
+    const bool completed =
+        printSheets(job, placement.lastRow, lastColumn, 0, bands.ColumnHigh, name, notes);
+    closeOutputFile(job);
+    return completed;
+  }
+
   int last = std::max(placement.lastRow, 0) / settings.bandHeight;
   const bool cut = last >= kBandCount;
   if (cut) last = kBandCount - 1;
@@ -332,6 +500,12 @@ bool sendFullPage(PrintJob& job, const PagePlacement& placement, size_t page, si
   sheet.anotherPageFollows = page + 1 < pages;
   const bool completed = printBands(job, sheet, name, notes);
   if (completed && cut) notes += cutLine();
+  // The page is as wide as the drawing, but the print line is not.
+  if (completed && placement.lastColumn >= settings.maxDot) {
+    notes += name + ": the drawing is " + std::to_string(placement.lastColumn + 1) +
+             " dots wide, the print line " + std::to_string(settings.maxDot) +
+             ": the rest is cut.\n";
+  }
   closeOutputFile(job);
   return completed;
 }
@@ -365,20 +539,63 @@ void runFullFile(PrintJob& job) {
   FullCommands commands(settings, job.scanner, extents);
   CommandLoop loop{job.reader, job.scanner, commands, store, console, job.keyboard};
   std::vector<PageExtent> pages;
-  for (bool fromStart = true;; fromStart = false) {
-    const FullLoopEnd end = interpretFullPlot(loop, commands, fromStart);
-    if (end == FullLoopEnd::kStopped) {
-      job.reader.close();
-      console.write("\r");
+  auto readExtents = [&] {
+    pages.clear();
+    for (bool fromStart = true;; fromStart = false) {
+      const FullLoopEnd end = interpretFullPlot(loop, commands, fromStart);
+      if (end == FullLoopEnd::kStopped) {
+        job.reader.close();
+        console.write("\r");
+        return false;
+      }
+      pages.push_back(extents.extent);
+      extents.extent = PageExtent{};
+      if (end == FullLoopEnd::kFileEnd) break;
+    }
+    // What follows the last page end, when nothing is drawn there, is no
+    // page.
+    if (pages.size() > 1 && !pages.back().drawn) pages.pop_back();
+    job.reader.close();
+    return true;
+  };
+  std::string notes;
+  if (settings.fit) {
+    // The pages measured without offsets fix the fit; the extents are read
+    // again at the fitted scale, so the pages lie exactly where the fit's
+    // settings typed by hand put them.
+    settingsWith(job, {"OFFSETX=0", "OFFSETY=0"});
+    if (!readExtents()) {
+      restoreSettings(job);
       return;
     }
-    pages.push_back(extents.extent);
-    extents.extent = PageExtent{};
-    if (end == FullLoopEnd::kFileEnd) break;
+    DotBox box;
+    bool drawn = false;
+    for (const PageExtent& e : pages) {
+      if (!e.drawn) continue;
+      box.rowHigh = std::max(box.rowHigh, e.rowHigh - e.rowLow);
+      box.columnHigh = std::max(box.columnHigh, e.columnHigh - e.columnLow);
+      drawn = true;
+    }
+    const DotBox turned{0, box.columnHigh, 0, box.rowHigh};
+    FitChoice fit;
+    if (drawn) fit = fitDrawing(settings, job.sheet, box, turned, 0, true);
+    notes += fitLine(run.fileName, settings, fit);
+    if (fit.fitted) {
+      settingsWith(job, fit.lines);
+    } else {
+      restoreSettings(job);
+    }
+    if (!job.reader.open(path)) {
+      console.write("\r" + path + " cannot be opened.\n");
+      job.somethingMissing = true;
+      restoreSettings(job);
+      return;
+    }
   }
-  // What follows the last page end, when nothing is drawn there, is no page.
-  if (pages.size() > 1 && !pages.back().drawn) pages.pop_back();
-  job.reader.close();
+  if (!readExtents()) {
+    restoreSettings(job);
+    return;
+  }
 
   // The second reading files and prints one page at a time.
   if (!job.reader.open(path)) {
@@ -389,7 +606,6 @@ void runFullFile(PrintJob& job) {
   StoreSink units(settings, store, job.bands, job.areas);
   commands.setSink(units);
   int64_t totalUnits = 0;
-  std::string notes;
   bool completed = true;
   for (size_t page = 0; page < pages.size() && completed; ++page) {
     resetBandHeads(store);
@@ -405,10 +621,11 @@ void runFullFile(PrintJob& job) {
     console.write("\r");
     if (settings.dumpUnits) dumpUnits(store, job.errors);
     totalUnits += store.unitCount;
-    completed = sendFullPage(job, placement, page, pages.size(), notes);
+    completed = sendFullPage(job, placement, pages[page], page, pages.size(), notes);
     if (end == FullLoopEnd::kFileEnd) break;
   }
   job.reader.close();
+  restoreSettings(job);
   if (!completed) {
     writeNote(console, notes);
     return;
@@ -442,7 +659,10 @@ void readRunSettings(PrintJob& job, const std::vector<std::string>& args, TextOu
     if (arg.size() > 1 && arg[0] == '-' && !isKeywordLine(std::string_view(arg).substr(1)))
       job.errors.write(unknownKeywordLine(arg));
   }
-  readSettings(job.settings, args, job.programDir, messages ? *messages : job.console);
+  gatherSettings(job.settings, args, job.programDir, messages ? *messages : job.console);
+  job.givenSettings = job.settings;
+  completeSettings(job.settings);
+  job.userSettings = job.settings;
   if (job.settings.printerNo > 0) job.printerDef = printerInForce(job.settings.printerNo);
   updateQuadrant(job.settings, job.plotter);
   job.areas.setBandHeight(job.settings.bandHeight);
@@ -490,6 +710,12 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   if (job.settings.outputName == "-" && job.movableConsole) job.movableConsole->moveTo(2);
   console.write(banner + held.text);
   job.keyboard.stopFlag = false;
+  // A sheet that cannot be printed stops the program before any file.
+  const std::string sheetError = sheetLayout(job.settings, job.sheet);
+  if (!sheetError.empty()) {
+    job.errors.write(sheetError);
+    return kExitFailure;
+  }
 
   // The band buffer and the store are reserved once for the whole run.
   openStore(job.store, &job.ems, job.settings.useEms, console);
@@ -524,7 +750,9 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
       job.somethingMissing = true;
       continue;
     }
+    // The files left out are a failure of the run, as a missing one is.
     if (list.droppedNames > 0) {
+      job.somethingMissing = true;
       console.write(spec + ": only the first " + std::to_string(kMaxInputNames) + " of " +
                     std::to_string(list.names.size() + list.droppedNames) + " files are run.\n");
     }

@@ -35,6 +35,10 @@ constexpr KeywordMeaning kMeanings[] = {
     {"IMAGE", "also a numbered PNG image of each page"},
     {"DUMPUNITS", "the stored units on standard error"},
     {"FULL", "1: the full HP-GL/2 language"},
+    {"PAPER", "the sheet: A0-A5,B4,B5,LETTER,LEGAL,TABLOID,WxH[mm]; L: landscape"},
+    {"MARGIN", "[mm] blank on every side of the sheet (5 with PAPER)"},
+    {"FIT", "1: the drawing scaled to fill the sheet"},
+    {"TILE", "1: a large drawing over several sheets"},
 };
 
 // A bound of a range as the usage text writes numbers: 1200, -360, 0.5.
@@ -61,7 +65,10 @@ void completeSettings(RunSettings& s) {
     s.adjustX = def.adjustX / 10000.0;
     s.adjustY = def.adjustY / 10000.0;
     s.bandHeight = bandHeightFor(def.vSize);
-    if (s.outputName.empty() && def.toFile()) s.outputName = def.name;
+    // A file printer always writes a file: one without a name writes
+    // "printer" and its numbers.
+    if (s.outputName.empty() && def.toFile())
+      s.outputName = def.name.empty() ? "printer" : def.name;
   }
   s.dotsPerUnit = s.dotsPerInch * s.magnification / 25.4 / s.unitsPerMm;
   s.offsetX = s.offsetX * s.dotsPerInch / 25.4;
@@ -75,6 +82,12 @@ void completeSettings(RunSettings& s) {
 
 void readSettings(RunSettings& s, const std::vector<std::string>& args,
                   const std::string& programDir, TextOutput& console) {
+  gatherSettings(s, args, programDir, console);
+  completeSettings(s);
+}
+
+void gatherSettings(RunSettings& s, const std::vector<std::string>& args,
+                    const std::string& programDir, TextOutput& console) {
   std::string settingsName = "qorda.cfg";
   for (const std::string& arg : args) {
     if (!arg.empty() && arg[0] == '=') settingsName = arg.substr(1);
@@ -99,7 +112,6 @@ void readSettings(RunSettings& s, const std::vector<std::string>& args,
       s.fileSpecs.push_back(arg);
     }
   }
-  completeSettings(s);
 }
 
 std::vector<std::string> usageLines() {
@@ -136,8 +148,9 @@ std::vector<std::string> helpLines() {
     for (std::string_view n : named) listed = listed || n == k.name;
     if (listed) continue;
     named.push_back(k.name);
+    const std::string_view value = k.range ? "=n" : k.name == "PAPER" ? "=A4" : "=file";
     std::string line =
-        "      -" + std::string(k.name) + (k.indexed ? "i" : "") + (k.range ? "=n" : "=file");
+        "      -" + std::string(k.name) + (k.indexed ? "i" : "") + std::string(value);
     line += std::string(line.size() < 18 ? 18 - line.size() : 1, ' ');
     if (k.range) {
       line += "n=" + boundText(k.range->min) + std::string(kWaveDash) + boundText(k.range->max);

@@ -28,6 +28,11 @@ void applyKeywordLine(RunSettings& settings, std::string_view line);
 void readSettings(RunSettings& settings, const std::vector<std::string>& args,
                   const std::string& programDir, TextOutput& console);
 
+// The settings file and the options alone, nothing derived: what
+// readSettings does before completeSettings.
+void gatherSettings(RunSettings& settings, const std::vector<std::string>& args,
+                    const std::string& programDir, TextOutput& console);
+
 // The printer-dependent and derived values (after file and options).
 void completeSettings(RunSettings& settings);
 

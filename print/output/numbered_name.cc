@@ -1,5 +1,8 @@
 #include "print/output/numbered_name.h"
 
+#include <cerrno>
+
+#include "common/host_error.h"
 #include "common/text.h"
 #include "platform/files.h"
 
@@ -15,10 +18,12 @@ std::string numberedName(const std::string& base, int32_t counter) {
   return base.substr(0, dot) + zeroPad(counter, 3) + base.substr(dot);
 }
 
-bool findFreeNumberedName(const std::string& base, int16_t& counter, std::string& name) {
+bool claimFreeNumberedName(const std::string& base, int16_t& counter, std::string& name) {
   for (;;) {
     name = numberedName(base, counter);
-    if (!fileExists(name)) return true;
+    int error = createNewFile(name);
+    if (error == 0) return true;
+    if (error != EEXIST) throw HostError("create " + name, error);
     if (counter >= kMaxCounter) return false;
     ++counter;
   }

@@ -18,9 +18,12 @@ constexpr int16_t kMaxCounter = 32767;
 // gets it at its end, never inside a directory name.
 std::string numberedName(const std::string& base, int32_t counter);
 
-// The lowest free numbered name from `counter` on; counter is advanced to
-// it.  False when every number up to 32767 is taken.
-bool findFreeNumberedName(const std::string& base, int16_t& counter, std::string& name);
+// Claims the lowest free numbered name from `counter` on by creating it
+// empty; counter is advanced to it.  A name under which anything exists (a
+// file, a directory, a dangling link) is taken, so runs at once with the
+// same base each get a number of their own.  False when every number up to
+// 32767 is taken; a failed create for another reason throws HostError.
+bool claimFreeNumberedName(const std::string& base, int16_t& counter, std::string& name);
 
 // The line for a base whose every number is taken, e.g. "out.prn: no free
 // output file name up to out32767.prn." with `what` "output file".

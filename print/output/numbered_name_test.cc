@@ -1,7 +1,10 @@
 #include "print/output/numbered_name.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/files.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -30,14 +33,23 @@ TEST(NumberedName, FindsTheLowestFreeNumberAndGivesUpPast32767) {
   testing::TempDir dir;
   dir.write("OUT000.PRN", "");
   dir.write("OUT001.PRN", "");
+  // A dangling link and a directory are taken names too: nothing is
+  // written through the link.
+  ASSERT_EQ(0, ::symlink(dir.file("elsewhere").c_str(), dir.file("OUT002.PRN").c_str()));
+  ASSERT_EQ(0, ::mkdir(dir.file("OUT003.PRN").c_str(), 0777));
   int16_t counter = 0;
   std::string name;
-  ASSERT_TRUE(findFreeNumberedName(dir.file("OUT.PRN"), counter, name));
-  EXPECT_EQ(2, counter);
-  EXPECT_EQ(dir.file("OUT002.PRN"), name);
+  ASSERT_TRUE(claimFreeNumberedName(dir.file("OUT.PRN"), counter, name));
+  EXPECT_EQ(4, counter);
+  EXPECT_EQ(dir.file("OUT004.PRN"), name);
+  EXPECT_TRUE(pathExists(name));
+  EXPECT_FALSE(pathExists(dir.file("elsewhere")));
+  // The claimed name is taken for the next claim.
+  ASSERT_TRUE(claimFreeNumberedName(dir.file("OUT.PRN"), counter, name));
+  EXPECT_EQ(5, counter);
   dir.write("OUT32767.PRN", "");
   counter = 32767;
-  EXPECT_FALSE(findFreeNumberedName(dir.file("OUT.PRN"), counter, name));
+  EXPECT_FALSE(claimFreeNumberedName(dir.file("OUT.PRN"), counter, name));
 }
 
 TEST(NumberedName, TheLineForAFullBaseNamesTheLastNumber) {

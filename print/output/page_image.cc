@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/files.h"
 #include "print/output/numbered_name.h"
 #include "print/run/bands.h"
 
@@ -17,7 +18,7 @@ std::string PageImage::beginPage(const Page& page) {
   if (settings_.imageName.empty()) return "";
   std::string note;
   std::string path;
-  if (page.lastBand >= 0 && !findFreeNumberedName(settings_.imageName, counter_, path)) {
+  if (page.lastBand >= 0 && !claimFreeNumberedName(settings_.imageName, counter_, path)) {
     note = noFreeNameLine(settings_.imageName, "image file");
     path.clear();
   }
@@ -28,6 +29,8 @@ std::string PageImage::beginPage(const Page& page) {
   // A PNG cannot be empty.
   if (height <= 0 || width_ == 0) {
     noRowsOf_ = page.fileName;
+    // The name claimed for the page goes back: no image is made.
+    if (!path.empty()) removeFile(path);
     return note;
   }
   if (path.empty()) return note;

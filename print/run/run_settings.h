@@ -46,6 +46,14 @@ struct RunSettings {
   // FULL: 1 reads the plot files as the full HP-GL/2 language, 0 (the
   // default) with the command set of the original system.
   bool full = false;
+  // The sheet (PAPER, as upper-cased; empty: none), the blank border
+  // (MARGIN millimetres; negative: 5 with a sheet, 0 without), the drawing
+  // fitted to the sheet (FIT) or printed over several sheets (TILE).
+  std::string paperName;
+  double marginMm = -1;
+  bool fit = false;
+  bool tile = false;
+
   // With FULL=1 the interpreter draws the line types itself, dashing with
   // these (the LINEi patterns as the user gave them), and every unit it
   // stores is solid: LinePatternTable is then all solid.

@@ -80,6 +80,30 @@ void AreaStore::addArea(const std::vector<DotRing>& rings, FillRule rule, const 
   if (!area.edges.empty()) fileArea(*impl_, std::move(area));
 }
 
+void AreaStore::move(int32_t rows, int32_t columns) {
+  std::vector<StoredArea> all;
+  for (auto& list : impl_->lists) {
+    for (StoredArea& area : list) all.push_back(std::move(area));
+    list.clear();
+  }
+  impl_->count = 0;
+  impl_->maxRow = -1;
+  for (StoredArea& area : all) {
+    StoredArea moved;
+    moved.rule = area.rule;
+    moved.style = area.style;
+    moved.style.anchor.row += rows;
+    moved.style.anchor.column += columns;
+    for (AreaEdge e : area.edges) {
+      e.row0 += rows;
+      e.row1 += rows;
+      e.column0 += columns;
+      if (placeEdge(e)) moved.edges.push_back(e);
+    }
+    if (!moved.edges.empty()) fileArea(*impl_, std::move(moved));
+  }
+}
+
 size_t AreaStore::areaCount() const { return impl_->count; }
 
 int32_t AreaStore::maxRow() const { return impl_->maxRow; }

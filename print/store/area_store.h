@@ -58,6 +58,10 @@ class AreaStore {
   // of fewer than three points, and points that are not finite numbers,
   // add nothing.
   void addArea(const std::vector<DotRing>& rings, FillRule rule, const FillStyle& style);
+  // Moves every area by whole rows and columns and files it again by the
+  // first band it reaches then; an edge moved wholly above row 0 is
+  // dropped, so the pages that follow must lie further down.
+  void move(int32_t rows, int32_t columns);
   size_t areaCount() const;
   // The largest row an area reaches; -1 when there is none.
   int32_t maxRow() const;

@@ -139,4 +139,22 @@ cp "$source/samples/qorda.cfg" "$tmp/ref/"
 cmp "$tmp/received" "$tmp/ref/ref000.prn" || fail "the printer received other bytes than qorda writes"
 grep -q "PAGE: 1 1" "$tmp/log/error_log" || grep -q "PAGE" "$tmp/log/page_log" ||
   fail "no page count reported"
-echo "cups test passed: $(stat -c %s "$tmp/received") bytes through cupsd"
+bytes=$(stat -c %s "$tmp/received")
+
+# The PPD's sheet options become -PAPER=A4 and -FIT=1: the fitted page.
+: > "$tmp/received"
+lp -d qtest -o QordaPaper=A4 -o QordaFit=True "$source/samples/sample.plt" > "$tmp/lp.out" ||
+  fail "lp with the sheet options"
+job=$(sed -n 's/.*request id is \([^ ]*\).*/\1/p' "$tmp/lp.out")
+for _ in $(seq 50); do
+  state=$(lpstat -W not-completed -o qtest 2>/dev/null | grep -c "$job" || true)
+  [ "$state" = 0 ] && break
+  sleep 0.2
+done
+[ "$state" = 0 ] || fail "job $job did not complete"
+sleep 0.5
+(cd "$tmp/ref" && QORDA_DIR="$tmp/ref" "$qorda" "$source/samples/sample.plt" -PRINTER=1 \
+   -PAPER=A4 -FIT=1 -OUTPUT=fit.prn < /dev/null > /dev/null)
+[ -s "$tmp/received" ] || fail "the printer received nothing of the fitted job"
+cmp "$tmp/received" "$tmp/ref/fit000.prn" || fail "the fitted job's bytes differ from qorda's"
+echo "cups test passed: $bytes bytes through cupsd, and the fitted sheet"

@@ -135,6 +135,24 @@ TEST_F(Qordac, NewPrintersReachTheUsageTextAndTheOutput) {
   EXPECT_EQ(std::string::npos, stream.find("\x1B*'")) << "the built-in SEND is still used";
 }
 
+// A file printer whose name is empty (the fourth, which the PRINTER line
+// leaves unnamed and the empty NAME selects) still writes a file, named
+// "printer" and numbered.
+TEST_F(Qordac, AFilePrinterWithoutANameWritesAFileNamedPrinter) {
+  dir.write("QORDAC.CFG",
+            "PRINTER=ALPHA BETA GAMMA\nNAME=ALPHA\nNAME=BETA\nNAME=GAMMA\nNAME=\nFILE=1\n");
+  ASSERT_EQ(0, qordac().status);
+  dir.write("square.plt", "IN;SP1;PA0,0;PD400,0,400,400,0,400,0,0;PU;");
+  qorda::testing::RunOptions options;
+  options.cwd = dir.path;
+  options.env = {{"QORDA_DIR", dir.path}, {"QORDA_PRINTER", dir.file("no-printer")}};
+  qorda::testing::RunResult r =
+      qorda::testing::runProgram(dir.file("qorda"), {"-PRINTER=4", "square.plt"}, options);
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_FALSE(dir.read("printer000").empty()) << r.out;
+  EXPECT_FALSE(dir.exists("no-printer"));
+}
+
 TEST_F(Qordac, FindsALowerCaseDefinitionFileAndAnExecutableByPath) {
   fs::create_directory(dir.file("bin"));
   fs::rename(dir.file("qorda"), dir.file("bin/print program"));
@@ -175,6 +193,36 @@ TEST_F(Qordac, FailuresChangeNothingAndExitWithStatusOne) {
     EXPECT_TRUE(copy() == built);
     EXPECT_EQ(notAProgram, dir.read("other"));
   }
+}
+
+// More failures a user meets, each one line and status 1 with the program
+// unchanged: a folder where the definition file should be, and a misspelt
+// keyword (it must not add its bytes to the keyword before it).
+TEST_F(Qordac, AFolderOrAMisspeltKeywordIsAFailure) {
+  fs::create_directory(dir.file("QORDAC.CFG"));
+  Outcome run = qordac();
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("qordac: read QORDAC.CFG: Is a directory (error 21)\n", run.output);
+  fs::remove(dir.file("QORDAC.CFG"));
+
+  std::string typo = kNewPrinters;
+  typo.insert(typo.find("NORMAL=[END1]"), "SNED=\\e K \\n \\$80\n");
+  dir.write("QORDAC.CFG", typo);
+  run = qordac();
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("line 8: SNED=\\e K \\n \\$80 names no keyword\n", run.output);
+  EXPECT_TRUE(copy() == built);
+}
+
+// A definition file saved with a byte-order mark is read as without one.
+TEST_F(Qordac, AByteOrderMarkIsSkipped) {
+  dir.write("QORDAC.CFG", "\xEF\xBB\xBF" + kNewPrinters);
+  Outcome run = qordac();
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(kNewListing + updated(), run.output);
+  Outcome help = qordac(" --help");
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0u, help.output.find("usage:\n  qordac [executable]\n")) << help.output;
 }
 
 TEST_F(Qordac, AnUnwritableDirectoryLeavesTheProgramIntact) {

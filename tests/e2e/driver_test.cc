@@ -1,9 +1,11 @@
 // The print program run as a user runs it, in a temporary directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -16,6 +18,11 @@ namespace {
 using testing::RunOptions;
 using testing::runProgram;
 using testing::TempDir;
+
+std::string zeroPad3(int n) {
+  std::string s = std::to_string(n);
+  return std::string(3 - s.size(), '0') + s;
+}
 
 const std::string kBanner = "HP-GL plotter file print out program ver 0.21(94/ 8/25)\n";
 
@@ -194,6 +201,65 @@ TEST(Driver, TheBuiltExecutableHoldsThePrinterTableMarkerOnce) {
   ASSERT_NE(std::string::npos, first);
   EXPECT_EQ(std::string::npos, exe.find(marker, first + 1));
   EXPECT_EQ(10, exe[first - 1]);
+}
+
+// Runs started at once with the same output and image names: each claims
+// numbers of its own, and every file holds one whole run's bytes, the same
+// as a run alone.
+TEST(Driver, RunsAtOnceEachClaimTheirOwnOutputAndImageNumbers) {
+  for (int runs : {2, 20}) {
+    SCOPED_TRACE(runs);
+    TempDir dir;
+    dir.write("qorda.cfg", "PRINTER=1\r\n");
+    dir.write("a.plt", "IN;SP1;PA0,0;PD4000,3000,0,3000,4000,0;PU;CI800;");
+    const std::vector<std::string> args = {"-OUTPUT=o.prn", "-IMAGE=i.png", "a.plt"};
+    testing::RunResult alone = qorda(dir, {"-OUTPUT=alone.prn", "-IMAGE=alone.png", "a.plt"});
+    ASSERT_EQ(0, alone.status) << alone.out << alone.err;
+    const std::string stream = dir.read("alone000.prn");
+    const std::string image = dir.read("alone000.png");
+    ASSERT_GT(stream.size(), 100u);
+
+    std::vector<std::unique_ptr<testing::ChildProcess>> children;
+    for (int i = 0; i < runs; ++i) {
+      children.push_back(std::make_unique<testing::ChildProcess>(
+          QORDA_BIN, args, testing::qordaInDirectory(dir.path)));
+    }
+    for (auto& child : children) {
+      child->closeInput();
+      EXPECT_EQ(0, child->finish()) << child->out << child->err;
+    }
+    for (int i = 0; i < runs; ++i) {
+      std::string n = zeroPad3(i);
+      EXPECT_EQ(stream, dir.read("o" + n + ".prn")) << n;
+      EXPECT_EQ(image, dir.read("i" + n + ".png")) << n;
+    }
+    EXPECT_FALSE(dir.exists("o" + zeroPad3(runs) + ".prn"));
+  }
+}
+
+// An endless settings file (here /dev/zero) is read up to the limit of a
+// whole-file read and ends the run with one line naming it.
+TEST(Driver, AnEndlessSettingsFileEndsWithOneLine) {
+  TempDir dir;
+  ASSERT_EQ(0, ::symlink("/dev/zero", dir.file("zero.cfg").c_str()));
+  dir.write("a.plt", "IN;");
+  testing::RunResult r = qorda(dir, {"=zero.cfg", "-OUTPUT=x.prn", "a.plt"});
+  EXPECT_EQ(27, r.status);
+  EXPECT_EQ("\nqorda: read " + dir.path + "/zero.cfg: File too large (error 27)\n", r.err);
+  EXPECT_FALSE(dir.exists("x000.prn"));
+}
+
+// More matches than the list holds: the first 1000 are run, the line says
+// so, and the run is not a success.
+TEST(Driver, MoreThanAThousandMatchesRunTheFirstAndExitWithOne) {
+  TempDir dir;
+  dir.write("qorda.cfg", "PRINTER=1\r\n");
+  for (int i = 0; i < 1002; ++i) dir.write("f" + std::to_string(10000 + i) + ".plt", "IN;");
+  testing::RunResult r = qorda(dir, {"f*.plt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_NE(std::string::npos, r.out.find("f*.plt: only the first 1000 of 1002 files are run.\n"));
+  EXPECT_NE(std::string::npos, r.out.find("f10999.plt"));
+  EXPECT_EQ(std::string::npos, r.out.find("f11000.plt"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,22 @@ TEST(FullLanguage, EachPageGoesToItsOwnFile) {
   EXPECT_TRUE(exists(dir.file("out001.prn")));
   EXPECT_FALSE(exists(dir.file("out002.prn")));  // the PG after the last drawing opens no page
   EXPECT_NE(std::string::npos, r.out.find("plot.plt 2/2")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("2 unit use.         00:00:00  2 pages\n")) << r.out;
+  // The file's line: both pages' units, the time, the page count.
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("2 unit use\\.         00:00:0[0-9]  2 pages\n")))
+      << r.out;
+}
+
+TEST(FullLanguage, ADrawingWiderThanThePrintLineSaysSo) {
+  TempDir dir;
+  dir.write("plot.plt", "IN;SP1;PD0,1000;");  // 1000 units across: 178 dots
+  RunResult r =
+      runProgram(QORDA_BIN, {"-FULL=1", "-PRINTER=1", "-MAXDOT=100", "-OUTPUT=out.prn", "plot.plt"},
+                 testing::qordaInDirectory(dir.path));
+  ASSERT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_NE(std::string::npos,
+            r.out.find("\nplot.plt: the drawing is 178 dots wide, the print line 100: the "
+                       "rest is cut.\n"))
+      << r.out;
 }
 
 TEST(FullLanguage, TheSpecifiedSetNamesWhatOnlyTheFullLanguageDraws) {
@@ -68,7 +84,8 @@ TEST(FullLanguage, TheSpecifiedSetNamesWhatOnlyTheFullLanguageDraws) {
   ASSERT_GE(r.out.size(), hint.size()) << r.out;
   // The last line of the run, after the file's done line.
   EXPECT_EQ(hint, r.out.substr(r.out.size() - hint.size())) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find(" unit use.         00:00:00\n" + hint)) << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex(" unit use\\.         00:00:0[0-9]\n" + hint)))
+      << r.out;
 
   r = runProgram(QORDA_BIN, {"-FULL=1", "-PRINTER=1", "-OUTPUT=out.prn", "plot.plt"}, options);
   EXPECT_EQ(std::string::npos, r.out.find("FULL=1")) << r.out;

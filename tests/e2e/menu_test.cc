@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,8 +41,14 @@ const char kStandIn[] =
 class MenuSession {
  public:
   MenuSession(const TempDir& dir, const std::vector<std::string>& args,
-              const std::vector<std::string>& env = {"LC_ALL=C"})
-      : child_(dir.file("qordam"), args, options(dir, env)) {}
+              const std::vector<std::string>& env = {"LC_ALL=C"}, int columns = 0, int rows = 0)
+      : child_(dir.file("qordam"), args, options(dir, env, columns, rows)) {}
+
+  // The terminal takes a new size, as when its window is resized.
+  void resize(int columns, int rows) {
+    mark_ = output().size();
+    child_.resize(columns, rows);
+  }
 
   void send(const std::string& keys) {
     mark_ = output().size();
@@ -55,6 +62,10 @@ class MenuSession {
   bool sendAndWaitForPrompt(const std::string& keys) {
     send(keys);
     return waitFor(kPrompt);
+  }
+  // Reads until row `row` of the screen shows `text`.
+  bool waitForLine(int row, const std::string& text, int millis = 5000) {
+    return child_.waitUntil([&] { return screen().line(row) == text; }, millis);
   }
   // Waits for the end of the program: its exit status, or -1.
   int exitStatus(int millis = 5000) { return child_.waitExit(millis); }
@@ -71,8 +82,11 @@ class MenuSession {
   const std::string& output() const { return child_.out; }
 
  private:
-  static ChildOptions options(const TempDir& dir, const std::vector<std::string>& env) {
+  static ChildOptions options(const TempDir& dir, const std::vector<std::string>& env, int columns,
+                              int rows) {
     ChildOptions o;
+    o.columns = columns;
+    o.rows = rows;
     o.cwd = dir.path;
     o.clearEnvironment = true;
     o.terminal = ChildTerminal::kScreen;
@@ -164,7 +178,9 @@ TEST_F(MenuTest, ShowsTheSetsAndEditsATitle) {
   menu.send(kDown + "\tSecond\r");
   ASSERT_TRUE(menu.waitFor("\x1b[3;2H\x1b[7;32m"));
   // ESC ends a title edit without taking it.
-  menu.send(kDown + "\tThird" + kEsc);
+  menu.send(kDown + "\tThird");
+  ASSERT_TRUE(menu.waitFor("Third"));
+  menu.send(kEsc);
   ASSERT_TRUE(menu.waitFor("\x1b[4;2H\x1b[7;32m"));
   menu.send("q");
   EXPECT_EQ(0, menu.exitStatus());
@@ -196,6 +212,128 @@ TEST_F(MenuTest, EditWritesTheSetFile) {
   EXPECT_EQ("LINE8=$FFFFFFFF", set[28]);
   menu.send(kEsc);
   EXPECT_EQ(0, menu.exitStatus());
+}
+
+// The bytes that highlight a field showing `text` at column, row.
+std::string highlighted(int row, int column, const std::string& text) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[7;32m" + text;
+}
+
+// What is typed into a field of the form is what it shows and what the set
+// file holds; the ROTATE switch turns the drawing a quarter turn.
+TEST_F(MenuTest, TypedValuesAreShownAndStoredAsTyped) {
+  const std::string toMag = kRight + kRight;
+  struct Case {
+    const char* what;
+    std::string setFile;  // qorda.000 before the form ("": none, the base file)
+    std::string keys;     // typed on the form, from PEN1
+    int editRow, editColumn;
+    std::string edited;  // the edited field's text once the edit is taken
+    int row, column, width;
+    std::string shown;  // the field checked, as the form shows it then
+    std::string line;   // its line in the saved set
+  };
+  const Case cases[] = {
+      {"1 . 2 is 1.2", "", toMag + kDown + "1.2\r", 5, 44, "   1.200", 5, 44, 8, "   1.200",
+       "OFFSETX=1.20"},
+      {"25.4 in UNIT", "", toMag + kDown + kDown + kDown + kDown + kDown + "25.4\r", 9, 44,
+       "  25.400", 9, 44, 8, "  25.400", "UNIT=25.40"},
+      {".5 is 0.5", "", toMag + kDown + kDown + kDown + ".5\r", 7, 44, "   0.500", 7, 44, 8,
+       "   0.500", "ADJUSTX=0.500"},
+      {"a single digit", "", toMag + "1\r", 4, 44, "   1.000", 4, 44, 8, "   1.000", "MAG=1.00"},
+      {"a sign typed first", "", toMag + kDown + kDown + "-12.5\r", 6, 44, " -12.500", 6, 44, 8,
+       " -12.500", "OFFSETY=-12.50"},
+      {"digits in a pen", "", "12\r", 4, 8, " 12", 4, 8, 3, " 12", "PEN1=12"},
+      {"ROTATE on is a quarter turn", "", kUp + "1\r", 11, 44, "  1", 11, 44, 3, "  1",
+       "ROTATE=90"},
+      {"ROTATE off", "ROTATE=90\r\n", kUp + "0\r", 11, 44, "  0", 11, 44, 3, "  0", "ROTATE=0"},
+      {"an old set's ROTATE=1 is on and saved as 90", "ROTATE=1\r\n", "2\r", 4, 8, "  2", 11, 44, 3,
+       "  1", "ROTATE=90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.file("qorda.000"));
+    if (!c.setFile.empty()) dir.write("qorda.000", c.setFile);
+    MenuSession menu(dir, {"a.plt"});
+    ASSERT_TRUE(menu.waitFor(kPrompt));
+    menu.send("e");
+    ASSERT_TRUE(menu.waitFor(highlighted(4, 8, "  1")));  // the form is up
+    menu.send(c.keys);
+    // The edited field is highlighted again once its edit is taken.
+    ASSERT_TRUE(menu.waitFor(highlighted(c.editRow, c.editColumn, c.edited)));
+    EXPECT_EQ(c.shown, menu.screen().text(c.row, c.column, c.width));
+    ASSERT_TRUE(menu.sendAndWaitForPrompt(kEsc));
+    std::vector<std::string> set = lines("qorda.000");
+    EXPECT_NE(set.end(), std::find(set.begin(), set.end(), c.line));
+    menu.send("q");
+    EXPECT_EQ(0, menu.exitStatus());
+  }
+}
+
+// A title wider than the screen is cut at its edge: the labels stay on
+// their rows beside their fields.
+TEST_F(MenuTest, ALongTitleLeavesTheFormInPlace) {
+  for (size_t length : {100u, 255u}) {
+    SCOPED_TRACE(length);
+    std::string title;
+    while (title.size() < length) title += std::to_string(title.size() % 10);
+    dir.write("qordam.cfg", title + "\r\n");
+    MenuSession menu(dir, {"a.plt"});
+    ASSERT_TRUE(menu.waitFor(kPrompt));
+    menu.send("e");
+    ASSERT_TRUE(menu.waitFor(highlighted(4, 8, "  1")));  // the form is up
+    ScreenModel screen = menu.screen();
+    EXPECT_EQ(title.substr(0, 80), screen.line(2));
+    EXPECT_EQ("", screen.line(3));
+    EXPECT_EQ("PEN1 =   1   LINE1=  FFFFFFFF   MAG      =  100.000", screen.line(4));
+    EXPECT_EQ("PEN2 =   2   LINE2=  FFFFFFFF   OFFSET X =    0.000", screen.line(5));
+    EXPECT_EQ("PEN6 =   6   LINE6=  FFFFFFFF   UNIT     =   40.000", screen.line(9));
+    EXPECT_EQ("PEN7 =   7   LINE7=  FFFFFFFF   PRINTER  =   1", screen.line(10));
+    EXPECT_EQ("PEN8 =   8   LINE8=  FFFFFFFF   ROTATE   =   0", screen.line(11));
+    ASSERT_TRUE(menu.sendAndWaitForPrompt(kEsc));
+    menu.send("q");
+    EXPECT_EQ(0, menu.exitStatus());
+  }
+}
+
+// Below 80 x 25 the menu shows one line and waits; a larger terminal gets
+// the screen back, and any resize redraws it.
+TEST_F(MenuTest, ASmallTerminalWaitsForALargerOne) {
+  const std::string kSmall = "qordam needs 80 x 25 (ESC ends)";
+  MenuSession menu(dir, {"a.plt"}, {"LC_ALL=C"}, 40, 10);
+  ASSERT_TRUE(menu.waitFor(kSmall));
+  EXPECT_EQ(std::string::npos, menu.output().find(kPrompt));
+  menu.resize(80, 25);
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  ScreenModel screen = menu.screen();
+  EXPECT_EQ("QORDA Menu system ver0.03", screen.line(1));
+  EXPECT_EQ("   0", screen.line(2));
+  EXPECT_EQ(kPrompt, screen.text(24, 1, 28));
+
+  // Keys typed while it is too small do nothing.
+  menu.resize(60, 25);
+  ASSERT_TRUE(menu.waitFor(kSmall));
+  menu.send("e");
+  menu.resize(100, 30);
+  ASSERT_TRUE(menu.waitFor(kPrompt));
+  EXPECT_EQ(std::string::npos, menu.output().find("CFG file No."));
+
+  // In the form, a resize draws the form again, with the edit going on.
+  menu.send("e");
+  ASSERT_TRUE(menu.waitFor("CFG file No.0"));
+  menu.send("\t");
+  menu.resize(90, 30);
+  ASSERT_TRUE(menu.waitFor("CFG file No.0"));
+  EXPECT_TRUE(menu.waitForLine(11, "PEN8 =   8   LINE8=  FFFFFFFF   ROTATE   =   0"));
+  ASSERT_TRUE(menu.sendAndWaitForPrompt("3\r" + kEsc));
+  EXPECT_NE(std::string::npos, dir.read("qorda.000").find("PEN1=31\r\n"));
+
+  // ESC on a small terminal ends the menu.
+  menu.resize(40, 10);
+  ASSERT_TRUE(menu.waitFor(kSmall));
+  menu.send(kEsc);
+  EXPECT_EQ(0, menu.exitStatus());
+  EXPECT_TRUE(menu.terminalIsCooked());
 }
 
 TEST_F(MenuTest, CopyAndMoveSets) {
@@ -294,13 +432,34 @@ TEST_F(MenuTest, NoPrintProgramIsReportedAsAShellWould) {
   EXPECT_TRUE(menu.terminalIsCooked());
 }
 
+TEST_F(MenuTest, APrintProgramThatCannotBeStartedIsNotExecutable) {
+  dir.write("qorda.000", "PEN1=2\r\n");
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder" : "mode 644");
+    std::filesystem::remove_all(dir.file("qorda"));
+    if (folder) {
+      std::filesystem::create_directory(dir.file("qorda"));
+    } else {
+      standIn("qorda", false);
+    }
+    MenuSession menu(dir, {"a.plt"});
+    ASSERT_TRUE(menu.waitFor(kPrompt));
+    menu.send("\r");
+    EXPECT_EQ(126, menu.exitStatus());
+    EXPECT_NE(std::string::npos, menu.output().find(dir.file("qorda") + ": not executable"));
+    EXPECT_FALSE(dir.exists("args.txt"));
+  }
+}
+
 TEST_F(MenuTest, WithoutABaseFileASetCannotBeLoaded) {
   std::filesystem::remove(dir.file("qorda.cfg"));
   MenuSession menu(dir, {"a.plt"});
   ASSERT_TRUE(menu.waitFor(kPrompt));
   menu.send("e");
   EXPECT_EQ(0, menu.exitStatus());
-  EXPECT_NE(std::string::npos, menu.output().find("QORDA.CFG file not found.\r"));
+  EXPECT_NE(std::string::npos,
+            menu.output().find(dir.file("qorda.cfg") +
+                               " not found. make sample or the package installs it.\r"));
   EXPECT_FALSE(dir.exists("qorda.000"));
 }
 

@@ -31,6 +31,13 @@ for page in "$tmp"/p/share/man/man*/*; do
   [ -z "$out" ] || fail "man warnings in $page: $out"
 done
 bash -n "$tmp/p/share/bash-completion/completions/qorda" || fail "completion syntax"
+# Every keyword that qorda --help names is offered by the completion.
+completion=$(cat "$tmp/p/share/bash-completion/completions/qorda")
+while read -r keyword; do
+  [[ $completion == *" $keyword"* || $completion == *"\"$keyword"* ]] ||
+    fail "the completion does not offer $keyword"
+done < <("$tmp/p/bin/qorda" --help | sed -n 's/^      \(-[A-Z]*\)\(i\{0,1\}\)=.*/\1\2=/p' |
+         sed 's/i=$/1=/')
 
 # The installed program prints the sample byte for byte as the built one.
 mkdir -p "$tmp/run" "$tmp/home"

@@ -56,6 +56,8 @@ PagePlacement placePage(const RunSettings& settings, const PageExtent& extent) {
   out.columnShift = settings.offsetY - std::floor(extent.columnLow);
   const double last = std::floor(extent.rowHigh + out.rowShift);
   out.lastRow = static_cast<int32_t>(std::clamp(last, 0.0, kDotLimit));
+  const double lastColumn = std::floor(extent.columnHigh + out.columnShift);
+  out.lastColumn = static_cast<int32_t>(std::clamp(lastColumn, 0.0, kDotLimit));
   return out;
 }
 

@@ -46,7 +46,8 @@ class ExtentSink : public DotSink {
 // of the settings; the last row the drawing reaches on the page.
 struct PagePlacement {
   double rowShift = 0, columnShift = 0;
-  int32_t lastRow = -1;  // none when the page is empty
+  int32_t lastRow = -1;     // none when the page is empty
+  int32_t lastColumn = -1;  // the same across the print line
 };
 PagePlacement placePage(const RunSettings& settings, const PageExtent& extent);
 
