@@ -111,8 +111,8 @@ TEST_F(ProgramSearchTest, TheTailIsCutTo126CharactersAtABlank) {
     size_t words;
   };
   const Case cases[] = {
-      {"the cut inside a word", "important.plt zz*.plt", head.substr(0, 111),
-       "important.plt zz*.plt", 2},
+      {"the cut inside a word", "important_plot.plt zz*.plt", head.substr(0, 111),
+       "important_plot.plt zz*.plt", 2},
       {"the cut right after a word", "abcdefghijklmn x.plt", head + "abcdefghijklmn", "x.plt", 1},
       {"the cut at a blank", "abcdefghijklm  x.plt y", head + "abcdefghijklm", "x.plt y", 2},
       {"nothing to cut", "abcdefghijklmn", head + "abcdefghijklmn", "", 0},
