@@ -21,7 +21,16 @@ std::string findDefinitionFile(const std::string& dir) {
 }
 
 int runCompiler(const std::vector<std::string>& args, TextOutput& console) {
-  std::string executable = args.empty() ? kDefaultExecutable : args[0];
+  bool splitLinks = false;
+  std::vector<std::string> names;
+  for (const std::string& arg : args) {
+    if (arg == kSplitLinksOption) {
+      splitLinks = true;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  std::string executable = names.empty() ? kDefaultExecutable : names[0];
   if (!fileExists(executable)) {
     console.write(missingFileMessage(executable) + "\n");
     return kExitFailure;
@@ -41,7 +50,7 @@ int runCompiler(const std::vector<std::string>& args, TextOutput& console) {
     return kExitFailure;
   }
   if (!listPrinters(defs, console)) return kExitFailure;
-  if (!patchExecutable(executable, defs, console)) return kExitFailure;
+  if (!patchExecutable(executable, defs, splitLinks, console)) return kExitFailure;
   return kExitOk;
 }
 

@@ -14,6 +14,10 @@ constexpr char kDefinitionFileName[] = "QORDAC.CFG";
 // The print program in the current directory, when no path is given.
 constexpr char kDefaultExecutable[] = "qorda";
 
+// Lets qordac replace an executable that has several hard links under the
+// name given alone; without it such a file is refused.
+constexpr char kSplitLinksOption[] = "--split-links";
+
 // The definition file in `dir` as it is named there: QORDAC.CFG itself, or
 // else the first name (in byte order) that matches it in any letter case;
 // "" when there is none.

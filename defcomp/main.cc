@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
             "  qordac [executable]\n"
             "    writes the four printers of QORDAC.CFG in the current directory into\n"
             "    the printer table of executable (default: qorda in the current directory)\n"
+            "  qordac --split-links executable\n"
+            "    the same for an executable with several hard links: this name gets the\n"
+            "    new table, the other names keep the old one\n"
             "  qordac --help | -h | --version\n");
         return qorda::kExitOk;
       case qorda::HelpRequest::kVersion:

@@ -28,11 +28,29 @@ size_t findMarker(std::string_view image);
 // never grows.
 void patchImage(std::string& image, size_t marker, const PrinterDefinitions& defs);
 
-// Reads the executable whole, patches its table and replaces the file, with
-// the console lines of each outcome.  True when the file was updated.
-bool patchExecutable(const std::string& path, const PrinterDefinitions& defs, TextOutput& console);
+// How the table lies in an executable's image.
+enum class TablePlace {
+  kWhole,     // one table: a marker with its four records inside the image
+  kNone,      // no marker
+  kCutShort,  // markers, but the records behind each run past the end
+  kTwice,     // two tables or more: which one the program reads is unknown
+};
+// Where the table is, and its marker's position in `marker` (the first
+// table's, or the first marker's).
+TablePlace findTable(std::string_view image, size_t& marker);
+
+// Reads the executable whole, checks its table and replaces the file
+// (through a symbolic link, the file it names), with the console lines of
+// each outcome.  A file with several hard links is replaced under this
+// name alone only when `splitLinks` is set, and refused otherwise.  True
+// when the file was updated; nothing is written otherwise.
+bool patchExecutable(const std::string& path, const PrinterDefinitions& defs, bool splitLinks,
+                     TextOutput& console);
 
 std::string markerNotFoundMessage();
+std::string tableCutShortMessage(std::string_view path);
+std::string tableTwiceMessage(std::string_view path);
+std::string hardLinksMessage(std::string_view path, unsigned links);
 std::string updatedMessage(std::string_view path);
 
 }  // namespace qorda

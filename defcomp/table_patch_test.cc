@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -106,7 +107,7 @@ TEST_F(PatchExecutable, ReplacesTheFileAndKeepsItsPermissions) {
   dir.write("qorda", image);
   ASSERT_EQ(0, ::chmod(path().c_str(), 0751));
 
-  ASSERT_TRUE(patchExecutable(path(), fourPrinters(), console));
+  ASSERT_TRUE(patchExecutable(path(), fourPrinters(), false, console));
   EXPECT_EQ(path() + " update at new printer-code\n", console.text);
   patchImage(image, findMarker(image), fourPrinters());
   EXPECT_EQ(image, dir.read("qorda"));
@@ -118,15 +119,85 @@ TEST_F(PatchExecutable, ReplacesTheFileAndKeepsItsPermissions) {
 TEST_F(PatchExecutable, WithoutTheMarkerLeavesTheFileAsItWas) {
   const std::string image = "MZ no table here QORDA PRI";
   dir.write("qorda", image);
-  EXPECT_FALSE(patchExecutable(path(), fourPrinters(), console));
+  EXPECT_FALSE(patchExecutable(path(), fourPrinters(), false, console));
   EXPECT_EQ("Key code not found.\n", console.text);
   EXPECT_EQ(image, dir.read("qorda"));
 }
 
 TEST_F(PatchExecutable, AnUnreadableFileIsReported) {
-  EXPECT_FALSE(patchExecutable(path(), fourPrinters(), console));
+  EXPECT_FALSE(patchExecutable(path(), fourPrinters(), false, console));
   EXPECT_EQ("qorda: read " + path() + ": No such file or directory (error 2)\n", console.text);
   EXPECT_FALSE(dir.exists("qorda"));
+}
+
+// Files whose table cannot be patched whole: one line naming the problem,
+// and the file as it was.
+TEST_F(PatchExecutable, ATableCutShortOrThereTwiceIsRefused) {
+  const std::string table = imageWithTable(100);
+  struct Case {
+    const char* what;
+    std::string image;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"only the marker", kMarker + "\0\0\0\0", tableCutShortMessage(path())},
+      {"a byte short of the fourth record", table.substr(0, 100 + 12 + 2732 - 1),
+       tableCutShortMessage(path())},
+      {"two whole tables", table + table, tableTwiceMessage(path())},
+      {"a marker in front of the table with room behind it", "x" + kMarker + table,
+       tableTwiceMessage(path())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("qorda", c.image);
+    console.text.clear();
+    EXPECT_FALSE(patchExecutable(path(), fourPrinters(), false, console));
+    EXPECT_EQ(c.line + "\n", console.text);
+    EXPECT_EQ(c.image, dir.read("qorda"));
+  }
+  // The last byte of the fourth record is the file's last byte: patched.
+  std::string exact = table.substr(0, 100 + 12 + 2732);
+  dir.write("qorda", exact);
+  EXPECT_TRUE(patchExecutable(path(), fourPrinters(), false, console));
+}
+
+TEST_F(PatchExecutable, ThroughALinkTheFileItNamesIsPatched) {
+  const std::string image = imageWithTable(50);
+  dir.write("real", image);
+  ASSERT_EQ(0, ::symlink("real", path().c_str()));
+  ASSERT_TRUE(patchExecutable(path(), fourPrinters(), false, console));
+  struct stat st;
+  ASSERT_EQ(0, ::lstat(path().c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::string patched = image;
+  patchImage(patched, findMarker(patched), fourPrinters());
+  EXPECT_EQ(patched, dir.read("real"));
+}
+
+TEST_F(PatchExecutable, SeveralHardLinksAreSplitOnlyWhenAskedFor) {
+  const std::string image = imageWithTable(50);
+  dir.write("qorda", image);
+  ASSERT_EQ(0, ::link(path().c_str(), dir.file("other").c_str()));
+  EXPECT_FALSE(patchExecutable(path(), fourPrinters(), false, console));
+  EXPECT_EQ(hardLinksMessage(path(), 2) + "\n", console.text);
+  EXPECT_EQ(image, dir.read("qorda"));
+
+  ASSERT_TRUE(patchExecutable(path(), fourPrinters(), true, console));
+  EXPECT_NE(image, dir.read("qorda"));
+  EXPECT_EQ(image, dir.read("other"));
+}
+
+TEST_F(PatchExecutable, AnEndlessFileEndsWithALineAboveTheLimit) {
+  EXPECT_FALSE(patchExecutable("/dev/zero", fourPrinters(), false, console));
+  EXPECT_EQ("qorda: read /dev/zero: File too large (error 27)\n", console.text);
+}
+
+TEST(PatchMessages, NameTheFileAndTheProblem) {
+  EXPECT_EQ("q: the printer table runs past the end of the file; nothing written",
+            tableCutShortMessage("q"));
+  EXPECT_EQ("q: more than one printer table; nothing written", tableTwiceMessage("q"));
+  EXPECT_EQ("q has 3 hard links; qordac --split-links patches this name alone, nothing written",
+            hardLinksMessage("q", 3));
 }
 
 }  // namespace

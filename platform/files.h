@@ -38,6 +38,9 @@ bool fileExists(const std::string& name);
 // Something is there under `path`, whether or not it can be read.
 bool pathExists(const std::string& path);
 
+// `path` names a directory (through symbolic links).
+bool isDirectory(const std::string& path);
+
 // Creates `path` as a new empty file, only when nothing at all is there
 // under that name (a dangling symbolic link counts as something): 0, or
 // the errno of the failure, EEXIST when the name is taken.  Two programs
@@ -52,7 +55,8 @@ int removeFile(const std::string& path);
 std::vector<std::string> directoryNames(const std::string& dir);
 
 // The names in the directory of `spec` whose names match its last path
-// component, with "*" and "?" as in the shell, case-sensitive.  Hidden
+// component, with "*", "?" and "[...]" as in the shell ("\\" is no escape,
+// as it can be the second byte of a Shift-JIS character), case-sensitive.  Hidden
 // files (leading ".") and directories are not listed.  The order is the
 // directory's; an unreadable directory gives no names.
 std::vector<std::string> searchDirectory(const std::string& spec);
@@ -122,12 +126,23 @@ class StandardInputCopy {
   std::string path_;
 };
 
-// The whole file into `bytes`; 0, or the errno of the failed open or read.
+// The most a whole-file read takes, far above any real settings, set,
+// definition or program file: an endless file (/dev/zero) ends with
+// EFBIG instead of filling the memory.
+constexpr size_t kWholeFileLimit = size_t{64} << 20;
+
+// Hard links of the file `path` names (through symbolic links); 0 when it
+// cannot be examined.
+unsigned linkCount(const std::string& path);
+
+// The whole file into `bytes`; 0, or the errno of the failed open or read
+// (EFBIG above kWholeFileLimit).
 int readWholeFile(const std::string& path, std::string& bytes);
 
 // Reads a whole text file as lines: a line ends at LF, and a CR before the
 // LF is not part of it.  Returns false when the file cannot be opened;
-// a read error after opening throws HostError.
+// a read error after opening, or a file above kWholeFileLimit, throws
+// HostError.
 bool readTextLines(const std::string& path, std::vector<std::string>& lines);
 
 }  // namespace qorda

@@ -87,6 +87,11 @@ bool pathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int createNewFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
@@ -119,7 +124,7 @@ std::vector<std::string> searchDirectory(const std::string& spec) {
   while (struct dirent* entry = ::readdir(d)) {
     std::string name = entry->d_name;
     if (name.empty() || name[0] == '.') continue;
-    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) != 0) continue;
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD | FNM_NOESCAPE) != 0) continue;
     struct stat st;
     std::string full = (slash == std::string::npos ? std::string() : dir) + name;
     if (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
@@ -233,6 +238,10 @@ int readAll(int fd, std::string& bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;
     if (n <= 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > kWholeFileLimit) {
+      error = EFBIG;
+      break;
+    }
     bytes.append(block, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -240,6 +249,12 @@ int readAll(int fd, std::string& bytes) {
 }
 
 }  // namespace
+
+unsigned linkCount(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return static_cast<unsigned>(st.st_nlink);
+}
 
 int readWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();

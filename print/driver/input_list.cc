@@ -1,6 +1,7 @@
 #include "print/driver/input_list.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -11,9 +12,23 @@ std::string pathPrefixOf(const std::string& spec) {
   return slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
 }
 
+bool hasWildcards(std::string_view name) {
+  return name.find_first_of("*?[") != std::string_view::npos;
+}
+
 InputList buildInputList(const std::string& spec) {
   InputList list;
   list.pathPrefix = pathPrefixOf(spec);
+  const std::string name = spec.substr(list.pathPrefix.size());
+  if (name.empty()) return list;
+  // A name that is there is that file, whatever characters it holds; only
+  // a name that is not there is a pattern.  Plain names never read the
+  // directory, so many of them cost one test each.
+  if (pathExists(spec)) {
+    if (!isDirectory(spec)) list.names.push_back(name);
+    return list;
+  }
+  if (!hasWildcards(name)) return list;
   list.names = searchDirectory(spec);
   if (list.names.size() > kMaxInputNames) {
     list.droppedNames = list.names.size() - kMaxInputNames;

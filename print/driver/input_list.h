@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qorda {
@@ -18,11 +19,16 @@ struct InputList {
   size_t droppedNames = 0;  // matches beyond the 1000th
 };
 
-// Searches the directory of `spec` for the names matching its last
-// component, keeps at most 1000, sorts them byte by byte (a name that is
-// the beginning of another first) and sets the prefix.  Paths keep their
-// case.
+// Sets the prefix and the names: a specification that names a file (not a
+// directory) is that file alone, even when it holds "*", "?" or "[";
+// otherwise one with those characters is a pattern: the directory is
+// searched for the names matching its last component, at most 1000 are
+// kept, sorted byte by byte (a name that is the beginning of another
+// first).  Paths keep their case.
 InputList buildInputList(const std::string& spec);
+
+// The name holds a character of the patterns ("*", "?" or "[").
+bool hasWildcards(std::string_view name);
 
 // The directory part of a specification: up to and including its last "/".
 std::string pathPrefixOf(const std::string& spec);

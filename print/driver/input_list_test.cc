@@ -48,5 +48,38 @@ TEST(InputList, KeepsAtMostAThousandNames) {
   EXPECT_EQ("f10999", list.names.back());
 }
 
+// A specification that names a file is that file, even with pattern
+// characters in it; only one that names nothing is a pattern.
+TEST(InputList, AnExistingNameIsThatFileAndOnlyOtherNamesArePatterns) {
+  testing::TempDir dir;
+  for (const char* name : {"a[1].plt", "a1.plt", "b\\.plt", "x*.plt", "xy.plt", ".hidden"})
+    dir.write(name, "");
+  dir.write("\x83\x5C*.plt", "");  // a Shift-JIS pair whose second byte is "\"
+  dir.write("\x83\x5Cz.plt", "");
+  std::filesystem::create_directory(dir.file("sub"));
+  struct Case {
+    const char* spec;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"a[1].plt", {"a[1].plt"}},
+      {"a[12].plt", {"a1.plt"}},
+      {"b\\.plt", {"b\\.plt"}},
+      {"x*.plt", {"x*.plt"}},
+      {"x?.plt", {"x*.plt", "xy.plt"}},
+      {".hidden", {".hidden"}},
+      {"\x83\x5C*.plt", {"\x83\x5C*.plt"}},
+      {"\x83\x5C?.plt", {"\x83\x5C*.plt", "\x83\x5Cz.plt"}},
+      {"absent.plt", {}},
+      {"sub", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    InputList list = buildInputList(dir.path + "/" + c.spec);
+    EXPECT_EQ(c.names, list.names);
+    EXPECT_EQ(dir.path + "/", list.pathPrefix);
+  }
+}
+
 }  // namespace
 }  // namespace qorda

@@ -753,7 +753,9 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
       job.somethingMissing = true;
       continue;
     }
+    // The files left out are a failure of the run, as a missing one is.
     if (list.droppedNames > 0) {
+      job.somethingMissing = true;
       console.write(spec + ": only the first " + std::to_string(kMaxInputNames) + " of " +
                     std::to_string(list.names.size() + list.droppedNames) + " files are run.\n");
     }

@@ -1,5 +1,6 @@
 // The print program run as a user runs it, in a temporary directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,31 @@ TEST(Driver, RunsAtOnceEachClaimTheirOwnOutputAndImageNumbers) {
     }
     EXPECT_FALSE(dir.exists("o" + zeroPad3(runs) + ".prn"));
   }
+}
+
+// An endless settings file (here /dev/zero) is read up to the limit of a
+// whole-file read and ends the run with one line naming it.
+TEST(Driver, AnEndlessSettingsFileEndsWithOneLine) {
+  TempDir dir;
+  ASSERT_EQ(0, ::symlink("/dev/zero", dir.file("zero.cfg").c_str()));
+  dir.write("a.plt", "IN;");
+  testing::RunResult r = qorda(dir, {"=zero.cfg", "-OUTPUT=x.prn", "a.plt"});
+  EXPECT_EQ(27, r.status);
+  EXPECT_EQ("\nqorda: read " + dir.path + "/zero.cfg: File too large (error 27)\n", r.err);
+  EXPECT_FALSE(dir.exists("x000.prn"));
+}
+
+// More matches than the list holds: the first 1000 are run, the line says
+// so, and the run is not a success.
+TEST(Driver, MoreThanAThousandMatchesRunTheFirstAndExitWithOne) {
+  TempDir dir;
+  dir.write("qorda.cfg", "PRINTER=1\r\n");
+  for (int i = 0; i < 1002; ++i) dir.write("f" + std::to_string(10000 + i) + ".plt", "IN;");
+  testing::RunResult r = qorda(dir, {"f*.plt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_NE(std::string::npos, r.out.find("f*.plt: only the first 1000 of 1002 files are run.\n"));
+  EXPECT_NE(std::string::npos, r.out.find("f10999.plt"));
+  EXPECT_EQ(std::string::npos, r.out.find("f11000.plt"));
 }
 
 }  // namespace
