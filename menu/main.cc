@@ -69,7 +69,7 @@ int runQordam(int argc, char** argv) {
   if (!set) {
     restoreTerminal();
     if (sets.saveFailure.empty()) return kExitOk;
-    StdioOutput(1, utf8).write(sets.saveFailure + "\n");
+    StdioOutput(1, utf8).write(sets.saveFailure + "\n" + programDirHint(sets.programDir) + "\n");
     return kExitFailure;
   }
   clearScreen(screen);

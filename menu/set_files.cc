@@ -104,6 +104,10 @@ std::string notSavedLine(const std::string& path, int error) {
          std::to_string(error) + "); the old file is kept.";
 }
 
+std::string programDirHint(const std::string& programDir) {
+  return "The sets live in " + programDir + "; QORDA_DIR names another folder.";
+}
+
 void deleteSet(const SetFiles& sets, int n) {
   std::string path = setFileName(sets.programDir, n);
   if (!fileExists(path)) return;

@@ -91,6 +91,10 @@ bool saveMenuFile(const std::string& path, std::string_view text, std::string& f
 // file is kept."
 std::string notSavedLine(const std::string& path, int error);
 
+// Where the sets live, for a user whose save failed: "The sets live in
+// <dir>; QORDA_DIR names another folder."
+std::string programDirHint(const std::string& programDir);
+
 // Erases the file of set n if there is one.
 void deleteSet(const SetFiles& sets, int n);
 

@@ -68,9 +68,17 @@ bool SetMenu::run(int start) {
   showTitle(screen_);
   state_.titlesChanged = false;
   std::string path = titleFileName(sets_.programDir);
-  if (!fileExists(path)) OutputFile(path).close();
   std::vector<std::string> lines;
-  if (!readTextLines(path, lines)) throw HostError("open " + path, errno);
+  if (!pathExists(path)) {
+    // Made empty where the folder lets it be; a folder that does not
+    // still shows the menu, with no titles yet (a save says the rest).
+    try {
+      OutputFile(path).close();
+    } catch (const HostError&) {
+    }
+  } else if (!readTextLines(path, lines)) {
+    throw HostError("open " + path, errno);
+  }
   for (int k = 0; k < kSetCount; ++k) {
     titles_.push_back(menuField<TextField>(screen_, 6, k + 2, 70));
     std::string line = static_cast<size_t>(k) < lines.size() ? lines[static_cast<size_t>(k)] : "";

@@ -108,5 +108,17 @@ TEST(RunMenu, AFailedSaveIsOneLineOnTheScreenAndLosesNothing) {
   EXPECT_EQ("", sets.saveFailure);
 }
 
+// A folder where no title file can be made still shows the menu.
+TEST(ShowSetMenu, AFolderThatCannotHoldTheTitleFileStillShowsTheMenu) {
+  SetFiles sets("/dev/null/");
+  MenuState state;
+  ScriptedKeys keys("q");
+  Keyboard keyboard(keys);
+  RecordingOutput output;
+  MenuScreen screen(output, keyboard);
+  EXPECT_EQ(std::nullopt, runMenu(screen, sets, state));
+  EXPECT_NE(std::string::npos, output.text.find(kCommandPrompt));
+}
+
 }  // namespace
 }  // namespace qorda

@@ -19,6 +19,9 @@ constexpr const char* kLabelLines[8] = {
 };
 
 // A key that opens the field under the cursor with itself as its text.
+// The first of the rows below the fields that tell of a failed save.
+constexpr int kFailureRow = 13;
+
 bool startsEdit(uint8_t k) {
   return (k >= '0' && k <= '9') || k == '+' || k == '-' || k == '.' || (k >= 'A' && k <= 'F') ||
          (k >= 'a' && k <= 'f');
@@ -40,6 +43,9 @@ class Form {
   // Edits field i from its own text, or from `from` when given.
   void editField(int i, uint8_t initialCommand, std::optional<std::string> from = std::nullopt);
   void moveTo(int i);
+  // Below the fields: the failed save's line, where the sets live, and
+  // what the keys do now.
+  void showSaveFailure();
   void writeBack();
 
   MenuScreen& screen_;
@@ -83,9 +89,27 @@ void Form::run(int n, const std::string& chosenTitle) {
 
   current_ = 0;
   fields_[0]->highlight();
-  do {
+  bool unsaved = false;
+  for (;;) {
     readCommandKey(screen_);
     uint8_t k = screen_.key;
+    if (k == kKeyEscape) {
+      // With a change, the set is saved as the form is left; a save that
+      // fails keeps the form open with the values as typed.
+      if (!sets_.setChanged) break;
+      writeBack();
+      if (saveSet(sets_, n)) break;
+      // No key will come to try again: the menu tells of the failure.
+      if (screen_.leaving || screen_.keyboard.source.atEnd()) break;
+      showSaveFailure();
+      unsaved = true;
+      continue;
+    }
+    if (unsaved && (k == 'Q' || k == 'q')) {
+      // Left without saving, as the failure's lines offer.
+      sets_.setChanged = false;
+      break;
+    }
     if (startsEdit(k)) {
       sets_.setChanged = true;
       // The typed character starts a new value; the edit goes on from the
@@ -105,9 +129,8 @@ void Form::run(int n, const std::string& chosenTitle) {
     } else if (k == kKeyRight) {
       moveTo(current_ + 8 <= kFormFields - 1 ? current_ + 8 : current_);
     }
-  } while (screen_.key != kKeyEscape);
-
-  if (sets_.setChanged) writeBack();
+  }
+  screen_.key = kKeyEscape;
   for (auto& field : fields_) field->done();
   fields_.clear();
 }
@@ -121,6 +144,22 @@ void Form::editField(int i, uint8_t initialCommand, std::optional<std::string> f
   field.highlight();
   // The key that ended the edit is not acted on.
   screen_.key = 0;
+}
+
+void Form::showSaveFailure() {
+  const std::string lines[] = {
+      sets_.saveFailure,
+      programDirHint(sets_.programDir),
+      "ESC saves again, Q leaves the form without saving.",
+  };
+  // The first line may take two rows.
+  for (int i = 0; i < 3; ++i) {
+    gotoXY(screen_, 1, kFailureRow + (i == 0 ? 0 : i + 1));
+    writeText(screen_, visibleText(lines[i]));
+    clearToEndOfLine(screen_);
+  }
+  sets_.saveFailure.clear();
+  fields_[static_cast<size_t>(current_)]->highlight();
 }
 
 void Form::moveTo(int i) {
@@ -162,7 +201,6 @@ void settingsForm(MenuScreen& screen, SetFiles& sets, int n, const std::string& 
 bool editSet(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle) {
   if (!loadSetOrReport(screen, sets, n)) return false;
   settingsForm(screen, sets, n, chosenTitle);
-  if (sets.setChanged) saveSet(sets, n);
   return true;
 }
 

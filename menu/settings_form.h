@@ -18,8 +18,11 @@ constexpr int kFormFields = 24;
 bool loadSetOrReport(MenuScreen& screen, SetFiles& sets, int n);
 
 // Shows the loaded set on the form and runs it until ESC; with setChanged
-// set, the values go back into sets.settings (without range tests).
-// `chosenTitle` is the set's title as the set menu showed it.
+// set, the values go back into sets.settings (without range tests) and the
+// set is saved as set n.  A save that fails keeps the form open with the
+// values typed and says why below the fields; ESC then saves again, and Q
+// leaves without saving.  `chosenTitle` is the set's title as the set menu
+// showed it.
 void settingsForm(MenuScreen& screen, SetFiles& sets, int n, const std::string& chosenTitle);
 
 // Loads set n, runs the form, and saves the set if anything changed or it

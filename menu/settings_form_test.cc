@@ -1,7 +1,13 @@
 #include "menu/settings_form.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <functional>
+#include <utility>
+
+#include "platform/fatal.h"
 #include "testing/fakes.h"
 #include "testing/screen_model.h"
 #include "testing/temp_dir.h"
@@ -98,6 +104,90 @@ TEST_F(SettingsFormTest, TypedValuesGoBackIntoTheSet) {
     run(c.keys);
     EXPECT_EQ(c.written, line(c.keyword));
   }
+}
+
+// Keys that run `before` just before the last key is read.
+class KeysThen : public ScriptedKeys {
+ public:
+  KeysThen(const std::string& keys, std::function<void()> before)
+      : ScriptedKeys(keys), before_(std::move(before)) {}
+  int wait() override {
+    if (script.size() == 1 && before_) std::exchange(before_, nullptr)();
+    return ScriptedKeys::wait();
+  }
+
+ private:
+  std::function<void()> before_;
+};
+
+// Saves fail while the file size limit is small, as on a full disk.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit small = saved_;
+    small.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() { lift(); }
+  void lift() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  void (*handler_)(int);
+  struct rlimit saved_ {};
+};
+
+TEST_F(SettingsFormTest, AFailedSaveKeepsTheFormOpenWithTheValuesTyped) {
+  dir.write("qorda.003", "PRINTER=2\r\n");
+  {
+    // ESC tries to save and fails: the form stays, says why, and the typed
+    // value is saved by the next ESC once saving works again.
+    FileSizeLimit limit;
+    KeysThen keys("5\r" + kEsc + kDown + kEsc + kEsc, [&limit] { limit.lift(); });
+    Keyboard keyboard(keys);
+    MenuScreen screen(console, keyboard);
+    editSet(screen, sets, 3, "My title");
+    EXPECT_EQ(27, screen.key);
+  }
+  ScreenModel model;
+  model.feed(console.text);
+  // The failure's line (on two rows when it is long), where the sets live,
+  // and what the keys do now.
+  std::string failure = model.text(13, 1, 80) + model.line(14);
+  failure.erase(failure.find_last_not_of(' ') + 1);
+  EXPECT_EQ(programName() + ": " + dir.path +
+                "/qorda.003 not saved (File too large, error 27); the old file is kept.",
+            failure);
+  EXPECT_EQ("The sets live in " + dir.path + "/; QORDA_DIR names another folder.", model.line(15));
+  EXPECT_EQ("ESC saves again, Q leaves the form without saving.", model.line(16));
+  EXPECT_EQ("PEN1=5", line("PEN1"));
+  EXPECT_EQ("PRINTER=2", line("PRINTER"));
+  EXPECT_EQ("", sets.saveFailure);
+
+  // Q after a failure leaves without saving.
+  {
+    FileSizeLimit limit;
+    ScriptedKeys keys("7\r" + kEsc + "q");
+    Keyboard keyboard(keys);
+    MenuScreen screen(console, keyboard);
+    editSet(screen, sets, 3, "My title");
+  }
+  EXPECT_EQ("PEN1=5", line("PEN1"));
+
+  // At the end of the input no key can try again: the form is left, and
+  // the failure waits for the menu to show it.
+  {
+    FileSizeLimit limit;
+    ScriptedKeys keys("7\r" + kEsc);
+    Keyboard keyboard(keys);
+    MenuScreen screen(console, keyboard);
+    editSet(screen, sets, 3, "My title");
+  }
+  EXPECT_EQ("PEN1=5", line("PEN1"));
+  EXPECT_NE("", sets.saveFailure);
 }
 
 TEST_F(SettingsFormTest, ASetFromTheBaseFileIsSavedUnchanged) {

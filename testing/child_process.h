@@ -50,6 +50,10 @@ struct ChildOptions {
   // The pseudo-terminal's size in cells; 0 leaves it unknown (0 x 0).
   int columns = 0;
   int rows = 0;
+  // Standard input.  On a pipe, what the pipe holds is in it before the
+  // program starts, so a program that reads it at once never races the
+  // test's writing; the rest follows as the program takes it.
+  std::string input;
 };
 
 // Every child runs in a session of its own, so no test reaches the
@@ -81,6 +85,12 @@ class ChildProcess {
     }
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
+    pending_ = options.input;
+    if (inputOnPipe) {
+      fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+      input_ = inPipe[1];
+      writePending();
+    }
     pid_ = fork();
     if (pid_ == 0) startChild(options, slaveName, inPipe, outPipe, errPipe, argv);
     for (int fd : {inPipe[0], outPipe[1], errPipe[1]}) {

@@ -17,9 +17,8 @@ struct RunResult {
   std::string err;
 };
 
-struct RunOptions : ChildOptions {
-  std::string input;  // standard input; closed after it
-};
+// Standard input (ChildOptions::input) is closed after it.
+struct RunOptions : ChildOptions {};
 
 // Options that keep a run of qorda inside the directory `dir`: it works
 // there, finds its settings there, and its printer is a file there, so no
@@ -35,7 +34,6 @@ inline RunResult runProgram(const std::string& program, const std::vector<std::s
                             const RunOptions& options = {}) {
   ChildProcess child(program, args, options);
   if (!child.started()) return {};
-  child.send(options.input);
   child.closeInput();
   RunResult result;
   result.status = child.finish();

@@ -62,6 +62,7 @@ struct PrintJob {
   // file starts from these).
   RunSettings givenSettings;
   RunSettings userSettings;
+  bool settingsChanged = false;  // the file in hand runs with FIT's settings
   RunState run;
   BandState bands;
   PlotterState plotter;

@@ -146,13 +146,16 @@ std::string cutLine() {
 
 // The settings of the run again, for the next file.
 void restoreSettings(PrintJob& job) {
+  if (!job.settingsChanged) return;
   job.settings = job.userSettings;
   updateQuadrant(job.settings, job.plotter);
+  job.settingsChanged = false;
 }
 
 // The given settings with these keyword lines after them, derived.
 void settingsWith(PrintJob& job, const std::vector<std::string>& lines) {
   job.settings = job.givenSettings;
+  job.settingsChanged = true;
   for (const std::string& line : lines) applyKeywordLine(job.settings, line);
   completeSettings(job.settings);
   updateQuadrant(job.settings, job.plotter);

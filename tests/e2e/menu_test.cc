@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -336,6 +337,45 @@ TEST_F(MenuTest, ASmallTerminalWaitsForALargerOne) {
   EXPECT_TRUE(menu.terminalIsCooked());
 }
 
+// A program directory the user cannot write: the menu still shows, and a
+// form whose save fails stays open, saying where the sets live.
+TEST_F(MenuTest, AnUnwritableProgramDirectoryKeepsTheFormOpen) {
+  ASSERT_EQ(0, ::chmod(dir.path.c_str(), 0555));
+  ChildOptions o;
+  o.cwd = "/";
+  o.clearEnvironment = true;
+  o.terminal = ChildTerminal::kScreen;
+  o.env = {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm"}};
+  // As root every folder is writable: the menu runs as nobody.
+  std::vector<std::string> args = {dir.file("qordam"), "a.plt"};
+  if (::geteuid() == 0) {
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  ChildProcess menu(::geteuid() == 0 ? "/usr/bin/setpriv" : dir.file("qordam"),
+                    ::geteuid() == 0 ? args : std::vector<std::string>{"a.plt"}, o);
+  ASSERT_TRUE(menu.waitForOutput(kPrompt, 5000)) << menu.out;
+  size_t mark = menu.out.size();
+  menu.send("e");
+  ASSERT_TRUE(menu.waitForOutput(highlighted(4, 8, "  1"), 5000, mark));
+  mark = menu.out.size();
+  menu.send("5\r" + kEsc);
+  ASSERT_TRUE(menu.waitForOutput("ESC saves again, Q leaves the form without saving.", 5000, mark));
+  EXPECT_NE(std::string::npos,
+            menu.out.find(dir.file("qorda.000") + " not saved (Permission denied"));
+  EXPECT_NE(std::string::npos,
+            menu.out.find("The sets live in " + dir.path + "/; QORDA_DIR names another folder."));
+  ScreenModel screen;
+  screen.feed(menu.out);
+  EXPECT_EQ("PEN1 =   5   LINE1=  FFFFFFFF   MAG      =  100.000", screen.line(4));
+  mark = menu.out.size();
+  menu.send("q");
+  ASSERT_TRUE(menu.waitForOutput(kPrompt, 5000, mark));
+  menu.send("q");
+  EXPECT_EQ(0, menu.waitExit(5000));
+  ::chmod(dir.path.c_str(), 0755);
+  EXPECT_FALSE(dir.exists("qorda.000"));
+}
+
 TEST_F(MenuTest, CopyAndMoveSets) {
   dir.write("qordam.cfg", titles({{3, "Three"}}));
   dir.write("qorda.003", "PEN2=9\r\n");
@@ -402,12 +442,16 @@ TEST_F(MenuTest, ALongFileListIsCutWithAWarning) {
   ASSERT_TRUE(menu.waitFor(kPrompt));
   menu.send("R");
   EXPECT_EQ(0, menu.exitStatus());
+  // The cut falls inside plot11.plt, which goes with the rest: no
+  // "plot1" reaches the print program.
   std::string kept;
   for (const std::string& a : lines("args.txt")) kept += (kept.empty() ? "" : " ") + a;
-  EXPECT_EQ(tail.substr(0, 126), kept);
+  ASSERT_EQ(' ', tail[121]);
+  EXPECT_EQ(tail.substr(0, 121), kept);
   EXPECT_NE(std::string::npos,
-            menu.output().find("qordam: the command line is cut to 126 characters, left out: " +
-                               tail.substr(126)));
+            menu.output().find("qordam: the command line is cut to 126 characters, " +
+                               std::to_string(files.size() - 11) +
+                               " files left out: " + tail.substr(122)));
 }
 
 TEST_F(MenuTest, AScriptRunsThroughTheInterpreter) {
