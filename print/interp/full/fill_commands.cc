@@ -20,6 +20,8 @@ constexpr uint16_t mnemonic(char first, char second) {
 
 uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
+// A point and whether the pen was down on the edge into it; the first
+// point's edge is the one that closes its subpolygon.
 struct Vertex {
   PlotPoint p;
   bool penDown = false;
@@ -67,6 +69,8 @@ void FillCommands::polygonPoint(PlotPoint p, bool penDown) {
 void FillCommands::closeSubpolygon() {
   State& s = *state_;
   if (!s.polygonMode) return;
+  if (!s.subpolygonClosed && !s.buffer.empty() && !s.buffer.back().empty())
+    s.buffer.back().front().penDown = target_.penIsDown();
   s.subpolygonClosed = true;
   s.closedAt = target_.penPosition();
 }
@@ -148,16 +152,17 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
     if (!clipped.empty()) t.addArea(clipped, rule, style());
   };
 
-  // The edges drawn where the pen was down into a point; the closing edge
-  // when the pen was down anywhere in the subpolygon.
+  // The edges drawn where the pen was down into a point, the closing edge
+  // where the pen was down when the subpolygon was closed; nothing of a
+  // subpolygon drawn with the pen up all the way.
   auto edge = [&](const std::vector<Subpolygon>& polygon) {
     if (t.selectedPen() == 0) return;
     for (const Subpolygon& sub : polygon) {
       const size_t n = sub.size();
       if (n < 2) continue;
       // Edge j runs from point j - 1 to point j; edge 0 closes the ring.
-      std::vector<bool> drawn(n, true);
-      for (size_t j = 1; j < n; ++j) drawn[j] = sub[j].penDown;
+      std::vector<bool> drawn(n);
+      for (size_t j = 0; j < n; ++j) drawn[j] = sub[j].penDown;
       if (std::none_of(drawn.begin() + 1, drawn.end(), [](bool d) { return d; })) continue;
       const auto up = std::find(drawn.begin(), drawn.end(), false);
       if (up == drawn.end()) {
@@ -184,7 +189,7 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
   };
 
   auto rectangle = [&](PlotPoint a, PlotPoint b) {
-    return std::vector<Subpolygon>{{{a, false}, {{b.x, a.y}, true}, {b, true}, {{a.x, b.y}, true}}};
+    return std::vector<Subpolygon>{{{a, true}, {{b.x, a.y}, true}, {b, true}, {{a.x, b.y}, true}}};
   };
 
   // A wedge from the pen: radius, start angle and sweep in degrees, chord

@@ -42,6 +42,9 @@ class FillTarget : public DrawingTarget {
   virtual void drawEdgeLine(const std::vector<PlotPoint>& polyline) = 0;
   // The selected pen (SP); with pen 0 nothing is filled.
   virtual int selectedPen() const = 0;
+  // Whether the pen is down (PD): a subpolygon closed with the pen up
+  // keeps its closing edge out of EP.
+  virtual bool penIsDown() const = 0;
 };
 
 class FillCommands {
@@ -59,7 +62,8 @@ class FillCommands {
   // first point.
   bool polygonModeActive() const;
   void polygonPoint(PlotPoint p, bool penDown);
-  // Closes the current subpolygon (PM 1, and around a circle).  The next
+  // Closes the current subpolygon (PM 1, and around a circle), its closing
+  // edge drawn by EP only if the pen is down now.  The next
   // point starts the next one: a pen-up point there, a pen-down point from
   // the pen's position.  A circle therefore comes as closeSubpolygon, its
   // first point pen up, the others with the pen as it is, closeSubpolygon.

@@ -78,6 +78,7 @@ class FakeFillTarget : public FillTarget {
     edgeLines.push_back(polyline);
   }
   int selectedPen() const override { return pen_; }
+  bool penIsDown() const override { return penDown; }
 
   struct Filed {
     std::vector<DotRing> rings;
@@ -85,6 +86,7 @@ class FakeFillTarget : public FillTarget {
     FillStyle style;
   };
   PlotPoint pen;
+  bool penDown = false;
   int pen_ = 1;
   double dotsPerUnit = 0.5;
   double rowStretch = 1;
@@ -133,11 +135,11 @@ class FillFixture {
     } else if (m == "SP") {
       target.pen_ = static_cast<int>(nextNumber(scanner));
     } else if (m == "PU" || m == "PD" || m == "PA") {
-      if (m != "PA") penDown = m == "PD";
+      if (m != "PA") target.penDown = m == "PD";
       while (scanNumber(scanner)) {
         const double x = scanner.lastNumber;
         const PlotPoint p{x, nextNumber(scanner)};
-        if (fills.polygonModeActive()) fills.polygonPoint(p, penDown);
+        if (fills.polygonModeActive()) fills.polygonPoint(p, target.penDown);
         target.pen = p;
       }
     } else if (fills.execute(a, b)) {
@@ -146,7 +148,6 @@ class FillFixture {
     skipParameters(scanner);
   }
 
-  bool penDown = false;
   testing::TempDir dir;
   std::vector<uint8_t> buffer;
 };
@@ -213,13 +214,45 @@ TEST(FillCommandsTest, PolygonBufferWithSubpolygonsAndPenUpPoints) {
   EXPECT_EQ(FillRule::kEvenOdd, f.target.areas[0].rule);
   EXPECT_EQ(FillRule::kNonZero, f.target.areas[1].rule);
   EXPECT_EQ(text(f.target.areas[0].rings), text(f.target.areas[1].rings));
-  // Edges where the pen was down, the closing edge included.
+  // Edges where the pen was down; the first subpolygon was closed with the
+  // pen up, so its closing edge is not drawn.
   ASSERT_EQ(1u, f.target.edgeLines.size());
-  EXPECT_EQ("(200,200) (0,0) (100,0) (100,100)", text(f.target.edgeLines[0]));
+  EXPECT_EQ("(0,0) (100,0) (100,100)", text(f.target.edgeLines[0]));
   ASSERT_EQ(2u, f.target.edges.size());
   EXPECT_EQ("(500,500) (600,500) (600,600)", text(f.target.edges[0]));
   EXPECT_EQ("(600,600) (700,700)", text(f.target.edges[1]));
   EXPECT_FALSE(f.fills.polygonModeActive());
+}
+
+// The closing edge takes the pen as it is when the subpolygon is closed:
+// an open path edged with EP (as plotting programs write wide polylines)
+// lifts the pen before PM 2.  FP closes every subpolygon all the same.
+TEST(FillCommandsTest, ClosingEdgeOnlyWithThePenDown) {
+  struct Case {
+    const char* hpgl;
+    const char* edge;  // a closed ring, else ""
+    const char* line;  // an open stretch, else ""
+  };
+  const Case cases[] = {
+      {"PA0,0;PM0;PD;PA4000,0,4000,4000;PU;PM2;EP;", "", "(0,0) (4000,0) (4000,4000)"},
+      {"PA0,0;PM0;PD;PA4000,0,4000,4000;PM2;EP;", "(0,0) (4000,0) (4000,4000)", ""},
+      // PM 2 right after PM 1 does not reopen the closed subpolygon.
+      {"PA0,0;PM0;PD;PA4000,0,4000,4000;PM1;PU;PM2;EP;", "(0,0) (4000,0) (4000,4000)", ""},
+      {"PA0,0;PM0;PD;PA4000,0,4000,4000;PU;PM1;PD;PM2;EP;", "", "(0,0) (4000,0) (4000,4000)"},
+  };
+  for (const Case& c : cases) {
+    FillFixture f;
+    f.run(std::string("IN;SP1;") + c.hpgl + "FP;");
+    std::vector<PlotPoint> edge, line;
+    if (!f.target.edges.empty()) edge = f.target.edges.at(0);
+    if (!f.target.edgeLines.empty()) line = f.target.edgeLines.at(0);
+    EXPECT_EQ(c.edge, text(edge)) << c.hpgl;
+    EXPECT_EQ(c.line, text(line)) << c.hpgl;
+    EXPECT_EQ(*c.edge ? 1u : 0u, f.target.edges.size()) << c.hpgl;
+    EXPECT_EQ(*c.line ? 1u : 0u, f.target.edgeLines.size()) << c.hpgl;
+    ASSERT_EQ(1u, f.target.areas.size()) << c.hpgl;
+    EXPECT_EQ("(0,0) (2000,0) (2000,2000)", text(f.target.areas[0].rings)) << c.hpgl;
+  }
 }
 
 TEST(FillCommandsTest, PolygonModeHoldsTheFillsUntilItEnds) {

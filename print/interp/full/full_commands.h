@@ -114,6 +114,7 @@ class FullCommands : public CommandTable, public FillTarget {
   }
   void drawEdgeLine(const std::vector<PlotPoint>& polyline) override;
   int selectedPen() const override { return state_.selectedPen; }
+  bool penIsDown() const override { return state_.penDown; }
 
   // User units (SC) to plotter units.
   PlotPoint toPlotter(PlotPoint user) const { return userScaling_.apply(user); }
