@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace qorda {
 namespace {
@@ -83,6 +84,7 @@ void FullCommands::defaults() {
   state_.absolute = true;
   state_.scaling = Scaling{};
   state_.windowSet = false;
+  state_.windowGiven = false;
   state_.lineTypeSet = false;
   state_.lineType = 0;
   state_.patternLength = 4;
@@ -286,6 +288,7 @@ void FullCommands::inputWindow() {
   double v[4];
   int n = 0;
   while (n < 4 && number(v[n])) ++n;
+  state_.windowGiven = true;
   if (n < 4) {
     state_.windowSet = false;
     return;
@@ -345,9 +348,15 @@ void FullCommands::plotSize() {
     if (!number(width)) width = state_.sheetHeight;
     if (length > 0) state_.sheetWidth = length;
     if (width > 0) state_.sheetHeight = width;
+    // The x axis runs along the longer side, whichever of the two comes
+    // first: drivers that write PS 7910,10830 place their drawing on a
+    // frame 10830 units across (RO 90 makes it portrait).
+    if (state_.sheetHeight > state_.sheetWidth) std::swap(state_.sheetWidth, state_.sheetHeight);
+    state_.sheetClips = true;
   } else {
     state_.sheetWidth = sheet_.hardClipWidthMm * settings_.unitsPerMm;
     state_.sheetHeight = sheet_.hardClipHeightMm * settings_.unitsPerMm;
+    state_.sheetClips = false;
   }
   state_.scalingPointsSet = false;
   defaultScalingPoints();
@@ -593,6 +602,16 @@ void FullCommands::clipWindowDots(double& rowLow, double& columnLow, double& row
   rowHigh = state_.windowSet ? state_.windowRowHigh : kNoWindow;
   columnLow = state_.windowSet ? state_.windowColumnLow : -kNoWindow;
   columnHigh = state_.windowSet ? state_.windowColumnHigh : kNoWindow;
+  if (!state_.sheetClips || !state_.windowGiven) return;
+  // The hard-clip area, from the origin to the far corner of the turned
+  // frame, wherever RO has put it.
+  const PlotPoint size = turnedSize(state_.rotation, state_.sheetWidth, state_.sheetHeight);
+  const DotPoint a = plotterDots_.apply({0, 0});
+  const DotPoint b = plotterDots_.apply(size);
+  rowLow = std::max(rowLow, std::min(a.row, b.row));
+  rowHigh = std::min(rowHigh, std::max(a.row, b.row));
+  columnLow = std::max(columnLow, std::min(a.column, b.column));
+  columnHigh = std::min(columnHigh, std::max(a.column, b.column));
 }
 
 void FullCommands::addArea(const std::vector<DotRing>& rings, FillRule rule,

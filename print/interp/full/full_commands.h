@@ -40,13 +40,18 @@ struct FullState {
 
   // The sheet (PS) and the frame on it.
   double sheetWidth = 0, sheetHeight = 0;  // plotter units
-  int rotation = 0;                        // RO: 0, 90, 180 or 270
-  PlotPoint p1, p2;                        // scaling points, plotter units
-  bool scalingPointsSet = false;           // by IP or IR (else they follow the sheet)
+  // Set by PS with a size: the sheet's hard-clip area is known, and IW
+  // (a bare IW: the whole area) then clips to it.  Without either the page
+  // is the drawing's extent, and a drawing around the origin prints whole.
+  bool sheetClips = false;
+  int rotation = 0;               // RO: 0, 90, 180 or 270
+  PlotPoint p1, p2;               // scaling points, plotter units
+  bool scalingPointsSet = false;  // by IP or IR (else they follow the sheet)
   Scaling scaling;
 
   // IW, in unplaced dots.
   bool windowSet = false;
+  bool windowGiven = false;  // an IW, bare or not, since IN or DF
   double windowRowLow = 0, windowColumnLow = 0, windowRowHigh = 0, windowColumnHigh = 0;
 
   // Pen widths: millimetres, or per cent of the P1-P2 diagonal after WU 1.

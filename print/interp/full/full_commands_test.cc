@@ -145,6 +145,25 @@ TEST(FullWindow, IwClipsLinesAndCurves) {
   }
 }
 
+// A sheet given by PS is the plotter's hard-clip area: IW clips to it, a
+// bare IW to the whole of it.  Without PS, or before IW, the page grows to
+// the drawing, so that a drawing around the origin prints whole.
+TEST(FullWindow, AnExplicitSheetBoundsTheWindow) {
+  expectLines({
+      {"PS4000,3000;IW;PU-100,1000;PD5000,1000;", {{0, 1000, 4000, 1000}}, "cut at both ends"},
+      {"PS3000,4000;IW;PD5000,5000;", {{0, 0, 3000, 3000}}, "x runs along the longer side"},
+      {"PS4000,3000;IW0,0,2000,5000;PD5000,5000;", {{0, 0, 2000, 2000}}, "IW inside the sheet"},
+      {"PS4000,3000;IW-100,-100,5000,5000;PD5000,5000;",
+       {{0, 0, 3000, 3000}},
+       "IW beyond the sheet"},
+      {"PS4000,3000;RO90;IW;PU0,0;PD5000,0;", {{4000, 0, 4000, 3000}}, "the sheet turned by RO"},
+      {"PS4000,3000;IW;IN;PU-100,0;PD5000,0;", {{-100, 0, 5000, 0}}, "IN ends the window"},
+      {"PS4000,3000;PU-100,0;PD5000,0;", {{-100, 0, 5000, 0}}, "no IW: nothing is cut"},
+      {"IW;PU-100,0;PD20000,0;", {{-100, 0, 20000, 0}}, "no PS: nothing is cut"},
+      {"PS4000,3000;PS;IW;PU-100,0;PD20000,0;", {{-100, 0, 20000, 0}}, "a bare PS: the default"},
+  });
+}
+
 TEST(FullLineTypes, PatternsRunOnAcrossVertices) {
   // P1-P2 diagonal 5000: the default pattern length, 4 %, is 200 units.
   expectLines({
