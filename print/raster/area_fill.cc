@@ -85,7 +85,7 @@ class StyleDots {
       case FillStyle::Kind::kCrossHatch:
         return lines_.on(row, column) || cross_.on(row, column);
       case FillStyle::Kind::kShade:
-        return shadeDot(style_.shadePercent, row, column);
+        return shadeDot(style_.shadePercent, row - style_.pageRow, column - style_.pageColumn);
     }
     return true;
   }
