@@ -126,7 +126,19 @@ StartPlan planStart(const std::string& name, std::string_view arguments, std::st
   StartPlan plan;
   plan.found = findProgram(name, pathList);
   std::string_view tail = arguments.substr(0, kMaxTail);
-  if (arguments.size() > kMaxTail) plan.dropped = std::string(arguments.substr(kMaxTail));
+  if (arguments.size() > kMaxTail) {
+    // A word cut in two would name another file (plot1 of plot11.plt):
+    // the cut goes back to the blank before it.
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (!blank(arguments[kMaxTail])) {
+      size_t start = tail.find_last_of(" \t");
+      tail = tail.substr(0, start == std::string_view::npos ? 0 : start);
+    }
+    std::string_view rest = arguments.substr(tail.size());
+    size_t first = rest.find_first_not_of(" \t");
+    plan.dropped = first == std::string_view::npos ? "" : std::string(rest.substr(first));
+    plan.droppedWords = splitAtBlanks(plan.dropped).size();
+  }
   std::vector<std::string> words = splitAtBlanks(tail);
   switch (plan.found.kind) {
     case ProgramKind::kDirect:
@@ -148,9 +160,10 @@ StartPlan planStart(const std::string& name, std::string_view arguments, std::st
   return plan;
 }
 
-std::string cutWarning(std::string_view dropped) {
+std::string cutWarning(std::string_view dropped, size_t words) {
   return programName() + ": the command line is cut to " + std::to_string(kMaxTail) +
-         " characters, left out: " + std::string(dropped);
+         " characters, " + std::to_string(words) + (words == 1 ? " file" : " files") +
+         " left out: " + std::string(dropped);
 }
 
 std::string missingProgramMessage(std::string_view name) {
@@ -174,7 +187,7 @@ int startPrintProgram(const std::string& name, const std::string& arguments,
     writeError(notExecutableMessage(plan.found.path));
     return kExitNotExecutable;
   }
-  if (!plan.dropped.empty()) writeError(cutWarning(plan.dropped));
+  if (!plan.dropped.empty()) writeError(cutWarning(plan.dropped, plan.droppedWords));
   int error = replaceProcess(plan.program, plan.args);
   throw HostError("start " + plan.program, error);
 }

@@ -58,15 +58,18 @@ struct StartPlan {
   std::string program;            // empty when nothing was found
   std::vector<std::string> args;  // the program's own name first
   std::string dropped;            // what the cut to kMaxTail left out
+  size_t droppedWords = 0;        // the plot files (and options) in it
 };
 
-// The tail is `arguments` cut to kMaxTail characters and split at blanks;
+// The tail is `arguments` cut to kMaxTail characters, back to the blank
+// before a word that the cut would split, and split at blanks;
 // a script goes to `interpreter` with its path as the first argument.
 StartPlan planStart(const std::string& name, std::string_view arguments, std::string_view pathList,
                     const std::string& interpreter);
 
 // The warning line for a cut tail, and the line for a missing program.
-std::string cutWarning(std::string_view dropped);
+// "qordam: the command line is cut to 126 characters, 2 files left out: a b"
+std::string cutWarning(std::string_view dropped, size_t words);
 std::string missingProgramMessage(std::string_view name);
 std::string notExecutableMessage(std::string_view name);
 

@@ -99,19 +99,38 @@ TEST_F(ProgramSearchTest, AScriptGoesToTheInterpreterAsAFile) {
             plan.args);
 }
 
-TEST_F(ProgramSearchTest, TheTailIsCutTo126Characters) {
+// The cut keeps whole words only: a word it would split goes with the rest.
+TEST_F(ProgramSearchTest, TheTailIsCutTo126CharactersAtABlank) {
   file("qorda", true);
-  std::string files;
-  while (files.size() < 200) files += " f" + std::to_string(files.size()) + ".plt";
-  std::string arguments = "=qorda.002" + files;
-  StartPlan plan = planStart(dir.file("qorda"), arguments, "", "/bin/sh");
-  std::string kept;
-  for (size_t i = 1; i < plan.args.size(); ++i) kept += (i > 1 ? " " : "") + plan.args[i];
-  EXPECT_EQ(arguments.substr(0, 126), kept);
-  EXPECT_EQ(arguments.substr(126), plan.dropped);
+  const std::string head = "=qorda.002 " + std::string(100, 'a') + " ";  // 112 characters
+  struct Case {
+    const char* what;
+    std::string rest;
+    std::string kept;
+    std::string dropped;
+    size_t words;
+  };
+  const Case cases[] = {
+      {"the cut inside a word", "important_plot.plt zz*.plt", head.substr(0, 111),
+       "important_plot.plt zz*.plt", 2},
+      {"the cut right after a word", "abcdefghijklmn x.plt", head + "abcdefghijklmn", "x.plt", 1},
+      {"the cut at a blank", "abcdefghijklm  x.plt y", head + "abcdefghijklm", "x.plt y", 2},
+      {"nothing to cut", "abcdefghijklmn", head + "abcdefghijklmn", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartPlan plan = planStart(dir.file("qorda"), head + c.rest, "", "/bin/sh");
+    std::string kept;
+    for (size_t i = 1; i < plan.args.size(); ++i) kept += (i > 1 ? " " : "") + plan.args[i];
+    EXPECT_EQ(c.kept, kept);
+    EXPECT_EQ(c.dropped, plan.dropped);
+    EXPECT_EQ(c.words, plan.droppedWords);
+  }
   setProgramName("qordam");
-  EXPECT_EQ("qordam: the command line is cut to 126 characters, left out: f.plt",
-            cutWarning("f.plt"));
+  EXPECT_EQ("qordam: the command line is cut to 126 characters, 1 file left out: f.plt",
+            cutWarning("f.plt", 1));
+  EXPECT_EQ("qordam: the command line is cut to 126 characters, 2 files left out: f.plt -MAG=5",
+            cutWarning("f.plt -MAG=5", 2));
   EXPECT_EQ("/x/qorda: not found", missingProgramMessage("/x/qorda"));
 }
 

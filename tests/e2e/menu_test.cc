@@ -442,12 +442,16 @@ TEST_F(MenuTest, ALongFileListIsCutWithAWarning) {
   ASSERT_TRUE(menu.waitFor(kPrompt));
   menu.send("R");
   EXPECT_EQ(0, menu.exitStatus());
+  // The cut falls inside plot11.plt, which goes with the rest: no
+  // "plot1" reaches the print program.
   std::string kept;
   for (const std::string& a : lines("args.txt")) kept += (kept.empty() ? "" : " ") + a;
-  EXPECT_EQ(tail.substr(0, 126), kept);
+  ASSERT_EQ(' ', tail[121]);
+  EXPECT_EQ(tail.substr(0, 121), kept);
   EXPECT_NE(std::string::npos,
-            menu.output().find("qordam: the command line is cut to 126 characters, left out: " +
-                               tail.substr(126)));
+            menu.output().find("qordam: the command line is cut to 126 characters, " +
+                               std::to_string(files.size() - 11) +
+                               " files left out: " + tail.substr(122)));
 }
 
 TEST_F(MenuTest, AScriptRunsThroughTheInterpreter) {
