@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "common/real_numbers.h"
 #include "print/interp/full/dot_sink.h"
 #include "print/interp/mnemonic.h"
 
 namespace qorda {
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kDegree = kPi / 180;
 constexpr double kDefaultPenThicknessMm = 0.3;  // PT of IN
 constexpr double kDefaultSpacingShare = 0.01;   // of the P1-P2 diagonal
 constexpr double kDefaultChordAngle = 5;        // degrees, as arcs and circles
@@ -106,7 +106,7 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
         };
         double across = 0, crossAcross = 0;
         if (!(spacing > 0) || !family(a, st.dirRow, st.dirColumn, across) ||
-            !family(a + std::numbers::pi / 2, st.crossRow, st.crossColumn, crossAcross))
+            !family(a + kPi / 2, st.crossRow, st.crossColumn, crossAcross))
           return st;  // no room for lines: solid
         st.kind = k == 0 ? FillStyle::Kind::kHatch : FillStyle::Kind::kCrossHatch;
         st.anchor = origin;

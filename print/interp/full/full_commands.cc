@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "common/real_numbers.h"
 #include "print/interp/mnemonic.h"
 
 namespace qorda {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Curves are cut into chords no further than this from the true curve.
 constexpr double kChordToleranceDots = 0.25;
 constexpr int kMaxCurvePoints = 20000;
