@@ -5,9 +5,7 @@
 #ifndef QORDA_TESTING_LABEL_FIXTURE_H_
 #define QORDA_TESTING_LABEL_FIXTURE_H_
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,35 +13,14 @@
 #include "print/interp/full/label_commands.h"
 #include "print/interp/plot_file_reader.h"
 #include "print/interp/scanner.h"
-#include "testing/temp_dir.h"
+#include "testing/mnemonic_loop.h"
+#include "testing/point_text.h"
 
 namespace qorda {
 
 namespace testing {
 
 using Stroke = std::vector<PlotPoint>;
-
-// A point as "(x,y)", each to three decimals without trailing zeros, so
-// that expected strokes read as they were worked out.
-inline std::string text(PlotPoint p) {
-  auto number = [](double v) {
-    char out[32];
-    double r = std::round(v * 1000) / 1000;
-    std::snprintf(out, sizeof out, "%.3f", r == 0 ? 0.0 : r);
-    std::string s = out;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-  };
-  return "(" + number(p.x) + "," + number(p.y) + ")";
-}
-
-// A stroke as its points in order, separated by blanks.
-inline std::string text(const Stroke& stroke) {
-  std::string out;
-  for (PlotPoint p : stroke) out += (out.empty() ? "" : " ") + text(p);
-  return out;
-}
 
 class RecordingTarget : public DrawingTarget {
  public:
@@ -68,22 +45,7 @@ class RecordingTarget : public DrawingTarget {
 class LabelFixture {
  public:
   void run(const std::string& hpgl) {
-    dir.write("plot", hpgl);
-    buffer.assign(9120, 0);
-    reader.setBuffer(buffer.data(), buffer.size());
-    if (!reader.open(dir.file("plot"))) return;
-    scanner.lookahead = kNoByteHeld;
-    for (;;) {
-      if (scanner.lookahead == kNoByteHeld) scanner.lookahead = reader.nextByte();
-      int16_t a = scanner.lookahead;
-      scanner.lookahead = kNoByteHeld;
-      if (a == kEndOfFile) break;
-      if (a <= ' ' || a == ';') continue;
-      int16_t b = reader.nextByte();
-      if (b == kEndOfFile) break;
-      command(static_cast<uint8_t>(a), static_cast<uint8_t>(b));
-    }
-    reader.close();
+    loop.run(hpgl, reader, scanner, [this](uint8_t a, uint8_t b) { command(a, b); });
   }
 
   RecordingTarget target;
@@ -115,8 +77,7 @@ class LabelFixture {
     }
   }
 
-  TempDir dir;
-  std::vector<uint8_t> buffer;
+  MnemonicLoop loop;
 };
 
 }  // namespace testing

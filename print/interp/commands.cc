@@ -5,13 +5,10 @@
 #include "common/real_numbers.h"
 #include "print/interp/arcs.h"
 #include "print/interp/labels.h"
+#include "print/interp/mnemonic.h"
 
 namespace qorda {
 namespace {
-
-constexpr uint16_t mnemonic(char first, char second) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(first) << 8 | static_cast<uint8_t>(second));
-}
 
 bool isIgnored(uint16_t m) {
   switch (m) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
+
+#include "common/real_numbers.h"
 
 namespace qorda {
 namespace {
@@ -85,7 +86,7 @@ class StyleDots {
       case FillStyle::Kind::kCrossHatch:
         return lines_.on(row, column) || cross_.on(row, column);
       case FillStyle::Kind::kShade:
-        return shadeDot(style_.shadePercent, row, column);
+        return shadeDot(style_.shadePercent, row - style_.pageRow, column - style_.pageColumn);
     }
     return true;
   }
@@ -197,11 +198,11 @@ struct Outline {
   }
   void disc(DotPoint centre) {
     // Chords within a tenth of a dot of the circle.
-    const double step = half > 0.1 ? std::acos(1 - 0.1 / half) : std::numbers::pi;
-    const int n = std::clamp(static_cast<int>(std::ceil(std::numbers::pi / step)), 8, 1024);
+    const double step = half > 0.1 ? std::acos(1 - 0.1 / half) : kPi;
+    const int n = std::clamp(static_cast<int>(std::ceil(kPi / step)), 8, 1024);
     DotRing ring;
     for (int i = 0; i < n; ++i) {
-      const double a = 2 * std::numbers::pi * i / n;
+      const double a = 2 * kPi * i / n;
       ring.push_back(plus(centre, half * std::cos(a), half * std::sin(a)));
     }
     add(std::move(ring));

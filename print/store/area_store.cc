@@ -94,6 +94,8 @@ void AreaStore::move(int32_t rows, int32_t columns) {
     moved.style = area.style;
     moved.style.anchor.row += rows;
     moved.style.anchor.column += columns;
+    moved.style.pageRow += rows;
+    moved.style.pageColumn += columns;
     for (AreaEdge e : area.edges) {
       e.row0 += rows;
       e.row1 += rows;

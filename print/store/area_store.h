@@ -37,8 +37,11 @@ struct FillStyle {
   double spacingDots = 0;
   double lineWidthDots = 1;
   double crossSpacingDots = 0;
-  // Shading: the share of dots set, 0 to 100, as an ordered dither.
+  // Shading: the share of dots set, 0 to 100, as an ordered dither
+  // anchored at the page's dot (0, 0), which lies at (pageRow, pageColumn)
+  // once a sheet has moved the area.
   double shadePercent = 100;
+  int32_t pageRow = 0, pageColumn = 0;
 };
 
 // The band lists end where the unit store's do: an area that starts

@@ -18,6 +18,7 @@
 
 #include "testing/child_process.h"
 #include "testing/run_program.h"
+#include "testing/stalling_reader.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -118,34 +119,6 @@ TEST(PrinterErrors, AMissingDeviceWaitsAndSaysOnceWhichDeviceAndWhy) {
   child.stop();
 }
 
-// Reads the FIFO through a one-page pipe: promptly up to `stallAfter`
-// bytes, then nothing for `stall`, then the rest.
-std::string readStalling(const std::string& fifo, size_t stallAfter,
-                         std::chrono::milliseconds stall, std::atomic<bool>& finished) {
-  int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return "open failed";
-  ::fcntl(fd, F_SETPIPE_SZ, 4096);
-  std::string got;
-  bool stalled = false;
-  char buffer[256];
-  for (;;) {
-    bool done = finished.load();
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      got.append(buffer, static_cast<size_t>(n));
-      if (!stalled && got.size() >= stallAfter) {
-        std::this_thread::sleep_for(stall);
-        stalled = true;
-      }
-      continue;
-    }
-    if (n == 0 && done) break;
-    std::this_thread::sleep_for(100us);
-  }
-  ::close(fd);
-  return got;
-}
-
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -167,7 +140,8 @@ TEST(PrinterErrors, APrinterThatStopsInTheMiddleOfABandShowsOffLineUntilBytesFlo
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
   std::atomic<bool> finished{false};
   std::string got;
-  std::thread reader([&] { got = readStalling(fifo, 6000, 1800ms, finished); });
+  std::thread reader(
+      [&] { got = testing::StallingReader{fifo, 6000, 1800ms, false, 256, 100us}.run(finished); });
   std::this_thread::sleep_for(100ms);
   RunResult r = testing::runProgram(QORDA_BIN, {"-PRINTER=1", "wide.plt"}, withPrinter(dir, fifo));
   finished = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/run_program.h"
+#include "testing/stalling_reader.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -113,45 +114,6 @@ TEST(PrinterStream, OneShortLineOnEachBuiltInPrinter) {
 // status line is written often while the stream flows.
 const char kLongLine[] = "IN;SP1;PU0,0;PD27000,0;PU;";
 
-// Reads the FIFO while qorda runs: `stallAfter` bytes first, then nothing
-// for `stall`, then the rest.  With `openLate` the FIFO has no reader at
-// all for that time, so the printer cannot even be opened.
-struct Reader {
-  std::string fifo;
-  size_t stallAfter = 0;
-  std::chrono::milliseconds stall{0};
-  bool openLate = false;
-
-  std::string run(std::atomic<bool>& finished) const {
-    using namespace std::chrono_literals;
-    if (openLate) std::this_thread::sleep_for(stall);
-    int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return "open failed";
-    // A one-page pipe is writable only when empty: the printer is off line
-    // as soon as the reader lags.
-    ::fcntl(fd, F_SETPIPE_SZ, 4096);
-    std::string got;
-    bool stalled = openLate;
-    char buffer[100];
-    for (;;) {
-      bool done = finished.load();
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        got.append(buffer, static_cast<size_t>(n));
-        if (!stalled && got.size() >= stallAfter) {
-          std::this_thread::sleep_for(stall);
-          stalled = true;
-        }
-        continue;
-      }
-      if (n == 0 && done) break;
-      std::this_thread::sleep_for(1ms);
-    }
-    ::close(fd);
-    return got;
-  }
-};
-
 class PrinterFifo : public ::testing::TestWithParam<bool> {};
 
 TEST_P(PrinterFifo, OffLineWhileTheReaderStallsAndEveryByteArrivesOnce) {
@@ -166,7 +128,7 @@ TEST_P(PrinterFifo, OffLineWhileTheReaderStallsAndEveryByteArrivesOnce) {
 
   std::string fifo = dir.file("printer.fifo");
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-  Reader reader{fifo, 600, 1500ms, GetParam()};
+  testing::StallingReader reader{fifo, 600, 1500ms, GetParam()};
   std::atomic<bool> finished{false};
   RunResult r;
   std::string got;

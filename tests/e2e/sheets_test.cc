@@ -182,8 +182,9 @@ TEST(Sheets, TilesHoldEveryDotOfTheUntiledPage) {
   for (const char* full : {"0", "1"}) {
     SCOPED_TRACE(std::string("FULL=") + full);
     TempDir dir;
-    // 45 mm along (1.5 printable lengths) and 125 mm across (2.5 widths).
-    dir.write("plot.hp", framePlot(0, 0, 1800, 5000));
+    // 45 mm along (1.5 printable lengths) and 125 mm across (2.5 widths),
+    // with a shaded area across the sheets' edges (the full language's).
+    dir.write("plot.hp", framePlot(0, 0, 1800, 5000) + "SP1;PA300,300;FT10,30;RA1500,4700;\n");
     const std::string fullOption = std::string("-FULL=") + full;
     ASSERT_EQ(0, qorda(dir, {"plot.hp", fullOption, "-IMAGE=whole.png", "-OUTPUT=w.prn"}).status);
     testing::RunResult r = qorda(dir, {"plot.hp", fullOption, "-PAPER=60x40", "-TILE=1",

@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "common/real_numbers.h"
 #include "print/interp/full/dot_sink.h"
+#include "print/interp/mnemonic.h"
 
 namespace qorda {
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kDegree = kPi / 180;
 constexpr double kDefaultPenThicknessMm = 0.3;  // PT of IN
 constexpr double kDefaultSpacingShare = 0.01;   // of the P1-P2 diagonal
 constexpr double kDefaultChordAngle = 5;        // degrees, as arcs and circles
-
-constexpr uint16_t mnemonic(char first, char second) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(first) << 8 | static_cast<uint8_t>(second));
-}
-
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 // A point and whether the pen was down on the edge into it; the first
 // point's edge is the one that closes its subpolygon.
@@ -115,7 +110,7 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
         };
         double across = 0, crossAcross = 0;
         if (!(spacing > 0) || !family(a, st.dirRow, st.dirColumn, across) ||
-            !family(a + std::numbers::pi / 2, st.crossRow, st.crossColumn, crossAcross))
+            !family(a + kPi / 2, st.crossRow, st.crossColumn, crossAcross))
           return st;  // no room for lines: solid
         st.kind = k == 0 ? FillStyle::Kind::kHatch : FillStyle::Kind::kCrossHatch;
         st.anchor = origin;
@@ -213,7 +208,7 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
     return std::vector<Subpolygon>{sub};
   };
 
-  switch (mnemonic(static_cast<char>(upper(first)), static_cast<char>(upper(second)))) {
+  switch (mnemonic(static_cast<char>(upperLetter(first)), static_cast<char>(upperLetter(second)))) {
     case mnemonic('P', 'M'): {
       double v = 0;
       read(&v, 1);
@@ -250,7 +245,7 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
         if (s.polygonMode) continue;
         const PlotPoint from = t.penPosition();
         PlotPoint to;
-        if (upper(second) == 'A') {
+        if (upperLetter(second) == 'A') {
           to = t.toPlotterUnits({v[0], v[1]});
         } else {
           const PlotPoint zero = t.toPlotterUnits({0, 0});
@@ -258,7 +253,7 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
           to = {from.x + d.x - zero.x, from.y + d.y - zero.y};
         }
         s.buffer = rectangle(from, to);
-        if (upper(first) == 'R')
+        if (upperLetter(first) == 'R')
           fill(s.buffer, FillRule::kEvenOdd);
         else
           edge(s.buffer);
@@ -271,7 +266,7 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
       const int given = read(v, 4);
       if (given < 3 || s.polygonMode) return true;
       s.buffer = wedge(v, given);
-      if (upper(first) == 'W')
+      if (upperLetter(first) == 'W')
         fill(s.buffer, FillRule::kEvenOdd);
       else
         edge(s.buffer);

@@ -2,34 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "print/interp/plot_file_reader.h"
-#include "testing/temp_dir.h"
+#include "testing/mnemonic_loop.h"
+#include "testing/point_text.h"
 
 namespace qorda {
 namespace {
 
-// A number to three decimals without trailing zeros.
-std::string number(double v) {
-  char out[32];
-  const double r = std::round(v * 1000) / 1000;
-  std::snprintf(out, sizeof out, "%.3f", r == 0 ? 0.0 : r);
-  std::string s = out;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
-
-std::string text(const std::vector<PlotPoint>& points) {
-  std::string out;
-  for (PlotPoint p : points)
-    out += (out.empty() ? "(" : " (") + number(p.x) + "," + number(p.y) + ")";
-  return out;
-}
+using testing::number;
+using testing::text;
 
 std::string text(const DotRing& ring) {
   std::string out;
@@ -102,22 +87,7 @@ class FakeFillTarget : public FillTarget {
 class FillFixture {
  public:
   void run(const std::string& hpgl) {
-    dir.write("plot", hpgl);
-    buffer.assign(9120, 0);
-    reader.setBuffer(buffer.data(), buffer.size());
-    if (!reader.open(dir.file("plot"))) return;
-    scanner.lookahead = kNoByteHeld;
-    for (;;) {
-      if (scanner.lookahead == kNoByteHeld) scanner.lookahead = reader.nextByte();
-      int16_t a = scanner.lookahead;
-      scanner.lookahead = kNoByteHeld;
-      if (a == kEndOfFile) break;
-      if (a <= ' ' || a == ';') continue;
-      int16_t b = reader.nextByte();
-      if (b == kEndOfFile) break;
-      command(static_cast<uint8_t>(a), static_cast<uint8_t>(b));
-    }
-    reader.close();
+    loop.run(hpgl, reader, scanner, [this](uint8_t a, uint8_t b) { command(a, b); });
   }
 
   const FillStyle& lastStyle() const { return target.areas.back().style; }
@@ -148,8 +118,7 @@ class FillFixture {
     skipParameters(scanner);
   }
 
-  testing::TempDir dir;
-  std::vector<uint8_t> buffer;
+  testing::MnemonicLoop loop;
 };
 
 TEST(FillCommandsTest, RectanglesFromThePenToACorner) {

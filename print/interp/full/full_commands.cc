@@ -2,22 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
+
+#include "common/real_numbers.h"
+#include "print/interp/mnemonic.h"
 
 namespace qorda {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Curves are cut into chords no further than this from the true curve.
 constexpr double kChordToleranceDots = 0.25;
 constexpr int kMaxCurvePoints = 20000;
 constexpr double kRelativeDefaultWidth = 0.1;  // per cent of the diagonal, after WU 1
 constexpr double kNoWindow = 1e7;              // dots: further than any page reaches
-
-constexpr uint16_t mnemonic(char first, char second) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(first) << 8 | static_cast<uint8_t>(second));
-}
 
 int wrappedPen(double n) {
   const long pen = std::lround(std::trunc(n));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "print/interp/full/character_sets.h"
+#include "print/interp/mnemonic.h"
 #include "print/interp/stroke_font.h"
 
 namespace qorda {
@@ -58,10 +59,6 @@ double dot(PlotPoint a, PlotPoint b) { return a.x * b.x + a.y * b.y; }
 bool samePoint(PlotPoint a, PlotPoint b) {
   return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6;
 }
-
-constexpr int mnemonic(char a, char b) { return (a << 8) | b; }
-
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 0x20) : c; }
 
 enum class SizeMode { kRelative, kAbsolute, kFont };
 
@@ -473,7 +470,7 @@ struct LabelCommands::State : LabelSettings {
 
   void characterSet(Font& f) {
     std::vector<double> p = parameters();
-    f.set = p.empty() ? 0 : static_cast<int>(p[0]);
+    f.set = p.empty() ? 0 : plotterSet(static_cast<int>(p[0]));
   }
 
   void size(SizeMode mode, double defaultWidth, double defaultHeight) {
@@ -499,7 +496,7 @@ struct LabelCommands::State : LabelSettings {
   }
 
   bool execute(uint8_t a, uint8_t b) {
-    switch (mnemonic(static_cast<char>(upper(a)), static_cast<char>(upper(b)))) {
+    switch (mnemonic(static_cast<char>(upperLetter(a)), static_cast<char>(upperLetter(b)))) {
       case mnemonic('L', 'B'):
         drawText(readText());
         return true;
