@@ -92,29 +92,16 @@ void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t 
       const int64_t from = forward ? s0 : s1;
       const int64_t step = forward ? 1 : -1;
       PatternCounter counter(start, forward ? s0 - P1 : P1 - s1, a.period, pattern);
-      bool open = false;
-      int32_t runRow = 0, runFirst = 0, runLast = 0;
+      CentreRuns runs(pen);
       for (int64_t i = 0, p = from; i <= s1 - s0; ++i, p += step) {
         if (solid || counter.step()) {
           const ArcOffset d = walk.at(static_cast<int32_t>(p));
-          const int32_t row = cr + d.row;
-          const int32_t column = cc + d.column;
-          // Next positions on one row are next columns: one run of centres.
-          if (open && row == runRow && (column == runLast + 1 || column == runFirst - 1)) {
-            runFirst = std::min(runFirst, column);
-            runLast = std::max(runLast, column);
-            continue;
-          }
-          if (open) pen.stamp(runRow, runFirst, runLast);
-          open = true;
-          runRow = row;
-          runFirst = runLast = column;
-        } else if (open) {
-          pen.stamp(runRow, runFirst, runLast);
-          open = false;
+          runs.add(cr + d.row, cc + d.column);
+        } else {
+          runs.end();
         }
       }
-      if (open) pen.stamp(runRow, runFirst, runLast);
+      runs.end();
     }
   }
 }

@@ -180,23 +180,14 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
   int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
   int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
   PatternCounter counter(start, k0, a.period, pattern);
-  // Drawn steps next to each other on one row become one run of centres.
-  bool open = false;
-  int32_t runRow = 0, runFirst = 0, runLast = 0;
+  // Drawn steps next to each other are next columns: on one row they
+  // become one run of centres.
+  CentreRuns runs(pen);
   for (int64_t k = k0; k <= k1; ++k) {
     if (solid || counter.step()) {
-      if (open && row == runRow) {
-        runFirst = std::min(runFirst, column);
-        runLast = std::max(runLast, column);
-      } else {
-        if (open) pen.stamp(runRow, runFirst, runLast);
-        open = true;
-        runRow = row;
-        runFirst = runLast = column;
-      }
-    } else if (open) {
-      pen.stamp(runRow, runFirst, runLast);
-      open = false;
+      runs.add(row, column);
+    } else {
+      runs.end();
     }
     e += s.dr;
     if (e > s.dc) {
@@ -205,7 +196,7 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     }
     column += s.sc;
   }
-  if (open) pen.stamp(runRow, runFirst, runLast);
+  runs.end();
 }
 
 }  // namespace
