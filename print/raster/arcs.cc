@@ -8,6 +8,7 @@
 #include "print/raster/arc_table.h"
 #include "print/raster/lines.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/step_search.h"
 
 namespace qorda {
 namespace {
@@ -61,16 +62,7 @@ void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t 
   // The first position of [low, high + 1) where `past` holds; it holds from
   // there on.
   auto firstWhere = [&](int64_t low, int64_t high, auto past) {
-    ++high;
-    while (low < high) {
-      const int64_t mid = low + (high - low) / 2;
-      if (past(rowOf(mid))) {
-        high = mid;
-      } else {
-        low = mid + 1;
-      }
-    }
-    return low;
+    return firstStepWhere(low, high, [&](int64_t p) { return past(rowOf(p)); });
   };
 
   ArcWalk walk(table);

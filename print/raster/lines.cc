@@ -6,6 +6,7 @@
 #include "print/raster/band_window.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/step_search.h"
 
 namespace qorda {
 namespace {
@@ -153,16 +154,7 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
   // The first step at or past the band's reach and the last before leaving
   // it: rows move one way along the line.
   auto firstWhere = [&](auto inside) {
-    int64_t low = 0, high = int64_t{s.dc} + 1;
-    while (low < high) {
-      const int64_t mid = low + (high - low) / 2;
-      if (inside(rowAt(mid))) {
-        high = mid;
-      } else {
-        low = mid + 1;
-      }
-    }
-    return low;
+    return firstStepWhere(0, s.dc, [&](int64_t k) { return inside(rowAt(k)); });
   };
   int64_t k0 = 0, k1 = s.dc;
   // A short line is stepped whole: its steps outside the reach stamp
