@@ -34,6 +34,26 @@ constexpr SetDifferences kDifferences[] = {
 };
 
 constexpr int kKatakanaSet = 8;
+constexpr int kRomanExtensionSet = 7;
+
+// The stroke font's nearest glyph for each character of Roman-8's upper
+// half, A1h to FEh (the Roman Extension set draws the same characters at
+// 21h to 7Eh): the base letter of an accented one, the lone accent for the
+// accents, "L" for the pound and lira, "o" for the degree, "ss" as "s", a
+// fraction as its numerator.
+constexpr std::string_view kRoman8Drawn =
+    "AAEEEII'`^\"~UUL"  // A1h to AFh
+    "-YyoCcNn!?oLYSfc"  // B0h to BFh
+    "aeouaeouaeouaeou"  // C0h to CFh
+    "AiOAaioaAiOUEisO"  // D0h to DFh
+    "AAaDdIIOOOoSsUYy"  // E0h to EFh
+    "Pp.uP3-11ao<#>+";  // F0h to FEh
+static_assert(kRoman8Drawn.size() == 0xFE - 0xA1 + 1);
+
+uint8_t roman8Drawn(uint8_t code) {
+  if (code < 0xA1 || code > 0xFE) return code;
+  return static_cast<uint8_t>(kRoman8Drawn[code - 0xA1]);
+}
 
 struct SymbolSetToSet {
   int symbolSet;
@@ -60,6 +80,9 @@ constexpr SymbolSetToSet kSymbolSets[] = {
     {85, 9},    // 2U ISO international reference
 };
 
+// 8U: 8 x 32 + 85 - 64.
+constexpr int kRoman8SymbolSet = 277;
+
 constexpr bool differencesPaired() {
   for (const SetDifferences& d : kDifferences) {
     if (d.codes.size() != d.drawn.size()) return false;
@@ -71,7 +94,12 @@ static_assert(differencesPaired());
 }  // namespace
 
 uint8_t strokeFontCode(int set, uint8_t code) {
+  if (set == kRoman8Set) return roman8Drawn(code);
   if (code >= 0x80) return code;
+  if (set == kRomanExtensionSet) {
+    if (code >= 0x21 && code <= 0x7E) return roman8Drawn(static_cast<uint8_t>(code + 0x80));
+    return code;
+  }
   if (set == kKatakanaSet) {
     // JIS X 0201's katakana as seven-bit codes: 21h to 5Fh stand for A1h
     // to DFh.
@@ -87,7 +115,16 @@ uint8_t strokeFontCode(int set, uint8_t code) {
   return code;
 }
 
+int plotterSet(int number) {
+  if (number == kKatakanaSet || number == kRomanExtensionSet) return number;
+  for (const SetDifferences& d : kDifferences) {
+    if (d.set == number) return number;
+  }
+  return 0;
+}
+
 int setOfSymbolSet(int symbolSet) {
+  if (symbolSet == kRoman8SymbolSet) return kRoman8Set;
   for (const SymbolSetToSet& s : kSymbolSets) {
     if (s.symbolSet == symbolSet) return s.set;
   }

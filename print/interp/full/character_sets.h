@@ -9,15 +9,24 @@
 
 namespace qorda {
 
+// The set a label draws with when the file selects Roman-8 (SD or AD); no
+// CS or CA number reaches it.
+constexpr int kRoman8Set = -1;
+
 // The code whose glyph draws `code` of set `set` (0 ASCII, 1 to 9 and 30 to
-// 39 the plotter sets; any other number reads as ASCII).  The upper half
-// (80h to FFh) is the same in every set: A0h to DFh are the half-width
-// katakana of Shift-JIS text.
+// 39 the plotter sets, kRoman8Set).  Set 7, the Roman Extension, and the
+// upper half of Roman-8 draw their accented letters and signs as the
+// font's nearest glyph.  In every other set the upper half (80h to FFh) is
+// the same: A0h to DFh are the half-width katakana of Shift-JIS text.
 uint8_t strokeFontCode(int set, uint8_t code);
 
+// The set a CS or CA number selects: the number of a set the font shows
+// (0 to 9, 30 to 39), else ASCII.
+int plotterSet(int number);
+
 // The set of an SD or AD symbol-set number (number x 32 + letter - 64): the
-// ISO national variants and JIS sets map to their plotter set, every other
-// symbol set (Roman-8, Latin-1, ...) to ASCII.
+// ISO national variants and JIS sets map to their plotter set, Roman-8 to
+// kRoman8Set, every other symbol set (Latin-1, ...) to ASCII.
 int setOfSymbolSet(int symbolSet);
 
 }  // namespace qorda

@@ -470,7 +470,7 @@ struct LabelCommands::State : LabelSettings {
 
   void characterSet(Font& f) {
     std::vector<double> p = parameters();
-    f.set = p.empty() ? 0 : static_cast<int>(p[0]);
+    f.set = p.empty() ? 0 : plotterSet(static_cast<int>(p[0]));
   }
 
   void size(SizeMode mode, double defaultWidth, double defaultHeight) {

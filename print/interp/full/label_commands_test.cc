@@ -279,6 +279,16 @@ TEST(LabelCommands, CharacterSetsAndFontsDrawTheNearestGlyph) {
       {"CS5;LB[\x03", "LB[\x03"},
       // The katakana set is the half-width katakana of Shift-JIS.
       {"CS8;LB1\x03", "LB\xB1\x03"},
+      // Roman Extension: A grave, c cedilla, sharp s; Roman-8's upper half
+      // the same; set 7's upper half and the default set's stay katakana.
+      {"CS7;LB!5^\x03", "LBAcs\x03"},
+      {"SD1,277;LB\xA1\xB5\xDE"
+       "A\x03",
+       "LBAcsA\x03"},
+      {"CS7;LB\xB1\x03", "LB\xB1\x03"},
+      {"SD1,277;SD;LB\xB1\x03", "LB\xB1\x03"},
+      // No set number reaches Roman-8 but its symbol set.
+      {"CS-1;LB\xA1\x03", "LB\xA1\x03"},
       {"SI0.3,0.5;DI0,1;SL0.5;CS8;LB1\x03", "SI0.3,0.5;DI0,1;SL0.5;LB\xB1\x03"},
       // The alternate font's size and the standard one's.
       {"AD4,23;SA;LBA\x03", "SD4,23;LBA\x03"},
