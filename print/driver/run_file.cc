@@ -101,8 +101,11 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
 // The same bands, drawn ahead by worker threads: this thread walks the
 // store band after band and sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
-  // Unit numbers walked and not yet drawn and sent: at most 8 MB, room for
-  // every thread on pages of few, crowded bands.
+  // Room for the unit numbers walked and not yet drawn and sent, counted
+  // as allocated: 8 MB, room for every thread on pages of few, crowded
+  // bands.  A band is walked ahead only while the numbers of one more band
+  // as crowded as the last fit beside those in hand, so a crowded drawing
+  // keeps few bands ahead rather than one more past the room.
   constexpr size_t kNumbersInHand = 1 << 21;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
@@ -111,19 +114,24 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
   BandWalker walker(job.store, settings, bands.pendingUnits);
   std::vector<size_t> walkedNumbers(static_cast<size_t>(std::max(page.lastBand + 1, 0)));
   size_t inHand = 0;
+  size_t lastWalk = 0;  // the numbers of the band walked last
   int walked = 0;
   for (int band = 0; band <= page.lastBand; ++band) {
     // The band to send is always walked; the ones after it while there is
     // room.
     for (; walked <= page.lastBand && walked < band + workers.depth() &&
-           (walked == band || inHand < kNumbersInHand);
+           (walked == band || inHand + lastWalk <= kNumbersInHand);
          ++walked) {
       BandState ahead = bands;
       enterBand(ahead, walked, settings.bandHeight);
       std::vector<int32_t> units;
+      // Neighbouring bands hold about as many elements: room for a little
+      // more than the last avoids most regrowth.
+      units.reserve(lastWalk + lastWalk / 8);
       walker.walk(walked, ahead.FirstRow, units);
-      walkedNumbers[static_cast<size_t>(walked)] = units.size();
-      inHand += units.size();
+      lastWalk = units.size();
+      walkedNumbers[static_cast<size_t>(walked)] = units.capacity();
+      inHand += units.capacity();
       workers.submit(ahead, std::move(units), walker.pendingUnits());
     }
     enterBand(bands, band, settings.bandHeight);

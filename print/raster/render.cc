@@ -141,7 +141,13 @@ void BandWalker::walk(int band, int32_t firstRow, std::vector<int32_t>& units) {
       }
     }
     list.resize(kept);
-    if (kept == 0) std::vector<Element>().swap(list);
+    // A list that has lost most of its elements gives its room back, so
+    // the lists remembered never hold much more than their live elements.
+    if (kept == 0) {
+      std::vector<Element>().swap(list);
+    } else if (kept < list.capacity() / 4) {
+      list.shrink_to_fit();
+    }
   }
 }
 
