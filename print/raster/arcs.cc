@@ -8,6 +8,7 @@
 #include "print/raster/arc_table.h"
 #include "print/raster/lines.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/step_search.h"
 
 namespace qorda {
 namespace {
@@ -61,16 +62,7 @@ void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t 
   // The first position of [low, high + 1) where `past` holds; it holds from
   // there on.
   auto firstWhere = [&](int64_t low, int64_t high, auto past) {
-    ++high;
-    while (low < high) {
-      const int64_t mid = low + (high - low) / 2;
-      if (past(rowOf(mid))) {
-        high = mid;
-      } else {
-        low = mid + 1;
-      }
-    }
-    return low;
+    return firstStepWhere(low, high, [&](int64_t p) { return past(rowOf(p)); });
   };
 
   ArcWalk walk(table);
@@ -92,29 +84,16 @@ void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t 
       const int64_t from = forward ? s0 : s1;
       const int64_t step = forward ? 1 : -1;
       PatternCounter counter(start, forward ? s0 - P1 : P1 - s1, a.period, pattern);
-      bool open = false;
-      int32_t runRow = 0, runFirst = 0, runLast = 0;
+      CentreRuns runs(pen);
       for (int64_t i = 0, p = from; i <= s1 - s0; ++i, p += step) {
         if (solid || counter.step()) {
           const ArcOffset d = walk.at(static_cast<int32_t>(p));
-          const int32_t row = cr + d.row;
-          const int32_t column = cc + d.column;
-          // Next positions on one row are next columns: one run of centres.
-          if (open && row == runRow && (column == runLast + 1 || column == runFirst - 1)) {
-            runFirst = std::min(runFirst, column);
-            runLast = std::max(runLast, column);
-            continue;
-          }
-          if (open) pen.stamp(runRow, runFirst, runLast);
-          open = true;
-          runRow = row;
-          runFirst = runLast = column;
-        } else if (open) {
-          pen.stamp(runRow, runFirst, runLast);
-          open = false;
+          runs.add(cr + d.row, cc + d.column);
+        } else {
+          runs.end();
         }
       }
-      if (open) pen.stamp(runRow, runFirst, runLast);
+      runs.end();
     }
   }
 }

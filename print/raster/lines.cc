@@ -6,6 +6,7 @@
 #include "print/raster/band_window.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/step_search.h"
 
 namespace qorda {
 namespace {
@@ -153,16 +154,7 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
   // The first step at or past the band's reach and the last before leaving
   // it: rows move one way along the line.
   auto firstWhere = [&](auto inside) {
-    int64_t low = 0, high = int64_t{s.dc} + 1;
-    while (low < high) {
-      const int64_t mid = low + (high - low) / 2;
-      if (inside(rowAt(mid))) {
-        high = mid;
-      } else {
-        low = mid + 1;
-      }
-    }
-    return low;
+    return firstStepWhere(0, s.dc, [&](int64_t k) { return inside(rowAt(k)); });
   };
   int64_t k0 = 0, k1 = s.dc;
   // A short line is stepped whole: its steps outside the reach stamp
@@ -180,23 +172,14 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
   int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
   int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
   PatternCounter counter(start, k0, a.period, pattern);
-  // Drawn steps next to each other on one row become one run of centres.
-  bool open = false;
-  int32_t runRow = 0, runFirst = 0, runLast = 0;
+  // Drawn steps next to each other are next columns: on one row they
+  // become one run of centres.
+  CentreRuns runs(pen);
   for (int64_t k = k0; k <= k1; ++k) {
     if (solid || counter.step()) {
-      if (open && row == runRow) {
-        runFirst = std::min(runFirst, column);
-        runLast = std::max(runLast, column);
-      } else {
-        if (open) pen.stamp(runRow, runFirst, runLast);
-        open = true;
-        runRow = row;
-        runFirst = runLast = column;
-      }
-    } else if (open) {
-      pen.stamp(runRow, runFirst, runLast);
-      open = false;
+      runs.add(row, column);
+    } else {
+      runs.end();
     }
     e += s.dr;
     if (e > s.dc) {
@@ -205,7 +188,7 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     }
     column += s.sc;
   }
-  if (open) pen.stamp(runRow, runFirst, runLast);
+  runs.end();
 }
 
 }  // namespace

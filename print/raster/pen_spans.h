@@ -72,6 +72,37 @@ class PenStamper {
   int32_t firstRow_, lastRow_, columnLow_, columnHigh_;
 };
 
+// The centres of one stroke in drawing order, gathered into runs of next
+// columns on one row so that the pen is stamped once a run.
+class CentreRuns {
+ public:
+  explicit CentreRuns(const PenStamper& pen) : pen_(pen) {}
+
+  // The next centre drawn.
+  void add(int32_t row, int32_t column) {
+    if (open_ && row == row_ && (column == last_ + 1 || column == first_ - 1)) {
+      if (column < first_) first_ = column;
+      if (column > last_) last_ = column;
+      return;
+    }
+    end();
+    open_ = true;
+    row_ = row;
+    first_ = last_ = column;
+  }
+
+  // A gap, or the stroke's end: the run so far is stamped.
+  void end() {
+    if (open_) pen_.stamp(row_, first_, last_);
+    open_ = false;
+  }
+
+ private:
+  const PenStamper& pen_;
+  bool open_ = false;
+  int32_t row_ = 0, first_ = 0, last_ = 0;
+};
+
 }  // namespace qorda
 
 #endif  // QORDA_PRINT_RASTER_PEN_SPANS_H_

@@ -10,6 +10,17 @@ set -euo pipefail
 build=$1 source=$2 qorda=$3
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; [ -f "$tmp/log/error_log" ] && tail -40 "$tmp/log/error_log" >&2; exit 1; }
+# Waits until the job that lp reported in $tmp/lp.out has completed.
+wait_for_job() {
+  job=$(sed -n 's/.*request id is \([^ ]*\).*/\1/p' "$tmp/lp.out")
+  for _ in $(seq 50); do
+    state=$(lpstat -W not-completed -o qtest 2>/dev/null | grep -c "$job" || true)
+    [ "$state" = 0 ] && break
+    sleep 0.2
+  done
+  [ "$state" = 0 ] || fail "job $job did not complete"
+  sleep 0.5
+}
 [ "$(id -u)" -eq 0 ] || skip "cupsd must start as root to run its filters as lp"
 for tool in cupsd lpadmin lp lpstat python3; do
   command -v $tool > /dev/null || skip "$tool is not installed (packages cups, cups-client)"
@@ -121,14 +132,7 @@ export CUPS_SERVER=$tmp/cups.sock
 lpadmin -p qtest -E -v "socket://127.0.0.1:$port" \
   -P "$build/cups/ppd/qorda-escp24.ppd" || fail "lpadmin"
 lp -d qtest "$source/samples/sample.plt" > "$tmp/lp.out" || fail "lp"
-job=$(sed -n 's/.*request id is \([^ ]*\).*/\1/p' "$tmp/lp.out")
-for _ in $(seq 50); do
-  state=$(lpstat -W not-completed -o qtest 2>/dev/null | grep -c "$job" || true)
-  [ "$state" = 0 ] && break
-  sleep 0.2
-done
-[ "$state" = 0 ] || fail "job $job did not complete"
-sleep 0.5
+wait_for_job
 
 # The bytes qorda writes itself for printer 1.
 mkdir -p "$tmp/ref"
@@ -145,14 +149,7 @@ bytes=$(stat -c %s "$tmp/received")
 : > "$tmp/received"
 lp -d qtest -o QordaPaper=A4 -o QordaFit=True "$source/samples/sample.plt" > "$tmp/lp.out" ||
   fail "lp with the sheet options"
-job=$(sed -n 's/.*request id is \([^ ]*\).*/\1/p' "$tmp/lp.out")
-for _ in $(seq 50); do
-  state=$(lpstat -W not-completed -o qtest 2>/dev/null | grep -c "$job" || true)
-  [ "$state" = 0 ] && break
-  sleep 0.2
-done
-[ "$state" = 0 ] || fail "job $job did not complete"
-sleep 0.5
+wait_for_job
 (cd "$tmp/ref" && QORDA_DIR="$tmp/ref" "$qorda" "$source/samples/sample.plt" -PRINTER=1 \
    -PAPER=A4 -FIT=1 -OUTPUT=fit.prn < /dev/null > /dev/null)
 [ -s "$tmp/received" ] || fail "the printer received nothing of the fitted job"
