@@ -159,7 +159,7 @@ TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);
     std::vector<int32_t> items;
-    walker.walk(b, bands.FirstRow, items);
+    walker.walk(b, items);
     workers.submit(bands, std::move(items), walker.pendingUnits());
   };
   int32_t pendingAfter = 0;
