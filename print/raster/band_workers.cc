@@ -9,11 +9,14 @@ namespace qorda {
 
 BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
                          const AreaStore* areas, int threads, DrawingPath path)
-    : settings_(settings), store_(store), areas_(areas), keyboard_(keyboard), path_(path) {
-  if (threads < 1) threads = 1;
-  slots_.resize(static_cast<size_t>(threads) + 2);
-  threads_.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    : settings_(settings),
+      store_(store),
+      areas_(areas),
+      keyboard_(keyboard),
+      path_(path),
+      maxThreads_(static_cast<size_t>(std::max(threads, 1))) {
+  slots_.resize(maxThreads_ + 2);
+  threads_.reserve(maxThreads_);
 }
 
 BandWorkers::~BandWorkers() {
@@ -33,6 +36,7 @@ bool BandWorkers::readsInPlace(const UnitStore& store) {
 
 void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter) {
   const size_t index = static_cast<size_t>(bands.currentBand) % slots_.size();
+  bool another;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     Slot& slot = slots_[index];
@@ -42,7 +46,11 @@ void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int
     slot.items = std::move(items);
     slot.pendingAfter = pendingAfter;
     queue_.push_back(index);
+    another = queue_.size() > idle_ && threads_.size() < maxThreads_;
+    if (another) ++idle_;  // it takes up a band as soon as it runs
   }
+  // Only this thread starts and ends workers, so threads_ needs no lock.
+  if (another) threads_.emplace_back([this] { work(); });
   queued_.notify_one();
 }
 
@@ -71,12 +79,14 @@ void BandWorkers::work() {
       std::unique_lock<std::mutex> lock(mutex_);
       queued_.wait(lock, [&] { return quit_ || !queue_.empty(); });
       if (quit_) return;
+      --idle_;
       index = queue_.front();
       queue_.pop_front();
       slots_[index].state = SlotState::kDrawing;
     }
     // The slot is this worker's alone until it is marked drawn.
     Slot& slot = slots_[index];
+    if (!slot.buffer) slot.buffer = std::make_unique<BandBuffer>();
     ClearBand(*slot.buffer);
     Raster raster{settings_, slot.bands, store_, *slot.buffer, *arcs, keyboard_};
     raster.path = path_;
@@ -89,6 +99,7 @@ void BandWorkers::work() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slot.state = SlotState::kDrawn;
+      ++idle_;
     }
     drawn_.notify_all();
   }

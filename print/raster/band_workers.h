@@ -26,11 +26,13 @@ namespace qorda {
 
 class BandWorkers {
  public:
-  // `threads` workers (at least 1) drawing with `settings`, and up to
-  // threads + 2 bands in hand at once.  Each band gets its units, read from
-  // `store` with peekUnit (which must succeed: see readsInPlace), then the
-  // filled areas of `areas` (may be null), which nothing may change while
-  // the workers run.  `keyboard` only makes up the workers' rasters.
+  // Up to `threads` workers (at least 1) drawing with `settings`, and up to
+  // threads + 2 bands in hand at once.  A worker starts when a band is
+  // handed in and none waits for one, and a slot's buffer when it is first
+  // drawn into: a page of few bands costs few threads and buffers.  Each band gets its units, read
+  // from `store` with peekUnit (which must succeed: see readsInPlace), then the filled areas of
+  // `areas` (may be null), which nothing may change while the workers run.  `keyboard` only makes
+  // up the workers' rasters.
   BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
               const AreaStore* areas, int threads, DrawingPath path = DrawingPath::kFast);
   // Waits for the bands being drawn, then ends the workers; bands not yet
@@ -55,6 +57,9 @@ class BandWorkers {
   const BandBuffer& wait(int band, int32_t& pendingAfter);
   void release(int band);
 
+  // The workers started so far.
+  int workersStarted() const { return static_cast<int>(threads_.size()); }
+
  private:
   enum class SlotState { kFree, kQueued, kDrawing, kDrawn };
   struct Slot {
@@ -63,7 +68,7 @@ class BandWorkers {
     BandState bands;
     std::vector<int32_t> items;
     int32_t pendingAfter = 0;
-    std::unique_ptr<BandBuffer> buffer = std::make_unique<BandBuffer>();
+    std::unique_ptr<BandBuffer> buffer;  // made by the first worker to draw here
   };
 
   void work();
@@ -76,6 +81,8 @@ class BandWorkers {
   DrawingPath path_;
   std::vector<Slot> slots_;
   std::deque<size_t> queue_;  // slots handed in, oldest first
+  size_t maxThreads_;
+  size_t idle_ = 0;  // workers started and not drawing
   bool quit_ = false;
   std::mutex mutex_;
   std::condition_variable queued_;

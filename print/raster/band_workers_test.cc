@@ -137,6 +137,33 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
   }
 }
 
+// Workers start as bands wait for them: bands taken back one by one keep
+// one worker, and no more start than the bands handed in at once.
+TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
+  testing::RasterFixture f;
+  fillPage(f, 3, false);
+  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, 8);
+  EXPECT_EQ(0, workers.workersStarted());
+  BandWalker walker(f.store, f.settings, f.run.pendingUnits);
+  auto submitBand = [&](int b) {
+    BandState bands = f.run;
+    enterBand(bands, b, f.bandHeight);
+    std::vector<int32_t> items;
+    walker.walk(b, bands.FirstRow, items);
+    workers.submit(bands, std::move(items), walker.pendingUnits());
+  };
+  int32_t pendingAfter = 0;
+  for (int b = 0; b < 3; ++b) {
+    submitBand(b);
+    workers.wait(b, pendingAfter);
+    workers.release(b);
+  }
+  EXPECT_EQ(1, workers.workersStarted());
+  for (int b = 3; b < 6; ++b) submitBand(b);
+  EXPECT_LE(workers.workersStarted(), 3);
+  for (int b = 3; b < 6; ++b) workers.wait(b, pendingAfter);
+}
+
 // A band loop that stops early drops what is handed in and not taken back.
 TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   testing::RasterFixture f;

@@ -386,16 +386,20 @@ struct LabelCommands::State : LabelSettings {
       awayAlong = (0.5 - alongFraction) * glyphLengthAlongPath(first);
       awayAcross = (0.5 - acrossFraction) * first.height;
     }
-    std::vector<PlotPoint> shift(lineStarts.size());
-    for (size_t i = 0; i < shift.size(); ++i) {
-      shift[i] = pathUnit * (awayAlong - alongFraction * extent[i]) +
-                 u * (awayAcross - acrossFraction * first.height);
+    const PlotPoint across = u * (awayAcross - acrossFraction * first.height);
+    std::vector<PlotPoint> alongShift(lineStarts.size());
+    for (size_t i = 0; i < alongShift.size(); ++i) {
+      alongShift[i] = pathUnit * (awayAlong - alongFraction * extent[i]);
     }
 
     for (const Placed& g : placed) {
-      drawGlyph(g.code, g.at + shift[g.line], g.style, d);
+      drawGlyph(g.code, g.at + alongShift[g.line] + across, g.style, d);
     }
-    const PlotPoint end = lineMoved ? pen + shift.back() : pen;
+    // The pen follows the last line as drawn along the path, but stays on
+    // its own line: the origin's move across the line only places the
+    // glyphs, so a line drawn from the end of "LEFT OF POINT" (LO 18)
+    // leaves at the height of the point.
+    const PlotPoint end = lineMoved ? pen + alongShift.back() : pen;
     carriageReturn = lineStarts.back();
     target.movePen(end);
     lastPen = end;
@@ -416,8 +420,9 @@ struct LabelCommands::State : LabelSettings {
       carriageReturn = carriageReturn + line;
       end = carriageReturn;
     } else {
+      // Spaces and lines move the pen alone: a carriage return still goes
+      // back to the start of the line the pen left.
       end = start + charStep(s, d) * p[0] - line * p[1];
-      carriageReturn = carriageReturn - line * p[1];
     }
     target.movePen(end);
     lastPen = end;

@@ -135,17 +135,16 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
     std::string pen;
   };
   // "AA" spans 300 units from the first character's left to the second's
-  // right; 11 to 19 stand off half a character (60 across, 100 up).
+  // right; 11 to 19 stand off half a character (60 across, 100 up).  The
+  // pen follows the label along its line, where the next character would
+  // go, but stays on its own line.
   const Case cases[] = {
-      {1, "(0,0)", "(360,0)"},           {2, "(0,-100)", "(360,-100)"},
-      {3, "(0,-200)", "(360,-200)"},     {4, "(-150,0)", "(210,0)"},
-      {5, "(-150,-100)", "(210,-100)"},  {6, "(-150,-200)", "(210,-200)"},
-      {7, "(-300,0)", "(60,0)"},         {8, "(-300,-100)", "(60,-100)"},
-      {9, "(-300,-200)", "(60,-200)"},   {11, "(60,100)", "(420,100)"},
-      {12, "(60,-100)", "(420,-100)"},   {13, "(60,-300)", "(420,-300)"},
-      {14, "(-150,100)", "(210,100)"},   {15, "(-150,-100)", "(210,-100)"},
-      {16, "(-150,-300)", "(210,-300)"}, {17, "(-360,100)", "(0,100)"},
-      {18, "(-360,-100)", "(0,-100)"},   {19, "(-360,-300)", "(0,-300)"},
+      {1, "(0,0)", "(360,0)"},       {2, "(0,-100)", "(360,0)"},     {3, "(0,-200)", "(360,0)"},
+      {4, "(-150,0)", "(210,0)"},    {5, "(-150,-100)", "(210,0)"},  {6, "(-150,-200)", "(210,0)"},
+      {7, "(-300,0)", "(60,0)"},     {8, "(-300,-100)", "(60,0)"},   {9, "(-300,-200)", "(60,0)"},
+      {11, "(60,100)", "(420,0)"},   {12, "(60,-100)", "(420,0)"},   {13, "(60,-300)", "(420,0)"},
+      {14, "(-150,100)", "(210,0)"}, {15, "(-150,-100)", "(210,0)"}, {16, "(-150,-300)", "(210,0)"},
+      {17, "(-360,100)", "(0,0)"},   {18, "(-360,-100)", "(0,0)"},   {19, "(-360,-300)", "(0,0)"},
   };
   for (const Case& c : cases) {
     Placement p = placement(kSize + "LO" + std::to_string(c.origin) + ";LBAA\x03");
@@ -162,10 +161,11 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
   EXPECT_EQ("(0,0)", placement(kSize + "LO18;LBAA\r\x03").pen);
   EXPECT_EQ("(0,0)", placement(kSize + "LO5;LB\x03").pen);
   EXPECT_EQ("(0,-400)", placement(kSize + "LO18;LBAA\r\n\x03").pen);
-  // Each line is placed by its own length: 300 units, then 660.
+  // Each line is placed by its own length: 300 units, then 660; the pen
+  // ends on the second line's own line, a line under the first.
   EXPECT_EQ((Placement{{"(-150,-200)", "(30,-200)", "(-330,-600)", "(-150,-600)", "(30,-600)",
                         "(210,-600)"},
-                       "(390,-600)"}),
+                       "(390,-400)"}),
             placement(kSize + "LO6;LBAA\r\nAAAA\x03"));
 }
 
@@ -211,7 +211,14 @@ TEST(LabelCommands, ControlCharactersMoveThePen) {
       {"LBA\x03"
        "CP-1,0;LBA\x03",
        {{"(0,0)", "(0,0)"}, "(180,0)"}},
-      {"CP0,1;CP;LBA\x03", {{"(0,0)"}, "(180,0)"}},
+      // CP's spaces and lines move the pen alone: a carriage return or a CP
+      // alone still starts from the line the pen left.
+      {"CP0,1;CP;LBA\x03", {{"(0,-400)"}, "(180,-400)"}},
+      {"CP3,0;LBA\rA\x03", {{"(540,0)", "(0,0)"}, "(180,0)"}},
+      {"CP0,-0.5;LBA\r\n\r\nA\x03", {{"(0,-200)", "(0,-800)"}, "(180,-800)"}},
+      {"LBA\x03"
+       "CP0,-1;LB\rA\x03",
+       {{"(0,0)", "(0,0)"}, "(180,0)"}},
       {"DI0,1;CP1,1;LBA\x03", {{"(-400,180)"}, "(-400,360)"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, placement(kSize + c.hpgl)) << c.hpgl;
