@@ -33,6 +33,7 @@ constexpr SetDifferences kDifferences[] = {
     {39, "#[\\]{|}~", "SAOAaoa|"},       // ISO Norwegian, version 2
 };
 
+constexpr int kSymbolSet = 5;
 constexpr int kKatakanaSet = 8;
 constexpr int kRomanExtensionSet = 7;
 
@@ -116,7 +117,9 @@ uint8_t strokeFontCode(int set, uint8_t code) {
 }
 
 int plotterSet(int number) {
-  if (number == kKatakanaSet || number == kRomanExtensionSet) return number;
+  if (number == kKatakanaSet || number == kRomanExtensionSet || number == kSymbolSet) {
+    return number;
+  }
   for (const SetDifferences& d : kDifferences) {
     if (d.set == number) return number;
   }

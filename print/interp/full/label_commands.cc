@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "print/interp/full/character_sets.h"
+#include "print/interp/full/composed_glyphs.h"
 #include "print/interp/mnemonic.h"
 #include "print/interp/stroke_font.h"
 
@@ -257,35 +258,40 @@ struct LabelCommands::State : LabelSettings {
 
   // --- Drawing ---------------------------------------------------------
 
-  // One glyph with its bottom left (the baseline's start) at `corner`.
+  // One glyph with its bottom left (the baseline's start) at `corner`: the
+  // font's glyph, upright, and the strokes composed on it (an accent).
   void drawGlyph(uint8_t code, PlotPoint corner, const Style& s, PlotPoint d) {
-    const uint8_t shown = strokeFontCode(s.set, code);
-    // Only 20h to 7Eh and the katakana of A0h to DFh have glyphs.
-    if (shown >= 0x7F && shown < 0xA0) return;
-    const int k = glyphIndex(shown);
-    if (k < 0) return;
+    const ComposedGlyph glyph = composedGlyph(s.set, code);
     const PlotPoint u = upOf(d);
-    auto place = [&](int column, int row) {
+    auto place = [&](double column, double row) {
       double y = (kBaselineRow - row) * s.height / kRowsPerHeight;
       double x = column * s.width / kColumnsPerWidth + s.slant * y;
       return corner + d * x + u * y;
     };
     std::vector<std::vector<PlotPoint>> strokes;
-    std::vector<PlotPoint> stroke;
-    PlotPoint previous = place(0, kBaselineRow);
-    for (uint8_t b : glyphRecord(k)) {
-      if (b == 0) break;
-      PlotPoint p = place((b >> 4) & 7, b & 0x0F);
-      if (b & kStrokeDraw) {
-        if (stroke.empty()) stroke.push_back(previous);
-        stroke.push_back(p);
-      } else if (!stroke.empty()) {
-        strokes.push_back(std::move(stroke));
-        stroke.clear();
+    auto addStrokes = [&](const GlyphRecord& record, bool upright, int raisedRows) {
+      std::vector<PlotPoint> stroke;
+      PlotPoint previous = place(0, kBaselineRow);
+      for (uint8_t b : record) {
+        if (b == 0) break;
+        const int column = (b >> 4) & 7;
+        const int row = b & 0x0F;
+        PlotPoint p =
+            upright ? place(uprightColumn(column, row), row) : place(column, row - raisedRows);
+        if (b & kStrokeDraw) {
+          if (stroke.empty()) stroke.push_back(previous);
+          stroke.push_back(p);
+        } else if (!stroke.empty()) {
+          strokes.push_back(std::move(stroke));
+          stroke.clear();
+        }
+        previous = p;
       }
-      previous = p;
-    }
-    if (!stroke.empty()) strokes.push_back(std::move(stroke));
+      if (!stroke.empty()) strokes.push_back(std::move(stroke));
+    };
+    const FontGlyph base = fontGlyph(glyph.fontCode);
+    addStrokes(base.record, base.leans, 0);
+    addStrokes(glyph.strokes, false, glyph.rise);
     const int weight = std::min(s.weight, kMaxWeight);
     const double widening = weight > 0 ? kBoldWidening * weight * std::abs(s.height) : 0;
     for (const std::vector<PlotPoint>& line : strokes) {

@@ -290,12 +290,9 @@ TEST(LabelCommands, CharacterSetsAndFontsDrawTheNearestGlyph) {
       {"CS5;LB[\x03", "LB[\x03"},
       // The katakana set is the half-width katakana of Shift-JIS.
       {"CS8;LB1\x03", "LB\xB1\x03"},
-      // Roman Extension: A grave, c cedilla, sharp s; Roman-8's upper half
-      // the same; set 7's upper half and the default set's stay katakana.
-      {"CS7;LB!5^\x03", "LBAcs\x03"},
-      {"SD1,277;LB\xA1\xB5\xDE"
-       "A\x03",
-       "LBAcsA\x03"},
+      // Roman Extension (A grave, c cedilla, sharp s) is Roman-8's upper
+      // half; set 7's upper half and the default set's stay katakana.
+      {"CS7;LB!5^\x03", "SD1,277;LB\xA1\xB5\xDE\x03"},
       {"CS7;LB\xB1\x03", "LB\xB1\x03"},
       {"SD1,277;SD;LB\xB1\x03", "LB\xB1\x03"},
       // No set number reaches Roman-8 but its symbol set.
@@ -321,6 +318,40 @@ TEST(LabelCommands, KatakanaTakeSizeSlantAndDirection) {
   Drawn d = drawn(kSize + "DI0,1;SL0.5;LB\xB1\x03");
   EXPECT_EQ("(-200,100) (-200,220) (-180,210) (-120,140)", d.firstStroke);
   EXPECT_EQ("(0,180)", d.pen);
+}
+
+// Every stroke of a label, and the pen after it.
+std::vector<std::string> allStrokes(const std::string& hpgl) {
+  LabelFixture f;
+  f.run(hpgl);
+  std::vector<std::string> out;
+  for (const auto& stroke : f.target.strokes) out.push_back(text(stroke));
+  out.push_back("pen " + text(f.target.pen));
+  return out;
+}
+
+TEST(LabelCommands, GlyphsStandUprightAndTakeTheirAccents) {
+  using Strokes = std::vector<std::string>;
+  const std::pair<std::string, Strokes> cases[] = {
+      // The font's "H" leans a column over its height; upright its stems
+      // stand at the character's left and right edge.
+      {"LBH\x03", {"(0,0) (0,200)", "(120,200) (120,0)", "(12,100) (108,100)", "pen (180,0)"}},
+      // SL slants the upright glyph.
+      {"SL0.5;LBH\x03",
+       {"(0,0) (100,200)", "(220,200) (120,0)", "(62,100) (158,100)", "pen (180,0)"}},
+      // E acute of the Roman Extension: the upright "E", then the acute
+      // above the capital's top (y 200).
+      {"CS7;LB\\\x03",
+       {"(120,0) (0,0) (0,200) (120,200)", "(12,100) (84,100)", "(80,260) (40,220)",
+        "pen (180,0)"}},
+      // c cedilla: the "c" and the cedilla below the baseline.
+      {"CS7;LB5\x03",
+       {"(120,100) (100,120) (20,120) (0,100) (0,20) (20,0) (100,0) (120,20)",
+        "(60,0) (60,-20) (80,-40) (40,-60)", "pen (180,0)"}},
+      // Set 5's square marker is centred on the middle of the baseline.
+      {"CS5;LBA\x03", {"(0,60) (120,60) (120,-60) (0,-60) (0,60)", "pen (180,0)"}},
+  };
+  for (const auto& [hpgl, expected] : cases) EXPECT_EQ(expected, allStrokes(kSize + hpgl)) << hpgl;
 }
 
 TEST(LabelCommands, BoldDrawsEachStrokeWider) {
