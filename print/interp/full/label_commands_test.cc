@@ -152,6 +152,10 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
     EXPECT_EQ(c.corner, p.corners[0]) << c.origin;
     EXPECT_EQ(c.pen, p.pen) << c.origin;
   }
+  // Written up the page the origin turns with the label, and the pen still
+  // ends on its own line.
+  EXPECT_EQ((Placement{{"(100,60)", "(100,240)"}, "(0,420)"}),
+            placement(kSize + "DI0,1;LO12;LBAA\x03"));
   // An origin the language does not have keeps the one in force; LO alone
   // is 1.
   EXPECT_EQ("(-300,0)", placement(kSize + "LO7;LO10;LBAA\x03").corners.at(0));
