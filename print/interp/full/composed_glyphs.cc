@@ -22,6 +22,10 @@ constexpr std::string_view kDotlessI = "363C";
 
 constexpr bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
+// The columns an accent moves right to stand over the apex of the font's
+// "A" (column 5) rather than over the middle of the letter (column 3).
+constexpr int kApexShift = 2;
+
 // One composed character: the font's glyph of `base` (none for 0), an
 // accent, and strokes of its own.  The accent is raised over a capital and
 // when it stands alone; with strokes of its own (the dotless i) it stays
@@ -29,12 +33,19 @@ constexpr bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
 struct Composition {
   constexpr Composition(uint8_t c, char b, std::string_view accent, std::string_view own = "")
       : code(c), base(b) {
-    std::array<char, 96> path{};
+    const GlyphRecord mark = encodeGlyphPath(accent);
+    const GlyphRecord rest = encodeGlyphPath(own);
+    const int shift = b == 'A' ? kApexShift : 0;
     size_t n = 0;
-    for (char ch : accent) path[n++] = ch;
-    path[n++] = ' ';
-    for (char ch : own) path[n++] = ch;
-    strokes = encodeGlyphPath(std::string_view(path.data(), n));
+    for (uint8_t s : mark) {
+      if (s == 0) break;
+      strokes[n++] = static_cast<uint8_t>(s + (shift << 4));
+    }
+    for (uint8_t s : rest) {
+      if (s == 0) break;
+      if (n >= kGlyphRecordSize - 1) throw "more than 19 strokes";
+      strokes[n++] = s;
+    }
     if (!accent.empty() && own.empty() && (isCapital(b) || b == 0)) rise = kCapitalAccentRise;
   }
   uint8_t code;
@@ -113,7 +124,7 @@ constexpr Composition kRoman8[] = {
     {0xE1, 'A', kTilde},
     {0xE2, 'a', kTilde},
     {0xE3, 'D', "", "0737"},       // Eth
-    {0xE4, 'o', "", "2266 2453"},  // eth
+    {0xE4, 'o', "", "6832 1443"},  // eth
     {0xE5, 'I', kAcute},
     {0xE6, 'I', kGrave},
     {0xE7, 'O', kAcute},

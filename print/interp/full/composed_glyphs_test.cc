@@ -35,7 +35,8 @@ TEST(ComposedGlyphs, LettersTakeTheirAccentAndSignsTheirOwnStrokes) {
       {7, '\\', 'E', "4,3 d2,5", 4, "E acute, Roman Extension"},
       {kRoman8Set, 0xDC, 'E', "4,3 d2,5", 4, "E acute, Roman-8"},
       {kRoman8Set, 0xC5, 'e', "4,3 d2,5", 0, "e acute"},
-      {7, 'X', 'A', "2,4 d2,5 4,4 d4,5", 4, "A diaeresis"},
+      // Over the "A" an accent stands above the apex at column 5.
+      {7, 'X', 'A', "4,4 d4,5 6,4 d6,5", 4, "A diaeresis"},
       // The cedilla hangs below the baseline under either.
       {7, '4', 'C', "3,12 d3,13 d4,14 d2,15", 0, "C cedilla"},
       {7, '5', 'c', "3,12 d3,13 d4,14 d2,15", 0, "c cedilla"},
@@ -50,7 +51,7 @@ TEST(ComposedGlyphs, LettersTakeTheirAccentAndSignsTheirOwnStrokes) {
       {5, 'R', 'R', "", 0, "set 5's R"},
       {5, '{', '{', "", 0, "set 5's brace"},
       // National characters are Roman-8's.
-      {33, '[', 'A', "2,4 d2,5 4,4 d4,5", 4, "German A umlaut"},
+      {33, '[', 'A', "4,4 d4,5 6,4 d6,5", 4, "German A umlaut"},
       {34, '{', 'e', "4,3 d2,5", 0, "French e acute"},
       {39, '~', '|', "", 0, "Norwegian double bar"},
       // What is not composed is the nearest glyph.
@@ -70,7 +71,8 @@ TEST(ComposedGlyphs, LettersTakeTheirAccentAndSignsTheirOwnStrokes) {
 }
 
 // Every printable code of set 7 and every symbol of set 5 draws something,
-// and no stroke of its own leaves the grid's columns 0 to 6.
+// and no stroke of its own leaves the glyphs' columns 0 to 6 (but an
+// accent over the apex of the "A").
 TEST(ComposedGlyphs, EveryComposedCodeDraws) {
   for (int set : {7, 5}) {
     for (int code = 0x21; code <= 0x7E; ++code) {
@@ -78,7 +80,7 @@ TEST(ComposedGlyphs, EveryComposedCodeDraws) {
       bool drawn = false;
       for (uint8_t b : g.strokes) {
         if (b & kStrokeDraw) drawn = true;
-        EXPECT_LE((b >> 4) & 7, 6) << set << " " << code;
+        EXPECT_LE((b >> 4) & 7, g.fontCode == 'A' ? 7 : 6) << set << " " << code;
       }
       if (g.fontCode >= 0) drawn = drawn || fontGlyph(g.fontCode).record[0] != 0;
       EXPECT_TRUE(drawn) << "set " << set << " code " << code;
