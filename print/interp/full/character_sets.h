@@ -21,6 +21,12 @@ constexpr int kRoman8Set = -1;
 // the same: A0h to DFh are the half-width katakana of Shift-JIS text.
 uint8_t strokeFontCode(int set, uint8_t code);
 
+// The Roman-8 code (A1h to FEh) of `code` of set `set`: the characters of
+// set 7, the Roman Extension (21h to 7Eh for A1h to FEh), of Roman-8's
+// upper half, and the national characters that Roman-8 holds; -1 for every
+// other.
+int roman8Code(int set, uint8_t code);
+
 // The set a CS or CA number selects: the number of a set the font shows
 // (0 to 9, 30 to 39), else ASCII.
 int plotterSet(int number);

@@ -153,7 +153,7 @@ static_assert(roman8InOrder());
 
 // The special symbols of set 5 that differ from ASCII: at 41h to 51h
 // markers centred on the middle of the character's baseline (column 3,
-// row 12), at 60h to 7Ah signs of mathematics.
+// row 12), at 60h to 7Ah signs of mathematics as high as the capitals.
 constexpr Composition kSymbols[] = {
     {0x41, 0, "", "09696F0F09"},                 // square
     {0x42, 0, "", "19596A6E5F1F0E0A19"},         // circle
@@ -173,26 +173,26 @@ constexpr Composition kSymbols[] = {
     {0x50, 0, "", "2F4F"},                       // low dash
     {0x51, 0, "", "393C"},                       // tick
     {0x60, 0, "", "2234"},                       // grave accent
-    {0x61, 0, "", "0C082646686C"},               // intersection
-    {0x62, 0, "", "0646686A4C0C"},               // superset
-    {0x63, 0, "", "6626080A2C6C"},               // subset
-    {0x64, 0, "", "060A2C4C6A66"},               // union
-    {0x65, 0, "", "0161"},                       // overline
-    {0x66, 0, "", "0666 0969 0C6C"},             // identical
-    {0x67, 0, "", "061525465665 0868 0B6B"},     // congruent
-    {0x68, 0, "", "081727495968 0B1A2A4C5C6B"},  // almost equal
-    {0x69, 0, "", "0A19294B5B6A"},               // tilde
-    {0x6A, 0, "", "64076A 0C6C"},                // less or equal
-    {0x6B, 0, "", "04670A 0C6C"},                // greater or equal
-    {0x6C, 0, "", "0868 0B6B 561D"},             // not equal
+    {0x61, 0, "", "0C052343656C"},               // intersection
+    {0x62, 0, "", "0343656A4C0C"},               // superset
+    {0x63, 0, "", "6323050A2C6C"},               // subset
+    {0x64, 0, "", "030A2C4C6A63"},               // union
+    {0x65, 0, "", "0262"},                       // overline
+    {0x66, 0, "", "0363 0767 0B6B"},             // identical
+    {0x67, 0, "", "041323445463 0767 0A6A"},     // congruent
+    {0x68, 0, "", "061525465665 0A19294A5A69"},  // almost equal
+    {0x69, 0, "", "081727485867"},               // tilde
+    {0x6A, 0, "", "62066A 0C6C"},                // less or equal
+    {0x6B, 0, "", "02660A 0C6C"},                // greater or equal
+    {0x6C, 0, "", "0565 0969 521C"},             // not equal
     {0x6D, 0, "", "0C326C0C"},                   // increment
     {0x6E, 0, "", "0262 121C 525C"},             // pi
     {0x6F, 0, "", "6202370C6C"},                 // sum
     {0x70, 0, "", "3339 0666 0C6C"},             // plus-minus
     {0x71, 0, "", "0363 363C 0969"},             // minus-plus
-    {0x72, 0, "", "0868 46684A"},                // arrow right
+    {0x72, 0, "", "0767 456749"},                // arrow right
     {0x73, 0, "", "3C32 143254"},                // arrow up
-    {0x74, 0, "", "0868 26082A"},                // arrow left
+    {0x74, 0, "", "0767 250729"},                // arrow left
     {0x75, 0, "", "323C 1A3C5A"},                // arrow down
     {0x76, 0, "", "5141323C2D1D"},               // integral
     {0x77, 0, "", "0767"},                       // minus
@@ -201,15 +201,18 @@ constexpr Composition kSymbols[] = {
     {0x7A, 0, "", "32434435242332"},             // degree
 };
 
-// The leaning glyphs of the font.  The "A" is not one of them: its apex at
-// column 5 over a right stroke of one column is the font's shape, not a
-// lean.
-constexpr std::string_view kLeaning = "!()[]BCDEFGHIJKLMNPRTUXYZ";
+// The leaning glyphs of the font: those widened back to columns 0 to 6 once
+// upright, and those that keep their width.  The "A" is not one of them:
+// its apex at column 5 over a right stroke of one column is the font's
+// shape, not a lean.
+constexpr std::string_view kWidened = "CDEFGHIKLMNPRTUXYZ";
+constexpr std::string_view kSheared = "!()[]BJ";
+constexpr double kLeanPerRow = 1.0 / 10;
+constexpr double kWidthScale = 6.0 / 5;
 // The font leaves the grave accent blank; the full language draws it.
 constexpr GlyphRecord kGraveAccent = encodeGlyphPath("2234");
 
 constexpr int kSymbolSet = 5;
-constexpr int kRomanExtensionSet = 7;
 
 ComposedGlyph fromComposition(const Composition& c) {
   ComposedGlyph g;
@@ -222,9 +225,7 @@ ComposedGlyph fromComposition(const Composition& c) {
 }  // namespace
 
 ComposedGlyph composedGlyph(int set, uint8_t code) {
-  int roman8 = -1;
-  if (set == kRoman8Set && code >= 0xA1 && code <= 0xFE) roman8 = code;
-  if (set == kRomanExtensionSet && code >= 0x21 && code <= 0x7E) roman8 = code + 0x80;
+  const int roman8 = roman8Code(set, code);
   if (roman8 >= 0) return fromComposition(kRoman8[roman8 - 0xA1]);
   if (set == kSymbolSet) {
     for (const Composition& c : kSymbols) {
@@ -247,14 +248,15 @@ FontGlyph fontGlyph(int fontCode) {
   const int k = glyphIndex(static_cast<uint8_t>(fontCode));
   if (k < 0) return g;
   g.record = glyphRecord(k);
-  g.leans = fontCode < 0x7F && kLeaning.find(static_cast<char>(fontCode)) != std::string_view::npos;
+  if (fontCode >= 0x7F) return g;
+  const char c = static_cast<char>(fontCode);
+  if (kWidened.find(c) != std::string_view::npos) {
+    g.leanPerRow = kLeanPerRow;
+    g.widthScale = kWidthScale;
+  } else if (kSheared.find(c) != std::string_view::npos) {
+    g.leanPerRow = kLeanPerRow;
+  }
   return g;
-}
-
-double uprightColumn(int column, int row) {
-  constexpr double kLeanPerRow = 1.0 / 10;  // one column over rows 12 to 2
-  constexpr double kWidthScale = 6.0 / 5;   // columns 0-5 to 0-6
-  return (column - (kGlyphStartRow - row) * kLeanPerRow) * kWidthScale;
 }
 
 }  // namespace qorda

@@ -32,22 +32,25 @@ constexpr int kCapitalAccentRise = 4;
 // are composed; every other code is the font's nearest glyph alone.
 ComposedGlyph composedGlyph(int set, uint8_t code);
 
-// The font's glyph of `fontCode` as the full language draws it: most
-// capitals and a few signs of the font lean to the right, drawn in a
-// parallelogram that runs from columns 0 to 5 on the baseline (row 12) to
-// columns 1 to 6 at the top of the capitals (row 2); for those `leans` is
-// set, and uprightColumn stands the parallelogram up as the rectangle of
-// columns 0 to 6.  The grave accent, blank in the font, has a record of its
-// own.  An empty record for the codes without a glyph (below 20h, 7Fh to
-// 9Fh, from E0h up).
+// The font's glyph of `fontCode` as the full language draws it.  Most
+// capitals and a few signs of the font lean to the right by one column over
+// the ten rows of a capital (row 12, the baseline, to row 2); column()
+// takes the lean out.  The capitals drawn in a parallelogram from columns
+// 0 to 5 on the baseline to 1 to 6 at the top are widened back to columns
+// 0 to 6 as well; the others (brackets, "B" and "J", whose bowls and hooks
+// stand upright already) keep their width.  The grave accent, blank in the
+// font, has a record of its own.  An empty record for the codes without a
+// glyph (below 20h, 7Fh to 9Fh, from E0h up).
 struct FontGlyph {
   GlyphRecord record{};
-  bool leans = false;
+  double leanPerRow = 0;
+  double widthScale = 1;
+  // The column where grid point (column, row) is drawn.
+  double column(int gridColumn, int row) const {
+    return (gridColumn - (kGlyphStartRow - row) * leanPerRow) * widthScale;
+  }
 };
 FontGlyph fontGlyph(int fontCode);
-
-// The column of grid point (column, row) of a leaning glyph once upright.
-double uprightColumn(int column, int row);
 
 }  // namespace qorda
 

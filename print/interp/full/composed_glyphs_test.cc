@@ -49,8 +49,11 @@ TEST(ComposedGlyphs, LettersTakeTheirAccentAndSignsTheirOwnStrokes) {
       {5, 'm', -1, "0,12 d3,2 d6,12 d0,12", 0, "increment"},
       {5, 'R', 'R', "", 0, "set 5's R"},
       {5, '{', '{', "", 0, "set 5's brace"},
-      // What is not composed is the nearest glyph, as before.
-      {33, '[', 'A', "", 0, "German A umlaut"},
+      // National characters are Roman-8's.
+      {33, '[', 'A', "2,4 d2,5 4,4 d4,5", 4, "German A umlaut"},
+      {34, '{', 'e', "4,3 d2,5", 0, "French e acute"},
+      {39, '~', '|', "", 0, "Norwegian double bar"},
+      // What is not composed is the nearest glyph.
       {0, '[', '[', "", 0, "ASCII"},
       {8, '1', 0xB1, "", 0, "katakana"},
       {7, ' ', ' ', "", 0, "set 7's blank"},
@@ -86,17 +89,26 @@ TEST(ComposedGlyphs, EveryComposedCodeDraws) {
 TEST(ComposedGlyphs, LeaningGlyphsStandUpright) {
   // "H": stems from (0,12) to (1,2) and from (6,2) to (5,12) stand at
   // columns 0 and 6; the bar at row 7 keeps its gap to them.
-  EXPECT_DOUBLE_EQ(0, uprightColumn(0, 12));
-  EXPECT_DOUBLE_EQ(0, uprightColumn(1, 2));
-  EXPECT_DOUBLE_EQ(6, uprightColumn(6, 2));
-  EXPECT_DOUBLE_EQ(6, uprightColumn(5, 12));
-  EXPECT_DOUBLE_EQ(0.6, uprightColumn(1, 7));
-  EXPECT_DOUBLE_EQ(5.4, uprightColumn(5, 7));
+  const FontGlyph h = fontGlyph('H');
+  EXPECT_DOUBLE_EQ(0, h.column(0, 12));
+  EXPECT_DOUBLE_EQ(0, h.column(1, 2));
+  EXPECT_DOUBLE_EQ(6, h.column(6, 2));
+  EXPECT_DOUBLE_EQ(6, h.column(5, 12));
+  EXPECT_DOUBLE_EQ(0.6, h.column(1, 7));
+  EXPECT_DOUBLE_EQ(5.4, h.column(5, 7));
+  // A bracket loses the lean and keeps its width: the stem of "[", from
+  // (3,1) to (2,13), runs from column 1.9 to 2.1.
+  const FontGlyph bracket = fontGlyph('[');
+  EXPECT_NEAR(1.9, bracket.column(3, 1), 1e-12);
+  EXPECT_NEAR(2.1, bracket.column(2, 13), 1e-12);
 
-  for (int c : {'H', 'E', 'T', '[', '('}) EXPECT_TRUE(fontGlyph(c).leans) << char(c);
+  for (int c : {'H', 'E', 'T', '[', '(', 'B'}) EXPECT_NE(0, fontGlyph(c).leanPerRow) << char(c);
   // Upright already: the "A" of the font's own shape, "O", digits, small
   // letters, the katakana.
-  for (int c : {int{'A'}, int{'O'}, int{'V'}, int{'0'}, int{'a'}, int{'n'}, 0xB1}) EXPECT_FALSE(fontGlyph(c).leans) << c;
+  for (int c : {int{'A'}, int{'O'}, int{'V'}, int{'0'}, int{'a'}, int{'n'}, 0xB1}) {
+    EXPECT_EQ(0, fontGlyph(c).leanPerRow) << c;
+    EXPECT_EQ(1, fontGlyph(c).widthScale) << c;
+  }
   EXPECT_EQ(glyphRecord(glyphIndex('H')), fontGlyph('H').record);
   EXPECT_EQ(glyphRecord(glyphIndex(0xB1)), fontGlyph(0xB1).record);
   // The font leaves the grave accent blank; here it is drawn.

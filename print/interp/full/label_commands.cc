@@ -269,7 +269,8 @@ struct LabelCommands::State : LabelSettings {
       return corner + d * x + u * y;
     };
     std::vector<std::vector<PlotPoint>> strokes;
-    auto addStrokes = [&](const GlyphRecord& record, bool upright, int raisedRows) {
+    const FontGlyph base = fontGlyph(glyph.fontCode);
+    auto addStrokes = [&](const GlyphRecord& record, bool ofFont, int raisedRows) {
       std::vector<PlotPoint> stroke;
       PlotPoint previous = place(0, kBaselineRow);
       for (uint8_t b : record) {
@@ -277,7 +278,7 @@ struct LabelCommands::State : LabelSettings {
         const int column = (b >> 4) & 7;
         const int row = b & 0x0F;
         PlotPoint p =
-            upright ? place(uprightColumn(column, row), row) : place(column, row - raisedRows);
+            ofFont ? place(base.column(column, row), row) : place(column, row - raisedRows);
         if (b & kStrokeDraw) {
           if (stroke.empty()) stroke.push_back(previous);
           stroke.push_back(p);
@@ -289,8 +290,7 @@ struct LabelCommands::State : LabelSettings {
       }
       if (!stroke.empty()) strokes.push_back(std::move(stroke));
     };
-    const FontGlyph base = fontGlyph(glyph.fontCode);
-    addStrokes(base.record, base.leans, 0);
+    addStrokes(base.record, true, 0);
     addStrokes(glyph.strokes, false, glyph.rise);
     const int weight = std::min(s.weight, kMaxWeight);
     const double widening = weight > 0 ? kBoldWidening * weight * std::abs(s.height) : 0;

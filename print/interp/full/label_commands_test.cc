@@ -312,11 +312,13 @@ TEST(LabelCommands, TerminatorTransparentDataAndBufferedLabels) {
 
 TEST(LabelCommands, CharacterSetsAndFontsDrawTheNearestGlyph) {
   const std::pair<std::string, std::string> cases[] = {
-      // Shift out to the alternate set (German here) and back in.
-      {"CA33;LB\x0e[\x0f[\x03", "LBA[\x03"},
-      {"CS33;LB[]~\x03", "LBAUs\x03"},
-      {"CS35;LB#\x03", "LBL\x03"},
-      {"SD1,39;LB[\x03", "LBA\x03"},
+      // Shift out to the alternate set (German here) and back in; the
+      // national characters are Roman-8's (A umlaut, U umlaut, sharp s,
+      // pound).
+      {"CA33;LB\x0e[\x0f[\x03", "AD1,277;LB\x0e\xD8\x0f[\x03"},
+      {"CS33;LB[]~\x03", "SD1,277;LB\xD8\xDB\xDE\x03"},
+      {"CS35;LB#\x03", "SD1,277;LB\xBB\x03"},
+      {"SD1,39;LB[\x03", "SD1,277;LB\xD8\x03"},
       {"CS33;CS;LB[\x03", "LB[\x03"},
       // A set the font cannot show draws what ASCII has at that code.
       {"CS5;LB[\x03", "LB[\x03"},
