@@ -128,6 +128,18 @@ Placement placement(const std::string& hpgl) {
   return p;
 }
 
+// Both labels draw the same strokes and leave the pen at the same place.
+void expectSameDrawing(const std::string& hpgl, const std::string& same) {
+  LabelFixture f;
+  f.run(hpgl);
+  LabelFixture g;
+  g.run(same);
+  ASSERT_EQ(g.target.strokes.size(), f.target.strokes.size()) << hpgl;
+  for (size_t i = 0; i < f.target.strokes.size(); ++i)
+    EXPECT_EQ(text(g.target.strokes[i]), text(f.target.strokes[i])) << hpgl << " stroke " << i;
+  EXPECT_EQ(text(g.target.pen), text(f.target.pen)) << hpgl;
+}
+
 TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
   struct Case {
     int origin;
@@ -171,6 +183,38 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
                         "(210,-600)"},
                        "(390,-400)"}),
             placement(kSize + "LO6;LBAA\r\nAAAA\x03"));
+}
+
+TEST(LabelCommands, BufferedLabelIsPlacedAsOneBlock) {
+  // "AA" over "AAAA": the block is 660 units wide (the longer line) and 600
+  // high, from the last baseline to the top of the first line's capitals;
+  // its lines start at its left, and the pen ends after the last line, on
+  // that line's own line.
+  const std::pair<int, Placement> cases[] = {
+      {1, {{"(0,400)", "(180,400)", "(0,0)", "(180,0)", "(360,0)", "(540,0)"}, "(720,0)"}},
+      {5,
+       {{"(-330,100)", "(-150,100)", "(-330,-300)", "(-150,-300)", "(30,-300)", "(210,-300)"},
+        "(390,-200)"}},
+      {9,
+       {{"(-660,-200)", "(-480,-200)", "(-660,-600)", "(-480,-600)", "(-300,-600)", "(-120,-600)"},
+        "(60,-400)"}},
+      // Centred, half a character over the pen.
+      {14,
+       {{"(-330,500)", "(-150,500)", "(-330,100)", "(-150,100)", "(30,100)", "(210,100)"},
+        "(390,0)"}},
+  };
+  for (const auto& [origin, expected] : cases) {
+    EXPECT_EQ(expected,
+              placement(kSize + "LO" + std::to_string(origin) + ";BLAA\r\nAAAA\x03PA0,0;PB;"))
+        << origin;
+  }
+  // A line is a block of its own, placed as the label would be; a buffered
+  // label starts its lines at the pen, not where an earlier label began.
+  expectSameDrawing(kSize + "LO18;BLAA\x03PB;", kSize + "LO18;LBAA\x03");
+  expectSameDrawing(kSize +
+                        "LBA\x03"
+                        "BL\rA\x03PB;",
+                    kSize + "LBA\x03LBA\x03");
 }
 
 TEST(LabelCommands, ControlCharactersMoveThePen) {
@@ -264,18 +308,6 @@ TEST(LabelCommands, TerminatorTransparentDataAndBufferedLabels) {
   g.run(kSize + "LB" + std::string(300, 'A') + "\x03");
   EXPECT_EQ(600u, g.target.strokes.size());
   EXPECT_EQ("(54000,0)", text(g.target.pen));
-}
-
-// Both labels draw the same strokes and leave the pen at the same place.
-void expectSameDrawing(const std::string& hpgl, const std::string& same) {
-  LabelFixture f;
-  f.run(hpgl);
-  LabelFixture g;
-  g.run(same);
-  ASSERT_EQ(g.target.strokes.size(), f.target.strokes.size()) << hpgl;
-  for (size_t i = 0; i < f.target.strokes.size(); ++i)
-    EXPECT_EQ(text(g.target.strokes[i]), text(f.target.strokes[i])) << hpgl << " stroke " << i;
-  EXPECT_EQ(text(g.target.pen), text(f.target.pen)) << hpgl;
 }
 
 TEST(LabelCommands, CharacterSetsAndFontsDrawTheNearestGlyph) {
