@@ -9,7 +9,8 @@
 // its line but stays on its own line.  A carriage return goes back to the
 // start of the line: where the last label began, or where the pen is if
 // something else has moved it since a label left it (CP's spaces and lines
-// move the pen alone).
+// move the pen alone).  A label places each of its lines by the label
+// origin as it ends; a buffered label (PB) is placed as one block.
 #ifndef QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
 #define QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
 
