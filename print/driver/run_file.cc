@@ -128,7 +128,7 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
       // Neighbouring bands hold about as many elements: room for a little
       // more than the last avoids most regrowth.
       units.reserve(lastWalk + lastWalk / 8);
-      walker.walk(walked, ahead.FirstRow, units);
+      walker.walk(walked, units);
       lastWalk = units.size();
       walkedNumbers[static_cast<size_t>(walked)] = units.capacity();
       inHand += units.capacity();

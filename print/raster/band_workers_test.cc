@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "platform/expanded_memory.h"
 #include "print/raster/arcs.h"
 #include "print/raster/render.h"
 #include "testing/raster_fixture.h"
@@ -14,9 +16,10 @@ namespace qorda {
 namespace {
 
 // A page of random lines and arcs, filed as the emitters file them, dashed
-// and with every pen, stretched or not.
-void fillPage(testing::RasterFixture& f, uint32_t seed, bool stretched) {
-  setUpMainStore(f.store, 4000);
+// and with every pen, stretched or not, in main memory or in `ems`.
+void fillPage(testing::RasterFixture& f, uint32_t seed, bool stretched,
+              ExpandedMemory* ems = nullptr) {
+  if (ems == nullptr || !setUpExpandedStore(f.store, ems, true)) setUpMainStore(f.store, 4000);
   f.settings.LinePatternTable[3] = 0x0F0F00FF;
   f.settings.adjustUsed = stretched;
   f.settings.adjustX = stretched ? 1.5 : 1.0;
@@ -75,9 +78,13 @@ void keepLists(const UnitStore& store, PageBands& page) {
 
 constexpr int kLastBand = 25;
 
-PageBands renderedBandByBand(uint32_t seed, bool stretched) {
+// Expanded memory for the page: its 4 pages hold 4681 units.
+constexpr uint32_t kPagePages = 4;
+
+PageBands renderedBandByBand(uint32_t seed, bool stretched, bool expanded) {
+  ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
-  fillPage(f, seed, stretched);
+  fillPage(f, seed, stretched, expanded ? &ems : nullptr);
   PageBands page;
   for (int b = 0; b <= kLastBand; ++b) {
     ClearBand(*f.band);
@@ -92,9 +99,10 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched) {
 
 // The band loop's part: walk each band in order, hand it in up to depth()
 // ahead, take the bands back in order.
-PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
+PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int threads) {
+  ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
-  fillPage(f, seed, stretched);
+  fillPage(f, seed, stretched, expanded ? &ems : nullptr);
   BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, threads);
   PageBands page;
   BandWalker walker(f.store, f.settings, f.run.pendingUnits);
@@ -104,7 +112,7 @@ PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
       BandState bands = f.run;
       enterBand(bands, submitted, f.bandHeight);
       std::vector<int32_t> items;
-      walker.walk(submitted, bands.FirstRow, items);
+      walker.walk(submitted, items);
       workers.submit(bands, std::move(items), walker.pendingUnits());
     }
     int32_t pendingAfter = 0;
@@ -119,14 +127,16 @@ PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
 
 // Walking apart from drawing, and drawing on any number of threads, gives
 // every band the bytes the one-thread pass gives it, the same count of
-// pending units after it and the same lists at the end.
+// pending units after it and the same lists at the end, whether the units
+// are read and relinked where they lie (expanded memory) or moved.
 TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
-  for (bool stretched : {false, true}) {
-    SCOPED_TRACE(stretched);
-    const PageBands expected = renderedBandByBand(7, stretched);
+  for (auto [stretched, expanded] :
+       {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(::testing::Message() << "stretched " << stretched << " expanded " << expanded);
+    const PageBands expected = renderedBandByBand(7, stretched, expanded);
     for (int threads : {1, 2, 3, 8}) {
       SCOPED_TRACE(threads);
-      const PageBands got = renderedByWorkers(7, stretched, threads);
+      const PageBands got = renderedByWorkers(7, stretched, expanded, threads);
       ASSERT_EQ(expected.bytes.size(), got.bytes.size());
       for (size_t b = 0; b < expected.bytes.size(); ++b)
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;
@@ -149,7 +159,7 @@ TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);
     std::vector<int32_t> items;
-    walker.walk(b, bands.FirstRow, items);
+    walker.walk(b, items);
     workers.submit(bands, std::move(items), walker.pendingUnits());
   };
   int32_t pendingAfter = 0;
@@ -174,7 +184,7 @@ TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);
     std::vector<int32_t> items;
-    walker.walk(b, bands.FirstRow, items);
+    walker.walk(b, items);
     workers.submit(bands, std::move(items), walker.pendingUnits());
   }
   int32_t pendingAfter = 0;

@@ -93,53 +93,146 @@ void unlinkFromList(UnitStore& store, BandWalk& walk, int32_t& pendingUnits) {
 
 void UnlinkUnit(Raster& r, BandWalk& walk) { unlinkFromList(r.store, walk, r.run.pendingUnits); }
 
-void BandWalker::load(int k, int band, int32_t firstRow) {
-  loaded_[static_cast<size_t>(k)] = true;
-  std::vector<Element>& list = lists_[static_cast<size_t>(k)];
-  const int32_t height = settings_.bandHeight;
-  for (int32_t current = store_.bandHeads[static_cast<size_t>(k)]; current != -1;) {
-    const PlotUnit head = readUnit(store_, current);
-    Element e{current, current, band};
-    // The element leaves in the first band whose first row less the
-    // margin lies beyond `reach`.
-    int32_t reach;
-    if ((head.attr & kArcFlag) == 0) {
-      reach = std::max(head.row1, head.row2);
-    } else {
-      e.last = head.next;
-      const int32_t radius = head.row2;
-      reach = head.row1 + std::max(radius, arcRowReach(settings_, radius));
+namespace {
+
+// Lists read from the store together, and how far ahead of its use a
+// link rewrite or a drawn unit is fetched: enough reads in flight to hide
+// the memory's latency.
+constexpr int kListsReadTogether = 8;
+constexpr size_t kFetchAhead = 16;
+
+const uint8_t* recordOf(const uint8_t* records, int32_t n) {
+  return records + static_cast<size_t>(n - 1) * kPlotUnitSize;
+}
+
+// Asks for unit n's record (both of the cache lines it may lie across).
+void fetchRecord(const uint8_t* records, int32_t n, int32_t capacity) {
+  if (n < 1 || n > capacity) return;
+  const uint8_t* at = recordOf(records, n);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + kPlotUnitSize - 1);
+}
+
+}  // namespace
+
+BandWalker::Element BandWalker::loadElement(int k, int32_t& current) {
+  BandState bands;
+  enterBand(bands, k, settings_.bandHeight);
+  const int32_t capacity = store_.unitCapacity();
+  // Unit n as readUnit gives it: a number outside the store leaves the
+  // register as it was.
+  auto read = [&](int32_t n) -> const PlotUnit& {
+    if (records_ == nullptr) return readUnit(store_, n);
+    if (n >= 1 && n <= capacity) store_.currentUnit = decodePlotUnitAt(recordOf(records_, n));
+    return store_.currentUnit;
+  };
+  const PlotUnit head = read(current);
+  Element e{current, current, k};
+  // The element leaves in the first band whose first row less the margin
+  // lies beyond `reach`.
+  int32_t reach;
+  if ((head.attr & kArcFlag) == 0) {
+    reach = std::max(head.row1, head.row2);
+  } else {
+    e.last = head.next;
+    const int32_t radius = head.row2;
+    reach = head.row1 + std::max(radius, arcRowReach(settings_, radius));
+  }
+  const int64_t beyond = int64_t{reach} + kBandMargin;
+  if (beyond >= bands.FirstRow)
+    e.doneBand = static_cast<int32_t>(beyond / settings_.bandHeight + 1);
+  current = e.last == current ? head.next : read(e.last).next;
+  return e;
+}
+
+void BandWalker::loadLists(int band) {
+  struct Chase {
+    int k;
+    int32_t current;
+  };
+  std::array<Chase, kListsReadTogether> chases;
+  size_t count = 0;
+  for (int k = band; k < std::min(band + kListsReadTogether, kBandCount); ++k) {
+    if (loaded_[static_cast<size_t>(k)]) continue;
+    loaded_[static_cast<size_t>(k)] = true;
+    chases[count++] = Chase{k, store_.bandHeads[static_cast<size_t>(k)]};
+  }
+  const int32_t capacity = store_.unitCapacity();
+  // One element of each list in turn: while one list's next unit comes
+  // from memory, the others go on.
+  while (count > 0) {
+    for (size_t c = 0; c < count;) {
+      Chase& chase = chases[c];
+      if (chase.current == -1) {
+        // Read ahead of its walk, a list holds no more room than it needs.
+        lists_[static_cast<size_t>(chase.k)].shrink_to_fit();
+        chase = chases[--count];
+        continue;
+      }
+      lists_[static_cast<size_t>(chase.k)].push_back(loadElement(chase.k, chase.current));
+      if (records_ != nullptr) fetchRecord(records_, chase.current, capacity);
+      ++c;
     }
-    const int64_t beyond = int64_t{reach} + kBandMargin;
-    if (beyond >= firstRow) e.doneBand = static_cast<int32_t>(beyond / height + 1);
-    list.push_back(e);
-    current = e.last == current ? head.next : readUnit(store_, e.last).next;
   }
 }
 
-void BandWalker::walk(int band, int32_t firstRow, std::vector<int32_t>& units) {
+void BandWalker::relink() {
+  if (relinks_.empty()) return;
+  uint8_t* records = unitRecords(store_);
+  if (records == nullptr) {
+    for (const Relink& r : relinks_) writeNext(store_, r.unit, r.next);
+  } else {
+    store_.writeFailed = false;
+    const int32_t capacity = store_.unitCapacity();
+    for (size_t i = 0; i < relinks_.size(); ++i) {
+      if (i + kFetchAhead < relinks_.size()) {
+        const int32_t ahead = relinks_[i + kFetchAhead].unit;
+        if (ahead >= 1 && ahead <= capacity) {
+          __builtin_prefetch(recordOf(records, ahead) + kNextOffset, 1);
+        }
+      }
+      const Relink r = relinks_[i];
+      // writeNext ignores numbers outside the store.
+      if (r.unit < 1 || r.unit > capacity) continue;
+      encodeNextAt(records + static_cast<size_t>(r.unit - 1) * kPlotUnitSize, r.next);
+    }
+  }
+  relinks_.clear();
+}
+
+void BandWalker::walk(int band, std::vector<int32_t>& units) {
+  records_ = unitRecords(store_);
+  if (band < kBandCount) loadLists(band);
   const int lastList = std::min(band, kBandCount - 1);
   for (int k = 0; k <= lastList; ++k) {
-    if (!loaded_[static_cast<size_t>(k)]) load(k, band, firstRow);
     std::vector<Element>& list = lists_[static_cast<size_t>(k)];
     if (list.empty()) continue;
+    // Elements taken out one after another need one rewrite between them:
+    // the link before the first (the list's head, or the last kept
+    // element's link) to the element after the last.
+    auto linkTo = [&](size_t kept, int32_t following) {
+      if (kept == 0) {
+        store_.bandHeads[static_cast<size_t>(k)] = following;
+      } else {
+        relinks_.push_back(Relink{list[kept - 1].last, following});
+      }
+    };
     size_t kept = 0;
+    bool takenOut = false;  // since the last kept element
     for (size_t i = 0; i < list.size(); ++i) {
       const Element e = list[i];
       units.push_back(e.first);
       if (e.last != e.first) units.push_back(e.last);
       if (e.doneBand > band) {
+        if (takenOut) linkTo(kept, e.first);
+        takenOut = false;
         list[kept++] = e;
         continue;
       }
       --pendingUnits_;
-      const int32_t following = i + 1 < list.size() ? list[i + 1].first : -1;
-      if (kept == 0) {
-        store_.bandHeads[static_cast<size_t>(k)] = following;
-      } else {
-        writeNext(store_, list[kept - 1].last, following);
-      }
+      takenOut = true;
     }
+    if (takenOut) linkTo(kept, -1);
     list.resize(kept);
     // A list that has lost most of its elements gives its room back, so
     // the lists remembered never hold much more than their live elements.
@@ -149,12 +242,25 @@ void BandWalker::walk(int band, int32_t firstRow, std::vector<int32_t>& units) {
       list.shrink_to_fit();
     }
   }
+  relink();
 }
 
 void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units) {
+  const uint8_t* records = unitRecords(store);
+  const int32_t capacity = store.unitCapacity();
+  // As peekUnit, read in place where the store allows it.
+  auto peek = [&](int32_t n, PlotUnit& u) {
+    if (records == nullptr) return peekUnit(store, n, u);
+    if (n < 1 || n > capacity) return false;
+    decodeFieldsAt(recordOf(records, n), u);
+    return true;
+  };
   for (size_t i = 0; i < units.size(); ++i) {
+    if (records != nullptr && i + kFetchAhead < units.size()) {
+      fetchRecord(records, units[i + kFetchAhead], capacity);
+    }
     PlotUnit u;
-    if (!peekUnit(store, units[i], u)) continue;
+    if (!peek(units[i], u)) continue;
     r.phase = PatternPhase{};
     if ((u.attr & kArcFlag) == 0) {
       DrawLine(r, u.row1, u.col1, u.row2, u.col2, u.attr, true);
@@ -165,7 +271,7 @@ void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& un
     PlotUnit angles = u;
     if (i + 1 >= units.size()) continue;
     const int32_t a = units[++i];
-    if (a >= 1 && a <= store.unitCapacity() && !peekUnit(store, a, angles)) continue;
+    if (a >= 1 && a <= capacity && !peek(a, angles)) continue;
     DrawArc(r, u.row1, u.col1, u.row2, storedAngle(angles.row1, angles.col1),
             storedAngle(angles.row2, angles.col2), u.attr & 0x7FFF);
   }

@@ -42,18 +42,20 @@ void UnlinkUnit(Raster& r, BandWalk& walk);
 // lies wholly before the band, counting pendingUnits down.  It changes
 // only links (writeNext).
 //
-// A list is read from the store once, at its first walk: the band in which
+// A list is read from the store once, a few bands before its first walk
+// (the lists of the bands ahead are followed through the store side by
+// side, so that their reads wait for memory together): the band in which
 // each element leaves it follows from the element's last row, so later
-// walks go over the list as remembered and touch the store only to relink.
-// A list is forgotten once empty.
+// walks go over the list as remembered and touch the store only to relink,
+// at the end of each walk.  A list is forgotten once empty.
 class BandWalker {
  public:
   BandWalker(UnitStore& store, const RunSettings& settings, int32_t pendingUnits)
       : store_(store), settings_(settings), pendingUnits_(pendingUnits) {}
 
-  // Walks band `band` (the one after the band walked before, from 0), whose
-  // first row is `firstRow`, appending to `units`.
-  void walk(int band, int32_t firstRow, std::vector<int32_t>& units);
+  // Walks band `band` (the one after the band walked before, from 0),
+  // appending to `units`.
+  void walk(int band, std::vector<int32_t>& units);
   int32_t pendingUnits() const { return pendingUnits_; }
 
  private:
@@ -62,13 +64,25 @@ class BandWalker {
     int32_t last;      // its last unit (an arc's angle unit)
     int32_t doneBand;  // the band whose walk takes it out
   };
-  void load(int k, int band, int32_t firstRow);
+  struct Relink {
+    int32_t unit;
+    int32_t next;
+  };
+  // Reads the lists of bands `band` on that are not read yet, up to
+  // kListsReadTogether of them.
+  void loadLists(int band);
+  // The element of list k at `current`, which is read from the store; sets
+  // `current` to the element after it.
+  Element loadElement(int k, int32_t& current);
+  void relink();
 
   UnitStore& store_;
   const RunSettings& settings_;
   int32_t pendingUnits_;
   std::array<std::vector<Element>, kBandCount> lists_;
   std::array<bool, kBandCount> loaded_{};
+  std::vector<Relink> relinks_;       // the links this walk changes
+  const uint8_t* records_ = nullptr;  // the store's records in place, for this walk
 };
 
 // Draws the walked units of band r.run.currentBand into the band buffer,
