@@ -73,6 +73,22 @@ inline PlotUnit decodePlotUnitAt(const uint8_t* bytes) {
   return u;
 }
 
+// The 14 bytes of `unit` written at `bytes`, as encodePlotUnit gives them.
+inline void encodePlotUnitAt(uint8_t* bytes, const PlotUnit& unit) {
+  auto put16 = [bytes](size_t at, uint16_t v) {
+    bytes[at] = static_cast<uint8_t>(v & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  put16(kAttrOffset, unit.attr);
+  put16(kRow1Offset, static_cast<uint16_t>(unit.row1));
+  put16(kRow2Offset, static_cast<uint16_t>(unit.row2));
+  put16(kCol1Offset, static_cast<uint16_t>(unit.col1));
+  put16(kCol2Offset, static_cast<uint16_t>(unit.col2));
+  const auto next = static_cast<uint32_t>(unit.next);
+  put16(kNextOffset, static_cast<uint16_t>(next & 0xFFFF));
+  put16(kNextOffset + 2, static_cast<uint16_t>(next >> 16));
+}
+
 // Sets the link of the unit whose 14 bytes start at `bytes`, where it lies.
 inline void encodeNextAt(uint8_t* bytes, int32_t next) {
   const auto v = static_cast<uint32_t>(next);
