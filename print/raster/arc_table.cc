@@ -54,30 +54,6 @@ int32_t Count(const ArcTable& table, int32_t v) {
 
 namespace {
 
-// The dot of the position r (0 to L - 1) within quarter q of the circle of
-// radius R, with the count function used for the octant's lowerings.
-template <typename CountOf>
-ArcOffset quarterPoint(int32_t R, int32_t S, int32_t L, int32_t r, int32_t q, CountOf countOf) {
-  int32_t a, b;
-  if (r <= S) {
-    a = R - countOf(r);
-    b = r;
-  } else {  // the second octant, mirrored
-    a = L - r;
-    b = R - countOf(L - r);
-  }
-  switch (q) {
-    case 0:
-      return {a, b};
-    case 1:
-      return {-b, a};
-    case 2:
-      return {-a, -b};
-    default:
-      return {b, -a};
-  }
-}
-
 template <typename CountOf>
 ArcOffset quarterPoint(const ArcTable& table, int32_t r, int32_t q, CountOf countOf) {
   return quarterPoint(table.cachedRadius, table.S, table.L, r, q, countOf);
@@ -200,24 +176,6 @@ int32_t ArcCircle::count(int32_t v) const {
 
 ArcOffset ArcCircle::point(int32_t p) const {
   return quarterPoint(R_, S_, L_, p % L_, (p / L_) % 4, [&](int32_t v) { return count(v); });
-}
-
-int32_t ArcCircleWalk::count(int32_t v) {
-  // Within the octant the count moves by one lowering at most a step.
-  if (v == v_ + 1) {
-    if (k_ < circle_.N() && circle_.term(k_, v) <= 0) ++k_;
-  } else if (v == v_ - 1) {
-    if (k_ > 0 && circle_.term(k_ - 1, v) > 0) --k_;
-  } else if (v != v_) {
-    k_ = circle_.count(v);
-  }
-  v_ = v;
-  return k_;
-}
-
-ArcOffset ArcCircleWalk::at(int32_t r, int32_t q) {
-  return quarterPoint(circle_.radius(), circle_.S(), circle_.L(), r, q,
-                      [&](int32_t v) { return count(v); });
 }
 
 double ArcAngle(const ArcCircle& circle, int32_t p) {

@@ -37,6 +37,31 @@ struct ArcOffset {
   bool operator==(const ArcOffset&) const = default;
 };
 
+// The dot of the position r (0 to L - 1) within quarter q of the circle of
+// radius R, with the count function used for the octant's lowerings.
+template <typename CountOf>
+inline ArcOffset quarterPoint(int32_t R, int32_t S, int32_t L, int32_t r, int32_t q,
+                              CountOf countOf) {
+  int32_t a, b;
+  if (r <= S) {
+    a = R - countOf(r);
+    b = r;
+  } else {  // the second octant, mirrored
+    a = L - r;
+    b = R - countOf(L - r);
+  }
+  switch (q) {
+    case 0:
+      return {a, b};
+    case 1:
+      return {-b, a};
+    case 2:
+      return {-a, -b};
+    default:
+      return {b, -a};
+  }
+}
+
 // Walks the circle of radius R (1 to 32767) unless the table holds it.
 void BuildArcTable(ArcTable& table, int32_t R);
 
@@ -106,11 +131,25 @@ class ArcCircle {
 class ArcCircleWalk {
  public:
   explicit ArcCircleWalk(const ArcCircle& circle) : circle_(circle) {}
-  ArcOffset at(int32_t r, int32_t q);
+  ArcOffset at(int32_t r, int32_t q) {
+    return quarterPoint(circle_.radius(), circle_.S(), circle_.L(), r, q,
+                        [&](int32_t v) { return count(v); });
+  }
   ArcOffset at(int32_t p) { return at(p % circle_.L(), (p / circle_.L()) % 4); }
 
  private:
-  int32_t count(int32_t v);
+  int32_t count(int32_t v) {
+    // Within the octant the count moves by one lowering at most a step.
+    if (v == v_ + 1) {
+      if (k_ < circle_.N() && circle_.term(k_, v) <= 0) ++k_;
+    } else if (v == v_ - 1) {
+      if (k_ > 0 && circle_.term(k_ - 1, v) > 0) --k_;
+    } else if (v != v_) {
+      k_ = circle_.count(v);
+    }
+    v_ = v;
+    return k_;
+  }
 
   const ArcCircle& circle_;
   int32_t v_ = -2;  // the v whose count is k_; -2: none yet

@@ -72,6 +72,19 @@ uint8_t roman8Drawn(uint8_t code) {
   return static_cast<uint8_t>(kRoman8Drawn[code - 0xA1]);
 }
 
+// Latin-1's upper half, A0h to FFh: the Roman-8 code of each character, or
+// the ASCII character drawn for the few Roman-8 lacks (no-break space,
+// broken bar, copyright, not sign, soft hyphen, registered, superscripts,
+// cedilla, times, divide).
+constexpr std::string_view kLatin1 =
+    "\x20\xB8\xBF\xBB\xBA\xBC\x7C\xBD\xAB\x63\xF9\xFB\x2D\x2D\x52\xB0"   // A0h: " |c--R"
+    "\xB3\xFE\x32\x33\xA8\xF3\xF4\xF2\x2C\x31\xFA\xFD\xF7\xF8\xF5\xB9"   // B0h: "23,1"
+    "\xA1\xE0\xA2\xE1\xD8\xD0\xD3\xB4\xA3\xDC\xA4\xA5\xE6\xE5\xA6\xA7"   // C0h
+    "\xE3\xB6\xE8\xE7\xDF\xE9\xDA\x78\xD2\xAD\xED\xAE\xDB\xB1\xF0\xDE"   // D0h: "x"
+    "\xC8\xC4\xC0\xE2\xCC\xD4\xD7\xB5\xC9\xC5\xC1\xCD\xD9\xD5\xD1\xDD"   // E0h
+    "\xE4\xB7\xCA\xC6\xC2\xEA\xCE\x3A\xD6\xCB\xC7\xC3\xCF\xB2\xF1\xEF";  // F0h: ":"
+static_assert(kLatin1.size() == 0x100 - 0xA0);
+
 struct SymbolSetToSet {
   int symbolSet;
   int set;
@@ -97,8 +110,9 @@ constexpr SymbolSetToSet kSymbolSets[] = {
     {85, 9},    // 2U ISO international reference
 };
 
-// 8U: 8 x 32 + 85 - 64.
+// 8U: 8 x 32 + 85 - 64; 0N: 78 - 64.
 constexpr int kRoman8SymbolSet = 277;
+constexpr int kLatin1SymbolSet = 14;
 
 constexpr bool differencesPaired() {
   for (const SetDifferences& d : kDifferences) {
@@ -112,6 +126,11 @@ static_assert(differencesPaired());
 
 int roman8Code(int set, uint8_t code) {
   if (set == kRoman8Set) return code >= 0xA1 && code <= 0xFE ? code : -1;
+  if (set == kLatin1Set) {
+    if (code < 0xA0) return -1;
+    const auto r = static_cast<uint8_t>(kLatin1[code - 0xA0]);
+    return r >= 0xA1 ? r : -1;
+  }
   if (code >= 0x80) return -1;
   if (set == kRomanExtensionSet) return code >= 0x21 && code <= 0x7E ? code + 0x80 : -1;
   for (const SetDifferences& d : kDifferences) {
@@ -125,6 +144,9 @@ int roman8Code(int set, uint8_t code) {
 }
 
 uint8_t strokeFontCode(int set, uint8_t code) {
+  if (set == kLatin1Set && code >= 0xA0 && static_cast<uint8_t>(kLatin1[code - 0xA0]) < 0x80) {
+    return static_cast<uint8_t>(kLatin1[code - 0xA0]);
+  }
   if (set == kKatakanaSet && code >= 0x21 && code <= 0x5F) {
     // JIS X 0201's katakana as seven-bit codes: 21h to 5Fh stand for A1h
     // to DFh.
@@ -153,6 +175,7 @@ int plotterSet(int number) {
 
 int setOfSymbolSet(int symbolSet) {
   if (symbolSet == kRoman8SymbolSet) return kRoman8Set;
+  if (symbolSet == kLatin1SymbolSet) return kLatin1Set;
   for (const SymbolSetToSet& s : kSymbolSets) {
     if (s.symbolSet == symbolSet) return s.set;
   }

@@ -10,21 +10,23 @@
 
 namespace qorda {
 
-// The set a label draws with when the file selects Roman-8 (SD or AD); no
-// CS or CA number reaches it.
+// The sets a label draws with when the file selects Roman-8 or Latin-1 (SD
+// or AD); no CS or CA number reaches them.
 constexpr int kRoman8Set = -1;
+constexpr int kLatin1Set = -2;
 
 // The code of the font's nearest glyph to `code` of set `set` (0 ASCII, 1
-// to 9 and 30 to 39 the plotter sets, kRoman8Set): the base letter of an
-// accented one, "L" for the pound, ... (what a label draws where no
-// composed glyph stands in).  In every other set the upper half (80h to FFh) is
-// the same: A0h to DFh are the half-width katakana of Shift-JIS text.
+// to 9 and 30 to 39 the plotter sets, kRoman8Set, kLatin1Set): the base
+// letter of an accented one, "L" for the pound, ...; what a label draws
+// where no composed glyph stands in.  The upper half (80h to FFh) of every
+// set but Roman-8 and Latin-1 is the same: A0h to DFh are the half-width
+// katakana of Shift-JIS text.
 uint8_t strokeFontCode(int set, uint8_t code);
 
 // The Roman-8 code (A1h to FEh) of `code` of set `set`: the characters of
 // set 7, the Roman Extension (21h to 7Eh for A1h to FEh), of Roman-8's
-// upper half, and the national characters that Roman-8 holds; -1 for every
-// other.
+// upper half, and the national and Latin-1 characters that Roman-8 holds;
+// -1 for every other.
 int roman8Code(int set, uint8_t code);
 
 // The set a CS or CA number selects: the number of a set the font shows
@@ -33,7 +35,7 @@ int plotterSet(int number);
 
 // The set of an SD or AD symbol-set number (number x 32 + letter - 64): the
 // ISO national variants and JIS sets map to their plotter set, Roman-8 to
-// kRoman8Set, every other symbol set (Latin-1, ...) to ASCII.
+// kRoman8Set, Latin-1 to kLatin1Set, every other symbol set to ASCII.
 int setOfSymbolSet(int symbolSet);
 
 }  // namespace qorda

@@ -53,6 +53,11 @@ TEST(ComposedGlyphs, LettersTakeTheirAccentAndSignsTheirOwnStrokes) {
       // National characters are Roman-8's.
       {33, '[', 'A', "4,4 d4,5 6,4 d6,5", 4, "German A umlaut"},
       {34, '{', 'e', "4,3 d2,5", 0, "French e acute"},
+      // Latin-1's letters are Roman-8's too; its signs that Roman-8 lacks
+      // draw an ASCII stand-in.
+      {kLatin1Set, 0xE9, 'e', "4,3 d2,5", 0, "Latin-1 e acute"},
+      {kLatin1Set, 0xA9, 'c', "", 0, "Latin-1 copyright"},
+      {kLatin1Set, 0xB1, -1, "3,3 d3,9 0,6 d6,6 0,12 d6,12", 0, "Latin-1 plus-minus"},
       {39, '~', '|', "", 0, "Norwegian double bar"},
       // What is not composed is the nearest glyph.
       {0, '[', '[', "", 0, "ASCII"},
@@ -104,10 +109,11 @@ TEST(ComposedGlyphs, LeaningGlyphsStandUpright) {
   EXPECT_NEAR(1.9, bracket.column(3, 1), 1e-12);
   EXPECT_NEAR(2.1, bracket.column(2, 13), 1e-12);
 
-  for (int c : {'H', 'E', 'T', '[', '(', 'B'}) EXPECT_NE(0, fontGlyph(c).leanPerRow) << char(c);
-  // Upright already: the "A" of the font's own shape, "O", digits, small
-  // letters, the katakana.
-  for (int c : {int{'A'}, int{'O'}, int{'V'}, int{'0'}, int{'a'}, int{'n'}, 0xB1}) {
+  for (int c : {'H', 'E', 'T', '[', 'B'}) EXPECT_NE(0, fontGlyph(c).leanPerRow) << char(c);
+  // Upright already: the "A" of the font's own shape, "O", the
+  // parentheses (their ends differ, their middles stand upright), digits,
+  // small letters, the katakana.
+  for (int c : {int{'A'}, int{'O'}, int{'V'}, int{'('}, int{'0'}, int{'a'}, int{'n'}, 0xB1}) {
     EXPECT_EQ(0, fontGlyph(c).leanPerRow) << c;
     EXPECT_EQ(1, fontGlyph(c).widthScale) << c;
   }

@@ -329,6 +329,8 @@ TEST(LabelCommands, CharacterSetsAndFontsDrawTheNearestGlyph) {
       {"CS7;LB!5^\x03", "SD1,277;LB\xA1\xB5\xDE\x03"},
       {"CS7;LB\xB1\x03", "LB\xB1\x03"},
       {"SD1,277;SD;LB\xB1\x03", "LB\xB1\x03"},
+      // Latin-1 (0N): e acute, and the pound of A3h.
+      {"SD1,14;LB\xE9\xA3\x03", "SD1,277;LB\xC5\xBB\x03"},
       // No set number reaches Roman-8 but its symbol set.
       {"CS-1;LB\xA1\x03", "LB\xA1\x03"},
       {"SI0.3,0.5;DI0,1;SL0.5;CS8;LB1\x03", "SI0.3,0.5;DI0,1;SL0.5;LB\xB1\x03"},
