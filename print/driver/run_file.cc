@@ -128,11 +128,12 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
       // Neighbouring bands hold about as many elements: room for a little
       // more than the last avoids most regrowth.
       units.reserve(lastWalk + lastWalk / 8);
-      walker.walk(walked, units);
+      std::vector<size_t> pieces;
+      walker.walk(walked, units, &pieces);
       lastWalk = units.size();
       walkedNumbers[static_cast<size_t>(walked)] = units.capacity();
       inHand += units.capacity();
-      workers.submit(ahead, std::move(units), walker.pendingUnits());
+      workers.submit(ahead, std::move(units), walker.pendingUnits(), std::move(pieces));
     }
     enterBand(bands, band, settings.bandHeight);
     const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);

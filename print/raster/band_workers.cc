@@ -34,9 +34,11 @@ bool BandWorkers::readsInPlace(const UnitStore& store) {
   return store.unitCount == 0 || peekUnit(store, 1, unit);
 }
 
-void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter) {
+void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter,
+                         std::vector<size_t> pieces) {
   const size_t index = static_cast<size_t>(bands.currentBand) % slots_.size();
-  bool another;
+  if (pieces.empty()) pieces.push_back(0);
+  size_t start = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     Slot& slot = slots_[index];
@@ -44,14 +46,20 @@ void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int
     slot.band = bands.currentBand;
     slot.bands = bands;
     slot.items = std::move(items);
+    slot.pieces = std::move(pieces);
+    slot.piecesLeft = slot.pieces.size();
+    slot.merged = false;
     slot.pendingAfter = pendingAfter;
-    queue_.push_back(index);
-    another = queue_.size() > idle_ && threads_.size() < maxThreads_;
-    if (another) ++idle_;  // it takes up a band as soon as it runs
+    for (size_t p = 0; p < slot.pieces.size(); ++p) queue_.push_back(Piece{index, p});
+    // A worker more for each piece that no idle worker takes up.
+    while (queue_.size() > idle_ && threads_.size() + start < maxThreads_) {
+      ++idle_;  // it takes up a piece as soon as it runs
+      ++start;
+    }
   }
   // Only this thread starts and ends workers, so threads_ needs no lock.
-  if (another) threads_.emplace_back([this] { work(); });
-  queued_.notify_one();
+  for (; start > 0; --start) threads_.emplace_back([this] { work(); });
+  queued_.notify_all();
 }
 
 const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
@@ -67,30 +75,50 @@ void BandWorkers::release(int band) {
   Slot& slot = slotOf(band);
   slot.state = SlotState::kFree;
   std::vector<int32_t>().swap(slot.items);  // a tall band's numbers are not kept
+  slot.pieces.clear();
 }
 
 void BandWorkers::work() {
   // Each worker keeps its own arc table: the one of the band loop's thread
   // is not shared.
   auto arcs = std::make_unique<ArcTable>();
+  std::unique_ptr<BandBuffer> own;  // this worker's piece, until merged
   for (;;) {
-    size_t index;
+    Piece taken;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       queued_.wait(lock, [&] { return quit_ || !queue_.empty(); });
       if (quit_) return;
       --idle_;
-      index = queue_.front();
+      taken = queue_.front();
       queue_.pop_front();
-      slots_[index].state = SlotState::kDrawing;
+      slots_[taken.slot].state = SlotState::kDrawing;
     }
-    // The slot is this worker's alone until it is marked drawn.
-    Slot& slot = slots_[index];
-    if (!slot.buffer) slot.buffer = std::make_unique<BandBuffer>();
-    ClearBand(*slot.buffer);
-    Raster raster{settings_, slot.bands, store_, *slot.buffer, *arcs, keyboard_};
+    // The slot's items and pieces stay as they are until it is drawn.
+    Slot& slot = slots_[taken.slot];
+    const size_t begin = slot.pieces[taken.piece];
+    const size_t end =
+        taken.piece + 1 < slot.pieces.size() ? slot.pieces[taken.piece + 1] : slot.items.size();
+    if (!own) own = std::make_unique<BandBuffer>();
+    ClearBand(*own);
+    Raster raster{settings_, slot.bands, store_, *own, *arcs, keyboard_};
     raster.path = path_;
-    DrawUnits(raster, store_, slot.items);
+    DrawUnits(raster, store_, slot.items.data() + begin, end - begin);
+    bool last;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!slot.merged) {
+        // The first piece done becomes the band's buffer.
+        std::swap(slot.buffer, own);
+        slot.merged = true;
+      } else {
+        for (size_t i = 0; i < kBandBufferSize; ++i) slot.buffer->bytes[i] |= own->bytes[i];
+      }
+      last = --slot.piecesLeft == 0;
+      if (!last) ++idle_;
+    }
+    if (!last) continue;
+    // The band's last piece: no other worker touches the slot now.
     if (areas_ != nullptr && areas_->areaCount() > 0) {
       const BandState& b = slot.bands;
       FillAreasInBandKeeping(*areas_, *slot.buffer, b.FirstRow, b.LastRow, b.ColumnLow,

@@ -49,8 +49,12 @@ class BandWorkers {
 
   // Hands in band bands.currentBand with the unit numbers its walk gave
   // and the units still pending after that walk.  Bands go in in order, at
-  // most depth() ahead of the band last released.
-  void submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter);
+  // most depth() ahead of the band last released.  With the starts of its
+  // pieces (as BandWalker::walk gives them), the pieces are drawn side by
+  // side, each into a buffer of its worker, and merged: dots are only ever
+  // set, so the band is the same.
+  void submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter,
+              std::vector<size_t> pieces = {});
 
   // Waits until `band` (handed in) is drawn and returns its buffer, valid
   // until release(band); `pendingAfter` is what submit was given.
@@ -67,8 +71,15 @@ class BandWorkers {
     int band = -1;
     BandState bands;
     std::vector<int32_t> items;
+    std::vector<size_t> pieces;  // where in items each piece starts
+    size_t piecesLeft = 0;       // not yet merged
+    bool merged = false;         // buffer holds a drawn piece
     int32_t pendingAfter = 0;
     std::unique_ptr<BandBuffer> buffer;  // made by the first worker to draw here
+  };
+  struct Piece {
+    size_t slot;
+    size_t piece;
   };
 
   void work();
@@ -80,7 +91,7 @@ class BandWorkers {
   Keyboard& keyboard_;
   DrawingPath path_;
   std::vector<Slot> slots_;
-  std::deque<size_t> queue_;  // slots handed in, oldest first
+  std::deque<Piece> queue_;  // pieces handed in, oldest first
   size_t maxThreads_;
   size_t idle_ = 0;  // workers started and not drawing
   bool quit_ = false;

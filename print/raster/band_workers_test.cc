@@ -98,8 +98,10 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched, bool expanded) {
 }
 
 // The band loop's part: walk each band in order, hand it in up to depth()
-// ahead, take the bands back in order.
-PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int threads) {
+// ahead (in pieces of about `pieceNumbers` numbers, or whole for 0), take
+// the bands back in order.
+PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int threads,
+                            size_t pieceNumbers = 0) {
   ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
   fillPage(f, seed, stretched, expanded ? &ems : nullptr);
@@ -112,8 +114,13 @@ PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int th
       BandState bands = f.run;
       enterBand(bands, submitted, f.bandHeight);
       std::vector<int32_t> items;
-      walker.walk(submitted, items);
-      workers.submit(bands, std::move(items), walker.pendingUnits());
+      std::vector<size_t> pieces;
+      if (pieceNumbers == 0) {
+        walker.walk(submitted, items);
+      } else {
+        walker.walk(submitted, items, &pieces, pieceNumbers);
+      }
+      workers.submit(bands, std::move(items), walker.pendingUnits(), std::move(pieces));
     }
     int32_t pendingAfter = 0;
     const BandBuffer& band = workers.wait(b, pendingAfter);
@@ -134,9 +141,11 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
        {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
     SCOPED_TRACE(::testing::Message() << "stretched " << stretched << " expanded " << expanded);
     const PageBands expected = renderedBandByBand(7, stretched, expanded);
-    for (int threads : {1, 2, 3, 8}) {
-      SCOPED_TRACE(threads);
-      const PageBands got = renderedByWorkers(7, stretched, expanded, threads);
+    // Whole bands, and bands in pieces of a few elements merged.
+    for (auto [threads, pieceNumbers] :
+         {std::pair<int, size_t>{1, 0}, {2, 0}, {8, 0}, {1, 5}, {8, 5}}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, pieces " << pieceNumbers);
+      const PageBands got = renderedByWorkers(7, stretched, expanded, threads, pieceNumbers);
       ASSERT_EQ(expected.bytes.size(), got.bytes.size());
       for (size_t b = 0; b < expected.bytes.size(); ++b)
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;

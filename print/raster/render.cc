@@ -200,8 +200,10 @@ void BandWalker::relink() {
   relinks_.clear();
 }
 
-void BandWalker::walk(int band, std::vector<int32_t>& units) {
+void BandWalker::walk(int band, std::vector<int32_t>& units, std::vector<size_t>* pieces,
+                      size_t pieceNumbers) {
   records_ = unitRecords(store_);
+  size_t nextPiece = units.size();
   if (band < kBandCount) loadLists(band);
   const int lastList = std::min(band, kBandCount - 1);
   for (int k = 0; k <= lastList; ++k) {
@@ -221,6 +223,10 @@ void BandWalker::walk(int band, std::vector<int32_t>& units) {
     bool takenOut = false;  // since the last kept element
     for (size_t i = 0; i < list.size(); ++i) {
       const Element e = list[i];
+      if (pieces != nullptr && units.size() >= nextPiece) {
+        pieces->push_back(units.size());
+        nextPiece = units.size() + pieceNumbers;
+      }
       units.push_back(e.first);
       if (e.last != e.first) units.push_back(e.last);
       if (e.doneBand > band) {
@@ -246,6 +252,10 @@ void BandWalker::walk(int band, std::vector<int32_t>& units) {
 }
 
 void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units) {
+  DrawUnits(r, store, units.data(), units.size());
+}
+
+void DrawUnits(Raster& r, const UnitStore& store, const int32_t* units, size_t count) {
   const uint8_t* records = unitRecords(store);
   const int32_t capacity = store.unitCapacity();
   // As peekUnit, read in place where the store allows it.
@@ -255,8 +265,8 @@ void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& un
     decodeFieldsAt(recordOf(records, n), u);
     return true;
   };
-  for (size_t i = 0; i < units.size(); ++i) {
-    if (records != nullptr && i + kFetchAhead < units.size()) {
+  for (size_t i = 0; i < count; ++i) {
+    if (records != nullptr && i + kFetchAhead < count) {
       fetchRecord(records, units[i + kFetchAhead], capacity);
     }
     PlotUnit u;
@@ -269,7 +279,7 @@ void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& un
     // An angle unit outside the store reads as the head itself, as the
     // current-unit register would give it.
     PlotUnit angles = u;
-    if (i + 1 >= units.size()) continue;
+    if (i + 1 >= count) continue;
     const int32_t a = units[++i];
     if (a >= 1 && a <= capacity && !peek(a, angles)) continue;
     DrawArc(r, u.row1, u.col1, u.row2, storedAngle(angles.row1, angles.col1),

@@ -34,6 +34,10 @@ void DrawLineUnit(Raster& r, BandWalk& walk);
 void DrawArcUnit(Raster& r, BandWalk& walk);
 void UnlinkUnit(Raster& r, BandWalk& walk);
 
+// The unit numbers of a piece of a band drawn on its own: enough work to
+// outweigh a band buffer cleared and merged.
+constexpr size_t kPieceNumbers = 8192;
+
 // RenderBand split in two, so that bands can be drawn on other threads
 // while the band loop walks on.  The walker walks the lists band after band
 // as RenderBand does, without drawing and without the stop key: it hands
@@ -54,8 +58,12 @@ class BandWalker {
       : store_(store), settings_(settings), pendingUnits_(pendingUnits) {}
 
   // Walks band `band` (the one after the band walked before, from 0),
-  // appending to `units`.
-  void walk(int band, std::vector<int32_t>& units);
+  // appending to `units`.  With `pieces`, also appends where in `units`
+  // the pieces of about `pieceNumbers` numbers start, each at an element
+  // (the first at the band's first number), so that a band's elements can
+  // be drawn in pieces side by side.
+  void walk(int band, std::vector<int32_t>& units, std::vector<size_t>* pieces = nullptr,
+            size_t pieceNumbers = kPieceNumbers);
   int32_t pendingUnits() const { return pendingUnits_; }
 
  private:
@@ -90,6 +98,9 @@ class BandWalker {
 // the store with peekUnit only, and never the keyboard, so it may run
 // beside later walks.
 void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units);
+// The same for `count` walked numbers from `units`, which start at an
+// element: one piece of a band.
+void DrawUnits(Raster& r, const UnitStore& store, const int32_t* units, size_t count);
 
 // The angle stored in an arc's angle unit: a signed 32-bit value of radians
 // x kAngleScale, split into a low and a high word.

@@ -217,7 +217,7 @@ constexpr Composition kSymbols[] = {
 // its apex at column 5 over a right stroke of one column is the font's
 // shape, not a lean.
 constexpr std::string_view kWidened = "CDEFGHIKLMNPRTUXYZ";
-constexpr std::string_view kSheared = "!()[]BJ";
+constexpr std::string_view kSheared = "![]BJ";
 constexpr double kLeanPerRow = 1.0 / 10;
 constexpr double kWidthScale = 6.0 / 5;
 // The font leaves the grave accent blank; the full language draws it.

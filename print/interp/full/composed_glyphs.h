@@ -37,8 +37,8 @@ ComposedGlyph composedGlyph(int set, uint8_t code);
 // the ten rows of a capital (row 12, the baseline, to row 2); column()
 // takes the lean out.  The capitals drawn in a parallelogram from columns
 // 0 to 5 on the baseline to 1 to 6 at the top are widened back to columns
-// 0 to 6 as well; the others (brackets, "B" and "J", whose bowls and hooks
-// stand upright already) keep their width.  The grave accent, blank in the
+// 0 to 6 as well; the others (the brackets, "!", "B" and "J", whose bowls
+// and hooks stand upright already) keep their width.  The grave accent, blank in the
 // font, has a record of its own.  An empty record for the codes without a
 // glyph (below 20h, 7Fh to 9Fh, from E0h up).
 struct FontGlyph {

@@ -109,10 +109,11 @@ TEST(ComposedGlyphs, LeaningGlyphsStandUpright) {
   EXPECT_NEAR(1.9, bracket.column(3, 1), 1e-12);
   EXPECT_NEAR(2.1, bracket.column(2, 13), 1e-12);
 
-  for (int c : {'H', 'E', 'T', '[', '(', 'B'}) EXPECT_NE(0, fontGlyph(c).leanPerRow) << char(c);
-  // Upright already: the "A" of the font's own shape, "O", digits, small
-  // letters, the katakana.
-  for (int c : {int{'A'}, int{'O'}, int{'V'}, int{'0'}, int{'a'}, int{'n'}, 0xB1}) {
+  for (int c : {'H', 'E', 'T', '[', 'B'}) EXPECT_NE(0, fontGlyph(c).leanPerRow) << char(c);
+  // Upright already: the "A" of the font's own shape, "O", the
+  // parentheses (their ends differ, their middles stand upright), digits,
+  // small letters, the katakana.
+  for (int c : {int{'A'}, int{'O'}, int{'V'}, int{'('}, int{'0'}, int{'a'}, int{'n'}, 0xB1}) {
     EXPECT_EQ(0, fontGlyph(c).leanPerRow) << c;
     EXPECT_EQ(1, fontGlyph(c).widthScale) << c;
   }
