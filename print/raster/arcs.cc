@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
 
@@ -174,15 +175,31 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
   // Chord mode: runs of positions in one direction become one stretched
   // chord.  The pattern advances once per step of each chord, and a chord's
   // end dot is stepped again as the start of the next.
+  int64_t chordSteps = 0;  // the pattern steps of the chords so far
   auto chord = [&](ArcOffset from, ArcOffset to) {
-    DrawLine(r, static_cast<int16_t>(roundedInt32(from.row * r.settings.adjustX) + cr),
-             static_cast<int16_t>(roundedInt32(from.column * r.settings.adjustY) + cc),
-             static_cast<int16_t>(roundedInt32(to.row * r.settings.adjustX) + cr),
-             static_cast<int16_t>(roundedInt32(to.column * r.settings.adjustY) + cc), attr, false);
+    const auto r0 = static_cast<int16_t>(roundedInt32(from.row * r.settings.adjustX) + cr);
+    const auto c0 = static_cast<int16_t>(roundedInt32(from.column * r.settings.adjustY) + cc);
+    const auto r1 = static_cast<int16_t>(roundedInt32(to.row * r.settings.adjustX) + cr);
+    const auto c1 = static_cast<int16_t>(roundedInt32(to.column * r.settings.adjustY) + cc);
+    chordSteps += std::max(std::abs(r1 - r0), std::abs(c1 - c0)) + 1;
+    DrawLine(r, r0, c0, r1, c1, attr, false);
   };
   std::optional<ArcCircleWalk> walk;
   if (!literal) walk.emplace(*circle);
   auto point = [&](int32_t p) { return literal ? ArcPoint(table, p) : walk->at(p); };
+  // The fast path's skip of whole turns.  Chords end where the run of
+  // positions turns, which repeats every turn: from the first such end on,
+  // each turn draws the same chords, and advances the pattern by the same
+  // steps.  A turn draws the dots of any turn that starts at the same
+  // pattern phase, so once the turns drawn from that end have started at
+  // every phase the turns can reach, the whole turns left are skipped,
+  // their pattern steps counted.
+  const int64_t turn = literal ? 0 : int64_t{4} * circle->L();
+  const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
+  const int64_t cycle = int64_t{32} * a.period;  // pattern steps until the phase repeats
+  int64_t firstEnd = -1;                         // the first chord end after P1
+  int64_t stepsAtFirstEnd = 0;
+  bool skipped = literal;
   ArcOffset start = point(P1);
   ArcOffset end = start;
   ArcOffset direction{0, 0};
@@ -192,12 +209,29 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
     if (direction == ArcOffset{0, 0}) direction = toPt;
     if (toPt == direction) {
       end = pt;
-    } else {
-      chord(start, end);
-      direction = toPt;
-      start = end;
-      end = pt;
+      continue;
     }
+    chord(start, end);
+    direction = toPt;
+    start = end;
+    end = pt;
+    if (skipped) continue;
+    const int64_t chordEnd = p - step;
+    if (firstEnd < 0) {
+      firstEnd = chordEnd;
+      stepsAtFirstEnd = chordSteps;
+      continue;
+    }
+    const int64_t turnsDrawn = std::abs(chordEnd - firstEnd) / turn;
+    if (std::abs(chordEnd - firstEnd) % turn != 0) continue;
+    const int64_t perTurn = (chordSteps - stepsAtFirstEnd) / turnsDrawn;
+    const int64_t phases =
+        pattern == 0xFFFFFFFF ? 1 : cycle / std::gcd(perTurn % cycle, cycle);  // gcd(0, c) = c
+    if (turnsDrawn < phases) continue;
+    const int64_t left = (forward ? int64_t{P2} - p : int64_t{p} - P2) / turn;
+    r.phase = PatternCounter(r.phase, left * perTurn, a.period, 0).phase();
+    p = static_cast<int32_t>(p + step * left * turn);
+    skipped = true;
   }
   chord(start, end);
 }

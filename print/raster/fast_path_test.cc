@@ -195,6 +195,8 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       {"many turns, solid", 1, 150, 300, 120, 0.3, 30 * kPi, attrFor(0, 5, 1)},
       {"many turns, dashed", 1, 150, 300, 120, 0.3, 30 * kPi, attrFor(1, 2, 9)},
       {"backward, many turns", 1, 150, 300, 50, 25 * kPi, kPi / 3, attrFor(1, 4, 1)},
+      {"forty turns, solid", 1, 150, 300, 70, 1, 1 + 80 * kPi, attrFor(0, 2, 1)},
+      {"forty turns, dashed", 1, 150, 300, 70, 1, 1 + 80 * kPi, attrFor(1, 2, 3)},
       {"the band through the centre only", 1, 140, 300, 2000, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"radius one", 0, 3, 3, 1, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"one position", 0, 50, 50, 30, 1, 1, attrFor(0, 7, 1)},
