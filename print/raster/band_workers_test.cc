@@ -101,13 +101,14 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched, bool expanded) {
 // ahead (in pieces of about `pieceNumbers` numbers, or whole for 0), take
 // the bands back in order.
 PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int threads,
-                            size_t pieceNumbers = 0) {
+                            size_t pieceNumbers = 0,
+                            int32_t listThreadsFrom = kUnitsReadOnThreads) {
   ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
   fillPage(f, seed, stretched, expanded ? &ems : nullptr);
   BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, threads);
   PageBands page;
-  BandWalker walker(f.store, f.settings, f.run.pendingUnits);
+  BandWalker walker(f.store, f.settings, f.run.pendingUnits, listThreadsFrom);
   int submitted = 0;
   for (int b = 0; b <= kLastBand; ++b) {
     for (; submitted <= std::min(kLastBand, b + workers.depth() - 1); ++submitted) {
@@ -141,11 +142,20 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
        {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
     SCOPED_TRACE(::testing::Message() << "stretched " << stretched << " expanded " << expanded);
     const PageBands expected = renderedBandByBand(7, stretched, expanded);
-    // Whole bands, and bands in pieces of a few elements merged.
-    for (auto [threads, pieceNumbers] :
-         {std::pair<int, size_t>{1, 0}, {2, 0}, {8, 0}, {1, 5}, {8, 5}}) {
-      SCOPED_TRACE(::testing::Message() << threads << " threads, pieces " << pieceNumbers);
-      const PageBands got = renderedByWorkers(7, stretched, expanded, threads, pieceNumbers);
+    // Whole bands, bands in pieces of a few elements merged, and the lists
+    // read on threads (0: for any store).
+    struct Run {
+      int threads;
+      size_t pieceNumbers;
+      int32_t listThreadsFrom;
+    };
+    for (Run run : {Run{1, 0, kUnitsReadOnThreads}, Run{2, 0, kUnitsReadOnThreads},
+                    Run{8, 0, kUnitsReadOnThreads}, Run{1, 5, kUnitsReadOnThreads},
+                    Run{8, 5, kUnitsReadOnThreads}, Run{3, 0, 0}, Run{8, 5, 0}}) {
+      SCOPED_TRACE(::testing::Message() << run.threads << " threads, pieces " << run.pieceNumbers
+                                        << ", list threads from " << run.listThreadsFrom);
+      const PageBands got = renderedByWorkers(7, stretched, expanded, run.threads, run.pieceNumbers,
+                                              run.listThreadsFrom);
       ASSERT_EQ(expected.bytes.size(), got.bytes.size());
       for (size_t b = 0; b < expected.bytes.size(); ++b)
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;

@@ -1,6 +1,7 @@
 #include "print/raster/render.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "print/raster/arcs.h"
 #include "print/raster/lines.h"
@@ -98,7 +99,7 @@ namespace {
 // Lists read from the store together, and how far ahead of its use a
 // link rewrite or a drawn unit is fetched: enough reads in flight to hide
 // the memory's latency.
-constexpr int kListsReadTogether = 8;
+constexpr int kListsReadTogether = 4;
 constexpr size_t kFetchAhead = 16;
 
 const uint8_t* recordOf(const uint8_t* records, int32_t n) {
@@ -115,16 +116,18 @@ void fetchRecord(const uint8_t* records, int32_t n, int32_t capacity) {
 
 }  // namespace
 
-BandWalker::Element BandWalker::loadElement(int k, int32_t& current) {
+BandWalker::Element BandWalker::loadElement(int k, int32_t& current, PlotUnit& reg) {
   BandState bands;
   enterBand(bands, k, settings_.bandHeight);
   const int32_t capacity = store_.unitCapacity();
-  // Unit n as readUnit gives it: a number outside the store leaves the
-  // register as it was.
+  // Unit n as readUnit gives it.
   auto read = [&](int32_t n) -> const PlotUnit& {
-    if (records_ == nullptr) return readUnit(store_, n);
-    if (n >= 1 && n <= capacity) store_.currentUnit = decodePlotUnitAt(recordOf(records_, n));
-    return store_.currentUnit;
+    if (records_ == nullptr) {
+      reg = readUnit(store_, n);
+    } else if (n >= 1 && n <= capacity) {
+      reg = decodePlotUnitAt(recordOf(records_, n));
+    }
+    return reg;
   };
   const PlotUnit head = read(current);
   Element e{current, current, k};
@@ -145,17 +148,37 @@ BandWalker::Element BandWalker::loadElement(int k, int32_t& current) {
   return e;
 }
 
+void BandWalker::loadList(int k) {
+  std::vector<Element>& list = lists_[static_cast<size_t>(k)];
+  PlotUnit reg = store_.currentUnit;
+  for (int32_t current = store_.bandHeads[static_cast<size_t>(k)]; current != -1;) {
+    list.push_back(loadElement(k, current, reg));
+  }
+  list.shrink_to_fit();
+}
+
 void BandWalker::loadLists(int band) {
   struct Chase {
     int k;
     int32_t current;
+    PlotUnit reg;
   };
   std::array<Chase, kListsReadTogether> chases;
   size_t count = 0;
   for (int k = band; k < std::min(band + kListsReadTogether, kBandCount); ++k) {
     if (loaded_[static_cast<size_t>(k)]) continue;
     loaded_[static_cast<size_t>(k)] = true;
-    chases[count++] = Chase{k, store_.bandHeads[static_cast<size_t>(k)]};
+    chases[count++] = Chase{k, store_.bandHeads[static_cast<size_t>(k)], store_.currentUnit};
+  }
+  if (records_ != nullptr && count > 1 && store_.unitCount >= threadsFrom_) {
+    // The lists lie apart, and meanwhile the store changes only by the
+    // drawing's reads: each list is read on a thread of its own.
+    std::vector<std::thread> threads;
+    for (size_t c = 1; c < count; ++c)
+      threads.emplace_back([this, k = chases[c].k] { loadList(k); });
+    loadList(chases[0].k);
+    for (std::thread& t : threads) t.join();
+    return;
   }
   const int32_t capacity = store_.unitCapacity();
   // One element of each list in turn: while one list's next unit comes
@@ -169,7 +192,8 @@ void BandWalker::loadLists(int band) {
         chase = chases[--count];
         continue;
       }
-      lists_[static_cast<size_t>(chase.k)].push_back(loadElement(chase.k, chase.current));
+      lists_[static_cast<size_t>(chase.k)].push_back(
+          loadElement(chase.k, chase.current, chase.reg));
       if (records_ != nullptr) fetchRecord(records_, chase.current, capacity);
       ++c;
     }
@@ -204,7 +228,8 @@ void BandWalker::walk(int band, std::vector<int32_t>& units, std::vector<size_t>
                       size_t pieceNumbers) {
   records_ = unitRecords(store_);
   size_t nextPiece = units.size();
-  if (band < kBandCount) loadLists(band);
+  // The lists are read in batches, so that each batch is read side by side.
+  if (band < kBandCount && !loaded_[static_cast<size_t>(band)]) loadLists(band);
   const int lastList = std::min(band, kBandCount - 1);
   for (int k = 0; k <= lastList; ++k) {
     std::vector<Element>& list = lists_[static_cast<size_t>(k)];

@@ -38,6 +38,10 @@ void UnlinkUnit(Raster& r, BandWalk& walk);
 // outweigh a band buffer cleared and merged.
 constexpr size_t kPieceNumbers = 8192;
 
+// Stores of this many units or more have their band lists read on threads:
+// below it, starting the threads costs more than they win.
+constexpr int32_t kUnitsReadOnThreads = 1 << 16;
+
 // RenderBand split in two, so that bands can be drawn on other threads
 // while the band loop walks on.  The walker walks the lists band after band
 // as RenderBand does, without drawing and without the stop key: it hands
@@ -54,8 +58,13 @@ constexpr size_t kPieceNumbers = 8192;
 // at the end of each walk.  A list is forgotten once empty.
 class BandWalker {
  public:
-  BandWalker(UnitStore& store, const RunSettings& settings, int32_t pendingUnits)
-      : store_(store), settings_(settings), pendingUnits_(pendingUnits) {}
+  // A store of `threadsFrom` units or more has its lists read on threads.
+  BandWalker(UnitStore& store, const RunSettings& settings, int32_t pendingUnits,
+             int32_t threadsFrom = kUnitsReadOnThreads)
+      : store_(store),
+        settings_(settings),
+        pendingUnits_(pendingUnits),
+        threadsFrom_(threadsFrom) {}
 
   // Walks band `band` (the one after the band walked before, from 0),
   // appending to `units`.  With `pieces`, also appends where in `units`
@@ -76,17 +85,22 @@ class BandWalker {
     int32_t unit;
     int32_t next;
   };
-  // Reads the lists of bands `band` on that are not read yet, up to
-  // kListsReadTogether of them.
+  // Reads the lists of bands `band` on (the first not read yet) that are
+  // not read yet, up to kListsReadTogether of them: side by side, or on
+  // threads of their own for a large store.
   void loadLists(int band);
-  // The element of list k at `current`, which is read from the store; sets
-  // `current` to the element after it.
-  Element loadElement(int k, int32_t& current);
+  // Reads list k whole.
+  void loadList(int k);
+  // The element of list k at `current`, which is read from the store
+  // through `reg`, the register of this list's reading (a number outside
+  // the store leaves it as it was); sets `current` to the element after it.
+  Element loadElement(int k, int32_t& current, PlotUnit& reg);
   void relink();
 
   UnitStore& store_;
   const RunSettings& settings_;
   int32_t pendingUnits_;
+  int32_t threadsFrom_;
   std::array<std::vector<Element>, kBandCount> lists_;
   std::array<bool, kBandCount> loaded_{};
   std::vector<Relink> relinks_;       // the links this walk changes
