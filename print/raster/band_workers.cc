@@ -1,19 +1,29 @@
 #include "print/raster/band_workers.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "print/raster/area_fill.h"
 
 namespace qorda {
 
 BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
-                         const AreaStore* areas, int threads, DrawingPath path)
-    : settings_(settings), store_(store), areas_(areas), keyboard_(keyboard), path_(path) {
+                         const PageLists& lists, const AreaStore* areas, int threads,
+                         DrawingPath path)
+    : settings_(settings),
+      store_(store),
+      lists_(lists),
+      areas_(areas),
+      keyboard_(keyboard),
+      path_(path) {
   if (threads < 1) threads = 1;
-  slots_.resize(static_cast<size_t>(threads) + 2);
+  // One band more than the workers: the one being sent.
+  slots_.resize(static_cast<size_t>(threads) + 1);
   threads_.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  for (int i = 0; i < threads; ++i) {
+    arcTables_.push_back(std::make_unique<ArcTable>());
+    ArcTable& arcs = *arcTables_.back();
+    threads_.emplace_back([this, &arcs] { work(arcs); });
+  }
 }
 
 BandWorkers::~BandWorkers() {
@@ -31,7 +41,7 @@ bool BandWorkers::readsInPlace(const UnitStore& store) {
   return store.unitCount == 0 || peekUnit(store, 1, unit);
 }
 
-void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter) {
+void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
   const size_t index = static_cast<size_t>(bands.currentBand) % slots_.size();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -39,7 +49,6 @@ void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int
     slot.state = SlotState::kQueued;
     slot.band = bands.currentBand;
     slot.bands = bands;
-    slot.items = std::move(items);
     slot.pendingAfter = pendingAfter;
     queue_.push_back(index);
   }
@@ -58,13 +67,9 @@ void BandWorkers::release(int band) {
   std::lock_guard<std::mutex> lock(mutex_);
   Slot& slot = slotOf(band);
   slot.state = SlotState::kFree;
-  std::vector<int32_t>().swap(slot.items);  // a tall band's numbers are not kept
 }
 
-void BandWorkers::work() {
-  // Each worker keeps its own arc table: the one of the band loop's thread
-  // is not shared.
-  auto arcs = std::make_unique<ArcTable>();
+void BandWorkers::work(ArcTable& arcs) {
   for (;;) {
     size_t index;
     {
@@ -78,9 +83,9 @@ void BandWorkers::work() {
     // The slot is this worker's alone until it is marked drawn.
     Slot& slot = slots_[index];
     ClearBand(*slot.buffer);
-    Raster raster{settings_, slot.bands, store_, *slot.buffer, *arcs, keyboard_};
+    Raster raster{settings_, slot.bands, store_, *slot.buffer, arcs, keyboard_};
     raster.path = path_;
-    DrawUnits(raster, store_, slot.items);
+    lists_.draw(raster);
     if (areas_ != nullptr && areas_->areaCount() > 0) {
       const BandState& b = slot.bands;
       FillAreasInBandKeeping(*areas_, *slot.buffer, b.FirstRow, b.LastRow, b.ColumnLow,

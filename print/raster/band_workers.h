@@ -1,10 +1,9 @@
 // Bands drawn ahead on worker threads.  The drawing of a band depends only
-// on the elements its walk hands out, so the band loop walks the store
-// itself, in band order, and gives each band's unit numbers to the
-// workers; they read the units in place (the walk changes only links) and
-// draw into band buffers of their own while the loop sends the bands
-// before, in order.  The keyboard, the store's register and every output
-// stay with the band loop's thread.
+// on the stored elements, so workers draw the bands after the one being
+// sent, each walking the page's lists in place (PageLists) into a band
+// buffer of its own, while the band loop sends the bands before, in order.
+// The keyboard, the store's register and every output stay with the band
+// loop's thread.
 #ifndef QORDA_PRINT_RASTER_BAND_WORKERS_H_
 #define QORDA_PRINT_RASTER_BAND_WORKERS_H_
 
@@ -27,12 +26,14 @@ namespace qorda {
 class BandWorkers {
  public:
   // `threads` workers (at least 1) drawing with `settings`, and up to
-  // threads + 2 bands in hand at once.  Each band gets its units, read from
-  // `store` with peekUnit (which must succeed: see readsInPlace), then the
-  // filled areas of `areas` (may be null), which nothing may change while
-  // the workers run.  `keyboard` only makes up the workers' rasters.
+  // threads + 1 bands in hand at once, each in a buffer kept for the run.
+  // Each band gets the elements of `lists`, read from `store` in place
+  // (which must be possible: see readsInPlace), then the filled areas of
+  // `areas` (may be null), which nothing may change while the workers run.
+  // `keyboard` only makes up the workers' rasters.
   BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
-              const AreaStore* areas, int threads, DrawingPath path = DrawingPath::kFast);
+              const PageLists& lists, const AreaStore* areas, int threads,
+              DrawingPath path = DrawingPath::kFast);
   // Waits for the bands being drawn, then ends the workers; bands not yet
   // taken up are dropped.
   ~BandWorkers();
@@ -45,10 +46,10 @@ class BandWorkers {
   // Whether the workers can read `store` beside the walk.
   static bool readsInPlace(const UnitStore& store);
 
-  // Hands in band bands.currentBand with the unit numbers its walk gave
-  // and the units still pending after that walk.  Bands go in in order, at
-  // most depth() ahead of the band last released.
-  void submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter);
+  // Hands in band bands.currentBand, entered in the lists, with the units
+  // still pending after its walk.  Bands go in in order, at most depth()
+  // ahead of the band last released.
+  void submit(const BandState& bands, int32_t pendingAfter);
 
   // Waits until `band` (handed in) is drawn and returns its buffer, valid
   // until release(band); `pendingAfter` is what submit was given.
@@ -61,20 +62,23 @@ class BandWorkers {
     SlotState state = SlotState::kFree;
     int band = -1;
     BandState bands;
-    std::vector<int32_t> items;
     int32_t pendingAfter = 0;
     std::unique_ptr<BandBuffer> buffer = std::make_unique<BandBuffer>();
   };
 
-  void work();
+  void work(ArcTable& arcs);
   Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
 
   const RunSettings& settings_;
   UnitStore& store_;
+  const PageLists& lists_;
   const AreaStore* areas_;
   Keyboard& keyboard_;
   DrawingPath path_;
   std::vector<Slot> slots_;
+  // One arc table per worker (the band loop's is not shared), made here so
+  // that the workers allocate nothing.
+  std::vector<std::unique_ptr<ArcTable>> arcTables_;
   std::deque<size_t> queue_;  // slots handed in, oldest first
   bool quit_ = false;
   std::mutex mutex_;

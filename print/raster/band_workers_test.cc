@@ -90,29 +90,35 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched) {
   return page;
 }
 
-// The band loop's part: walk each band in order, hand it in up to depth()
-// ahead, take the bands back in order.
-PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads) {
+// The band loop's part: enter each band in order, hand it in up to depth()
+// ahead while there is room, take the bands back in order and leave them.
+PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads,
+                            size_t farRoom = PageLists::kFarRoom) {
   testing::RasterFixture f;
   fillPage(f, seed, stretched);
-  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, threads);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, farRoom);
   PageBands page;
-  BandWalker walker(f.store, f.settings, f.run.pendingUnits);
-  int submitted = 0;
-  for (int b = 0; b <= kLastBand; ++b) {
-    for (; submitted <= std::min(kLastBand, b + workers.depth() - 1); ++submitted) {
-      BandState bands = f.run;
-      enterBand(bands, submitted, f.bandHeight);
-      std::vector<int32_t> items;
-      walker.walk(submitted, bands.FirstRow, items);
-      workers.submit(bands, std::move(items), walker.pendingUnits());
+  {
+    BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, threads);
+    int entered = 0;
+    for (int b = 0; b <= kLastBand; ++b) {
+      for (; entered <= std::min(kLastBand, b + workers.depth() - 1) &&
+             (entered == b || lists.roomForAnother());
+           ++entered) {
+        BandState bands = f.run;
+        enterBand(bands, entered, f.bandHeight);
+        workers.submit(bands, lists.enter(entered));
+      }
+      int32_t pendingAfter = 0;
+      const BandBuffer& band = workers.wait(b, pendingAfter);
+      page.bytes.emplace_back(band.bytes.begin(), band.bytes.end());
+      page.pending.push_back(pendingAfter);
+      workers.release(b);
+      lists.leave(b);
     }
-    int32_t pendingAfter = 0;
-    const BandBuffer& band = workers.wait(b, pendingAfter);
-    page.bytes.emplace_back(band.bytes.begin(), band.bytes.end());
-    page.pending.push_back(pendingAfter);
-    workers.release(b);
   }
+  lists.finish(kLastBand);
+  EXPECT_EQ(0u, lists.held());
   keepLists(f.store, page);
   return page;
 }
@@ -124,9 +130,18 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
   for (bool stretched : {false, true}) {
     SCOPED_TRACE(stretched);
     const PageBands expected = renderedBandByBand(7, stretched);
-    for (int threads : {1, 2, 3, 8}) {
-      SCOPED_TRACE(threads);
-      const PageBands got = renderedByWorkers(7, stretched, threads);
+    // No room (every list walked whole), room for a few blocks, and the room
+    // the print program gives.
+    struct Case {
+      int threads;
+      size_t farRoom;
+    };
+    for (Case c :
+         {Case{1, PageLists::kFarRoom}, Case{2, PageLists::kFarRoom}, Case{3, PageLists::kFarRoom},
+          Case{8, PageLists::kFarRoom}, Case{4, 0}, Case{4, 1024}}) {
+      SCOPED_TRACE(c.threads);
+      SCOPED_TRACE(c.farRoom);
+      const PageBands got = renderedByWorkers(7, stretched, c.threads, c.farRoom);
       ASSERT_EQ(expected.bytes.size(), got.bytes.size());
       for (size_t b = 0; b < expected.bytes.size(); ++b)
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;
@@ -141,14 +156,12 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
 TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   testing::RasterFixture f;
   fillPage(f, 11, false);
-  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, 4);
-  BandWalker walker(f.store, f.settings, f.run.pendingUnits);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 4);
   for (int b = 0; b < workers.depth(); ++b) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);
-    std::vector<int32_t> items;
-    walker.walk(b, bands.FirstRow, items);
-    workers.submit(bands, std::move(items), walker.pendingUnits());
+    workers.submit(bands, lists.enter(b));
   }
   int32_t pendingAfter = 0;
   workers.wait(0, pendingAfter);

@@ -6,6 +6,7 @@
 #define QORDA_PRINT_RASTER_RENDER_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,48 +35,99 @@ void DrawLineUnit(Raster& r, BandWalk& walk);
 void DrawArcUnit(Raster& r, BandWalk& walk);
 void UnlinkUnit(Raster& r, BandWalk& walk);
 
-// RenderBand split in two, so that bands can be drawn on other threads
-// while the band loop walks on.  The walker walks the lists band after band
-// as RenderBand does, without drawing and without the stop key: it hands
-// out the number of every element the band draws (an arc's head, then its
-// angle unit), in walk order, and takes out of its list each element that
-// lies wholly before the band, counting pendingUnits down.  It changes
-// only links (writeNext).
+// The band lists of one page shared by the threads that draw its bands.
+// While such a page is drawn nothing relinks a list that a band still
+// walks, so each band's drawing walks the lists itself, in place, and draws
+// what RenderBand draws there: every element of lists 0 to the band except
+// those RenderBand's earlier walks took out.  The band whose walk takes an
+// element out follows from the element's last row, so one walk of each
+// list, before its band is drawn, tells the band loop all it counts.
 //
-// A list is read from the store once, at its first walk: the band in which
-// each element leaves it follows from the element's last row, so later
-// walks go over the list as remembered and touch the store only to relink.
-// A list is forgotten once empty.
-class BandWalker {
+// A band walks lists b - 1 and b in full; of each older list only its far
+// elements, those drawn beyond its next band, which the walk keeps as unit
+// numbers sorted by the band that takes them out, each written as its
+// difference from the one before in one to five bytes; each band's share
+// is given back once that band is done.  What is kept stays within a fixed
+// room: a list whose far elements find none is walked in full by every
+// band it reaches.  Once no band walks a list's links any more it is given
+// the links RenderBand leaves after the page's last band.
+class PageLists {
  public:
-  BandWalker(UnitStore& store, const RunSettings& settings, int32_t pendingUnits)
-      : store_(store), settings_(settings), pendingUnits_(pendingUnits) {}
+  // Room for the numbers kept, in bytes.
+  static constexpr size_t kFarRoom = size_t{1} << 20;
+  static constexpr size_t kFarBlock = 256;  // bytes per block of numbers
 
-  // Walks band `band` (the one after the band walked before, from 0), whose
-  // first row is `firstRow`, appending to `units`.
-  void walk(int band, int32_t firstRow, std::vector<int32_t>& units);
-  int32_t pendingUnits() const { return pendingUnits_; }
+  // The lists of `store` for a page of bands 0 to lastBand, with
+  // `pendingUnits` pending before band 0.
+  PageLists(UnitStore& store, const RunSettings& settings, int lastBand, int32_t pendingUnits,
+            size_t farRoom = kFarRoom);
+  ~PageLists();
+  PageLists(const PageLists&) = delete;
+  PageLists& operator=(const PageLists&) = delete;
+
+  // Walks list `band` (bands in order from 0, each before it is drawn) and
+  // returns the units pending after RenderBand's walk of that band.
+  int32_t enter(int band);
+
+  // Whether the far elements of one more list like the last one entered
+  // fit beside those kept: the band loop walks ahead only while they do.
+  bool roomForAnother() const { return held_ + lastHeld_ <= farRoom_; }
+
+  // Draws band r.run.currentBand, entered, into the band buffer as
+  // RenderBand does, each element with a fresh pattern.  Reads the store in
+  // place (peekUnit, peekNext) and never the keyboard, so bands may be
+  // drawn on several threads beside enter and leave.
+  void draw(Raster& r) const;
+
+  // Band `band` and every band before it are drawn and done with: the lists
+  // that no later band walks are relinked, and the numbers no later band
+  // reads are given back.
+  void leave(int band);
+
+  // No band is being drawn: the lists entered and not yet relinked get the
+  // links RenderBand leaves after walking bands 0 to `band`, and every
+  // number kept is given back.
+  void finish(int band);
+
+  // Bytes of numbers kept now.
+  size_t held() const { return held_; }
+  // Whether list k is walked in full by every band it reaches.
+  bool walkedWhole(int k) const { return whole_[static_cast<size_t>(k)]; }
 
  private:
-  struct Element {
-    int32_t first;     // its unit (an arc's head)
-    int32_t last;      // its last unit (an arc's angle unit)
-    int32_t doneBand;  // the band whose walk takes it out
+  struct FarBlock {
+    FarBlock* next;
+    uint16_t used;  // bytes of `bytes` written
+    int32_t last;   // the number written last
+    std::array<uint8_t, kFarBlock - 16> bytes;
   };
-  void load(int k, int band, int32_t firstRow);
+  static_assert(sizeof(FarBlock) == kFarBlock);
+  // A list's far elements: bucket d - k - 2 holds those that band d's walk
+  // takes out (d from k + 2 to the list's reach), as a chain of blocks.
+  using Far = std::vector<FarBlock*>;
+
+  void relink(int k, int walkedThrough);
+  void dropBucket(FarBlock*& bucket);
+  void dropFar(int k);
 
   UnitStore& store_;
   const RunSettings& settings_;
-  int32_t pendingUnits_;
-  std::array<std::vector<Element>, kBandCount> lists_;
-  std::array<bool, kBandCount> loaded_{};
+  int lastBand_;
+  int32_t pending_;
+  size_t farRoom_;
+  size_t held_ = 0;
+  size_t lastHeld_ = 0;
+  // Per list: the last band that draws one of its elements (-1: none, or
+  // not entered), whether every band walks it whole, whether it is
+  // relinked, and its far elements.
+  std::array<int32_t, kBandCount> reach_;
+  std::array<bool, kBandCount> whole_{};
+  std::array<bool, kBandCount> relinked_{};
+  std::array<Far, kBandCount> far_;
+  // Elements taken out by each band's walk; the last entry counts those no
+  // band of the table takes out.
+  std::array<int32_t, kBandCount + 1> leaving_{};
 };
-
-// Draws the walked units of band r.run.currentBand into the band buffer,
-// each element with a fresh pattern: the same dots RenderBand sets.  Reads
-// the store with peekUnit only, and never the keyboard, so it may run
-// beside later walks.
-void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units);
 
 // The angle stored in an arc's angle unit: a signed 32-bit value of radians
 // x kAngleScale, split into a low and a high word.

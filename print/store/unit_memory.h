@@ -40,6 +40,9 @@ class UnitMemory {
   // when this memory cannot be read so now (nothing is read).  Safe beside
   // storeNext of any unit.
   virtual bool peekFields(int32_t n, PlotUnit& unit) const = 0;
+  // The link of unit n read the same way, for threads that walk the lists
+  // while nothing rewrites them; false when peekFields would be.
+  virtual bool peekNext(int32_t n, int32_t& next) const = 0;
   // Stores only the link of unit n; its other fields stay as they are.
   virtual MoveStatus storeNext(int32_t n, int32_t next) = 0;
 };
@@ -56,6 +59,7 @@ class MainUnitMemory : public UnitMemory {
   // Main memory is left to the process's end.
   MoveStatus release() override { return kMoveDone; }
   bool peekFields(int32_t n, PlotUnit& unit) const override;
+  bool peekNext(int32_t n, int32_t& next) const override;
   MoveStatus storeNext(int32_t n, int32_t next) override;
 
  private:
@@ -87,6 +91,7 @@ class ExpandedUnitMemory : public UnitMemory {
   // In place while the manager lets the handle be read so (not while a
   // test has moves set to fail).
   bool peekFields(int32_t n, PlotUnit& unit) const override;
+  bool peekNext(int32_t n, int32_t& next) const override;
   MoveStatus storeNext(int32_t n, int32_t next) override;
 
   uint16_t handle() const { return handle_; }
