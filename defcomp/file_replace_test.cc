@@ -7,10 +7,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "testing/fakes.h"
+#include "testing/other_user.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -69,17 +71,20 @@ TEST(ReplaceFile, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
   testing::TempDir dir;
   dir.write("prog", "old");
   ASSERT_EQ(0, ::chmod(dir.path.c_str(), 0555));
-  if (::access(dir.path.c_str(), W_OK) == 0) {
-    ::chmod(dir.path.c_str(), 0755);
-    GTEST_SKIP() << "permissions do not bind this user; the end-to-end test covers it";
-  }
-  testing::RecordingOutput console;
-  bool replaced = replaceFile(dir.file("prog"), "new", console);
+  // Root writes anywhere: the replacement then runs as another user.
+  auto attempt = [&] {
+    testing::RecordingOutput console;
+    bool replaced = replaceFile(dir.file("prog"), "new", console);
+    return std::string(replaced ? "replaced\n" : "kept\n") + console.text;
+  };
+  std::optional<std::string> result =
+      ::access(dir.path.c_str(), W_OK) == 0 ? testing::runAsNobody(attempt) : attempt();
   ::chmod(dir.path.c_str(), 0755);
-  EXPECT_FALSE(replaced);
-  EXPECT_EQ("qorda: create " + dir.file("prog") + ".XXXXXX: Permission denied (error 13)\n",
-            console.text);
+  if (!result) GTEST_SKIP() << "permissions do not bind this user and it cannot become nobody";
+  EXPECT_EQ("kept\nqorda: create " + dir.file("prog") + ".XXXXXX: Permission denied (error 13)\n",
+            *result);
   EXPECT_EQ("old", dir.read("prog"));
+  EXPECT_EQ(std::vector<std::string>{"prog"}, namesIn(dir.path));
 }
 
 }  // namespace

@@ -68,6 +68,11 @@ class ExpandedMemory {
     if (failingMoves_ > 0 || handle == 0 || handle > handles_.size()) return nullptr;
     return handles_[handle - 1u].memory;
   }
+  // The same, to be written where it lies; writing there is no call either.
+  uint8_t* memoryInPlace(uint16_t handle) {
+    if (failingMoves_ > 0 || handle == 0 || handle > handles_.size()) return nullptr;
+    return handles_[handle - 1u].memory;
+  }
 
   // Test hook: the next `moves` moves fail with `status` and move nothing.
   void failMoves(uint8_t status, int moves = 1) {

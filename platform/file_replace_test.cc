@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "testing/other_user.h"
 #include "testing/temp_dir.h"
 
 namespace qorda {
@@ -122,6 +124,29 @@ TEST(ReplaceFileWhole, FollowsALinkAndKeepsOwnerGroupAndSpecialBits) {
     EXPECT_EQ(5678u, real.st_gid);
   }
   EXPECT_EQ((std::vector<std::string>{"link", "real"}), sorted(namesIn(dir.path)));
+}
+
+// Only root may give a file away: another user's replacement of a file it
+// does not own fails at keeping the owner, and the old file stays whole.
+TEST(ReplaceFileWhole, AFileOfAnotherOwnerIsKeptWhenTheOwnerCannotBeKept) {
+  testing::TempDir dir;
+  dir.write("prog", "old");
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another owner";
+  ASSERT_EQ(0, ::chown(dir.file("prog").c_str(), 1234, 5678));
+  ASSERT_EQ(0, ::chmod(dir.file("prog").c_str(), 0666));
+  ASSERT_EQ(0, ::chmod(dir.path.c_str(), 0777));
+  std::optional<std::string> result = testing::runAsNobody([&] {
+    FileReplaceResult r = replaceFileWhole(dir.file("prog"), "new");
+    return std::to_string(static_cast<int>(r.failure)) + " " + std::to_string(r.error) + " " +
+           r.operation;
+  });
+  ::chmod(dir.path.c_str(), 0755);
+  if (!result) GTEST_SKIP() << "cannot become the user nobody";
+  EXPECT_EQ(std::to_string(static_cast<int>(Failure::kOwner)) + " " + std::to_string(EPERM) +
+                " keep the owner and group of " + dir.file("prog"),
+            *result);
+  EXPECT_EQ("old", dir.read("prog"));
+  EXPECT_EQ(std::vector<std::string>{"prog"}, namesIn(dir.path));
 }
 
 TEST(WriteFileWhole, CreatesAMissingFileWithTheUmasksPermissions) {

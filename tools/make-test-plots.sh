@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Writes plot files of the project's own (tests/plots) with the tools people
-# print from: gnuplot's hpgl and pcl5 terminals, plotutils' graph at
-# HP-GL versions 1, 1.5 and 2, and pstoedit's HP-GL and HP-GL/2 (in PCL)
-# drivers.  The tools are installed by tools/install-deps.sh, never bundled.
+# print from: gnuplot's hpgl and pcl5 terminals (the second plot with a
+# font, wider lines, fill patterns, shading and turned text), plotutils'
+# graph at HP-GL versions 1, 1.5 and 2, and pstoedit's HP-GL and HP-GL/2 (in
+# PCL) drivers and its driver through plotutils (fills by the non-zero
+# rule).  The tools are installed by tools/install-deps.sh, never bundled.
 #
 #   tools/make-test-plots.sh DIR                  writes the files into DIR
 #   tools/make-test-plots.sh --compare [OPTION]...
@@ -27,6 +29,9 @@ make_plots() {
   mkdir -p "$out"
   gnuplot -e "set terminal hpgl; set output '$out/gnuplot.hpgl'" "$plots/curves.gp"
   gnuplot -e "set terminal pcl5; set output '$out/gnuplot-pcl5.pcl'" "$plots/curves.gp"
+  gnuplot -e "set terminal hpgl; set output '$out/gnuplot-bars.hpgl'" "$plots/bars.gp"
+  gnuplot -e "set terminal pcl5 font 'stick,14' linewidth 2; set output '$out/gnuplot-bars-pcl5.pcl'" \
+    "$plots/bars.gp"
   local version name
   for version in 1 1.5 2; do
     name=graph-hpgl${version/./}.hpgl
@@ -35,6 +40,9 @@ make_plots() {
   done
   pstoedit -q -f hpgl "$plots/figure.ps" "$out/pstoedit.hpgl" 2> /dev/null
   pstoedit -q -f "hpgl:-hpgl2" "$plots/figure.ps" "$out/pstoedit-hpgl2.pcl" 2> /dev/null
+  pstoedit -q -f hpgl "$plots/shapes.ps" "$out/pstoedit-shapes.hpgl" 2> /dev/null
+  pstoedit -q -f "hpgl:-hpgl2" "$plots/shapes.ps" "$out/pstoedit-shapes-hpgl2.pcl" 2> /dev/null
+  pstoedit -q -f plot-hpgl "$plots/shapes.ps" "$out/pstoedit-plot-shapes.hpgl" 2> /dev/null
 }
 
 if [ "${1:-}" = --compare ]; then

@@ -112,8 +112,8 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
                         job.drawingPath);
     int entered = 0;
     for (; band <= page.lastBand; ++band) {
-      // The band to send is always walked; the ones after it while their far
-      // elements have room.
+      // The band to send is always entered; the ones after it while their
+      // far elements have room.
       for (; entered <= page.lastBand && entered < band + workers.depth() &&
              (entered == band || lists.roomForAnother());
            ++entered) {

@@ -28,6 +28,13 @@ class PlotFileReader {
     if (pos_ < filled_) return buffer_[pos_++];
     return nextBlock();
   }
+  // The bytes of the block in hand that nextByte has not yet returned, for
+  // a scan where they lie; consume(n) then takes n of them (n <= count).
+  const uint8_t* unread(size_t& count) const {
+    count = filled_ - pos_;
+    return buffer_ + pos_;
+  }
+  void consume(size_t n) { pos_ += n; }
   // The byte nextByte would return, left for it (reads the next block when
   // the buffer is used up).
   int16_t peekByte();

@@ -1,5 +1,6 @@
 #include "print/interp/scanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -83,11 +84,66 @@ double NumberText::value() const {
   return negative_ ? -v : v;
 }
 
+namespace {
+
+// A run of number bytes short enough for its digits to stay below 2^53.
+constexpr size_t kQuickRun = 15;
+
+bool isDigitByte(uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; }
+
+// The run that starts with the byte in hand, when it is an optional sign,
+// digits and at most one point, short, and ends inside the block in hand:
+// converted where it lies, as NumberText converts it.  False leaves
+// everything as it was.
+bool scanQuickNumber(ParamScanner& s) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t available = 0;
+  const uint8_t* const rest = s.reader.unread(available);
+  const uint8_t* const end = rest + std::min(available, kQuickRun - 1);
+  const uint8_t* p = rest;
+  const auto first = static_cast<uint8_t>(s.lookahead);
+  uint64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = 0;
+  bool point = first == '.';
+  if (isDigitByte(first)) {
+    mantissa = first - '0';
+    digits = 1;
+  }
+  for (; !point && p < end && isDigitByte(*p); ++p, ++digits) mantissa = mantissa * 10 + (*p - '0');
+  if (!point && p < end && *p == '.') {
+    point = true;
+    ++p;
+  }
+  if (point) {
+    for (; p < end && isDigitByte(*p); ++p, ++fractionDigits) mantissa = mantissa * 10 + (*p - '0');
+    digits += fractionDigits;
+  }
+  // The run goes on (past the cut, past the block, or with a second point
+  // or a sign inside): read byte by byte.
+  if (p == end || isNumberByte(*p)) return false;
+  double v = 0;
+  if (digits > 0) {
+    // Both operands are exact doubles, so the one rounding is the division's.
+    v = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    if (first == '-') v = -v;
+  }
+  s.lastNumber = v;
+  s.lookahead = *p;
+  s.reader.consume(static_cast<size_t>(p - rest) + 1);
+  return true;
+}
+
+}  // namespace
+
 bool scanNumber(ParamScanner& s) {
   if (s.lookahead == kNoByteHeld) s.lookahead = s.reader.nextByte();
   if (s.fullSyntax) return scanFullNumber(s);
   if (s.lookahead == ',') s.lookahead = s.reader.nextByte();
   while (s.lookahead == ' ') s.lookahead = s.reader.nextByte();
+  if (!isNumberByte(s.lookahead)) return false;
+  if (scanQuickNumber(s)) return true;
   NumberText text;
   while (isNumberByte(s.lookahead)) {
     text.add(static_cast<char>(s.lookahead));

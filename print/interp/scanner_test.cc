@@ -174,6 +174,50 @@ TEST(NumberText, GivesConvertNumberTextsValueForEveryText) {
   }
 }
 
+// Everything the scanner hands a command over `text`, read in blocks of
+// `block` bytes: the bits of each number, then the byte that ended each
+// list, with skipParameters after it.
+std::vector<uint64_t> scanInBlocks(const std::string& text, size_t block) {
+  ReaderFixture f(text, block);
+  ParamScanner s(f.reader);
+  std::vector<uint64_t> seen;
+  for (;;) {
+    while (scanNumber(s)) {
+      uint64_t bits;
+      std::memcpy(&bits, &s.lastNumber, sizeof bits);
+      seen.push_back(bits);
+    }
+    seen.push_back(static_cast<uint64_t>(s.lookahead) | uint64_t{1} << 63);
+    skipParameters(s);
+    if (s.lookahead == kEndOfFile) return seen;
+    s.lookahead = f.reader.nextByte();
+  }
+}
+
+// Numbers that lie wholly in the block in hand are converted where they
+// lie: the same bits and the same byte after them as read one byte at a
+// time (blocks of one byte), wherever the blocks end.
+TEST(ParamScanner, ReadsTheSameNumbersWhereverTheBlocksEnd) {
+  std::mt19937 rng(4096);
+  const char bytes[] = "0123456789.-+,; A";
+  std::string text = "1,-0,+0,-,.,5.,.5,1.2.3,1-2,99999999999999,999999999999999,";
+  text += "9999999999999999,123456.78901234,0.000000000000001,-7;";
+  for (int i = 0; i < 6000; ++i) {
+    // Mostly numbers of a few digits between commas, now and then anything.
+    if (rng() % 8 == 0) {
+      text.push_back(bytes[rng() % (sizeof bytes - 1)]);
+      continue;
+    }
+    if (rng() % 3 == 0) text.push_back('-');
+    for (size_t k = rng() % 18; k > 0; --k)
+      text.push_back(bytes[rng() % (rng() % 6 == 0 ? 13 : 10)]);
+    text.push_back(",,;"[rng() % 3]);
+  }
+  const std::vector<uint64_t> expected = scanInBlocks(text, 1);
+  for (size_t block : {size_t{2}, size_t{7}, size_t{16}, size_t{100}, size_t{9120}})
+    EXPECT_EQ(expected, scanInBlocks(text, block)) << block;
+}
+
 // A table that records each mnemonic with the numbers it reads.
 class RecordingTable : public CommandTable {
  public:

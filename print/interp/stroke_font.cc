@@ -2,16 +2,10 @@
 
 #include <string_view>
 
-#include "common/text.h"
-
 namespace qorda {
 namespace {
 
-// The glyphs as pen paths on the grid.  A path is a list of polylines
-// separated by blanks; a point is two characters, the column (0 to 7) and
-// the row (hexadecimal 0 to F).  A polyline's first point is a move, the
-// others are drawn; a polyline that begins with "*" draws from the point
-// where the pen stands (at the start of a glyph that is (0, 12)).
+// The glyphs as pen paths on the grid (see encodeGlyphPath).
 constexpr std::string_view kGlyphPaths[kGlyphCount] = {
     // 20h to 2Fh: blank ! " # $ % & ' ( ) * + , - . /
     "",
@@ -187,41 +181,6 @@ constexpr std::string_view kGlyphPaths[kGlyphCount] = {
     "22324334241322",
 };
 
-// A grid position, 0 to 9 and A to F.
-constexpr int digitValue(char c) {
-  const int d = hexDigitValue(c);
-  if (d < 0 || (c >= 'a' && c <= 'f')) throw "not a grid digit";  // stops the build
-  return d;
-}
-
-constexpr GlyphRecord encodeGlyph(std::string_view path) {
-  GlyphRecord record{};
-  size_t n = 0;
-  size_t i = 0;
-  while (i < path.size()) {
-    if (path[i] == ' ') {
-      ++i;
-      continue;
-    }
-    bool draw = path[i] == '*';
-    if (draw) ++i;
-    bool first = true;
-    while (i < path.size() && path[i] != ' ') {
-      if (i + 1 >= path.size()) throw "half a point";
-      int column = digitValue(path[i]);
-      int row = digitValue(path[i + 1]);
-      if (column > 7) throw "column beyond the grid";
-      if (n >= kGlyphRecordSize - 1) throw "more than 19 strokes";
-      uint8_t b = static_cast<uint8_t>(column << 4 | row);
-      if (draw || !first) b = static_cast<uint8_t>(b | kStrokeDraw);
-      record[n++] = b;
-      first = false;
-      i += 2;
-    }
-  }
-  return record;
-}
-
 using FontBlock = std::array<uint8_t, kStrokeFontSize>;
 
 constexpr FontBlock buildFont() {
@@ -230,7 +189,7 @@ constexpr FontBlock buildFont() {
   auto marker = fontMarkerChars();
   for (size_t i = 0; i < kFontMarkerLength; ++i) block[1 + i] = static_cast<uint8_t>(marker[i]);
   for (size_t k = 0; k < kGlyphCount; ++k) {
-    GlyphRecord record = encodeGlyph(kGlyphPaths[k]);
+    GlyphRecord record = encodeGlyphPath(kGlyphPaths[k]);
     for (size_t i = 0; i < kGlyphRecordSize; ++i) {
       block[kFontMarkerFieldSize + k * kGlyphRecordSize + i] = record[i];
     }

@@ -25,6 +25,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "common/text.h"
 
 namespace qorda {
 
@@ -55,6 +58,47 @@ using GlyphRecord = std::array<uint8_t, kGlyphRecordSize>;
 // on (so 7Fh to 9Fh fall on the glyphs of 5Eh to 7Eh); -1 for codes below
 // 20h and from E0h up, which have none.
 int glyphIndex(uint8_t code);
+
+// A grid position, 0 to 9 and A to F.
+constexpr int glyphGridDigit(char c) {
+  const int d = hexDigitValue(c);
+  if (d < 0 || (c >= 'a' && c <= 'f')) throw "not a grid digit";  // stops the build
+  return d;
+}
+
+// A glyph written as a pen path on the grid, encoded as its record.  A path
+// is a list of polylines separated by blanks; a point is two characters,
+// the column (0 to 7) and the row (hexadecimal 0 to F).  A polyline's first
+// point is a move, the others are drawn; a polyline that begins with "*"
+// draws from the point where the pen stands (at the start of a glyph that
+// is (0, 12)).  A malformed path stops a constant evaluation.
+constexpr GlyphRecord encodeGlyphPath(std::string_view path) {
+  GlyphRecord record{};
+  size_t n = 0;
+  size_t i = 0;
+  while (i < path.size()) {
+    if (path[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bool draw = path[i] == '*';
+    if (draw) ++i;
+    bool first = true;
+    while (i < path.size() && path[i] != ' ') {
+      if (i + 1 >= path.size()) throw "half a point";
+      int column = glyphGridDigit(path[i]);
+      int row = glyphGridDigit(path[i + 1]);
+      if (column > 7) throw "column beyond the grid";
+      if (n >= kGlyphRecordSize - 1) throw "more than 19 strokes";
+      uint8_t b = static_cast<uint8_t>(column << 4 | row);
+      if (draw || !first) b = static_cast<uint8_t>(b | kStrokeDraw);
+      record[n++] = b;
+      first = false;
+      i += 2;
+    }
+  }
+  return record;
+}
 
 // Record k (0 to 158) as the program's data holds it.
 GlyphRecord glyphRecord(int k);

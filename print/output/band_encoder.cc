@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "print/output/printer_table.h"
 #include "print/run/bands.h"
@@ -16,18 +18,6 @@ uint8_t reversedBits(uint8_t b) {
   }
   return r;
 }
-
-// Each bit of a byte moved to the lowest bit of its own byte: bit 7 to
-// byte 0, bit 0 to byte 7.
-constexpr std::array<uint64_t, 256> kSpread = [] {
-  std::array<uint64_t, 256> table{};
-  for (unsigned v = 0; v < 256; ++v) {
-    for (unsigned k = 0; k < 8; ++k) {
-      if ((v >> (7 - k)) & 1) table[v] |= uint64_t{1} << (8 * k);
-    }
-  }
-  return table;
-}();
 
 }  // namespace
 
@@ -56,9 +46,24 @@ uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topI
   const uint8_t* rows =
       band.bytes.data() + static_cast<size_t>(g) * kBandRows + static_cast<size_t>(first);
   const int n = std::min(8, r1 - first + 1);
-  uint64_t bytes = 0;
-  for (int i = 0; i < n; ++i) bytes |= kSpread[rows[i]] << (topInBit7 ? 7 - i : i);
-  return bytes;
+  // The eight rows as one word, row i in byte i (the rows past the pass as
+  // 0); with the top row in bit 7 the rows go in reversed.
+  uint64_t x = 0;
+  if (n == 8 && std::endian::native == std::endian::little) {
+    std::memcpy(&x, rows, 8);
+    if (topInBit7) x = __builtin_bswap64(x);
+  } else {
+    for (int i = 0; i < n; ++i) x |= uint64_t{rows[i]} << (8 * (topInBit7 ? 7 - i : i));
+  }
+  // Transposed as an 8 x 8 bit matrix: bit j of byte i to bit i of byte j.
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  x ^= t ^ (t << 28);
+  // Byte j now holds column bit j; the leftmost column (bit 7) goes first.
+  return __builtin_bswap64(x);
 }
 
 void SendNumber(std::string& bytes, const PrinterDef& def, uint32_t n, uint8_t format) {

@@ -1,5 +1,6 @@
 #include "print/raster/arc_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/real_numbers.h"
@@ -53,30 +54,44 @@ int32_t Count(const ArcTable& table, int32_t v) {
 
 namespace {
 
-// The dot of the position r (0 to L - 1) within quarter q, with the count
-// function used for the octant's lowerings.
 template <typename CountOf>
 ArcOffset quarterPoint(const ArcTable& table, int32_t r, int32_t q, CountOf countOf) {
-  const int32_t R = table.cachedRadius;
-  const int32_t L = table.L;
-  int32_t a, b;
-  if (r <= table.S) {
-    a = R - countOf(r);
-    b = r;
-  } else {  // the second octant, mirrored
-    a = L - r;
-    b = R - countOf(L - r);
+  return quarterPoint(table.cachedRadius, table.S, table.L, r, q, countOf);
+}
+
+// The angle of position p, with the dots of `pointOf`.
+template <typename PointOf>
+double angleOf(int32_t L, int32_t p, PointOf pointOf) {
+  const ArcOffset dot = pointOf(p);
+  double angle = directionAngle(dot.row, dot.column);
+  while (4 * L < p) {
+    angle += 2 * kPi;
+    p -= 4 * L;
   }
-  switch (q) {
-    case 0:
-      return {a, b};
-    case 1:
-      return {-b, a};
-    case 2:
-      return {-a, -b};
-    default:
-      return {b, -a};
+  return angle;
+}
+
+template <typename AngleOf>
+int32_t positionOf(int32_t L, double theta, AngleOf angleAt) {
+  int32_t base = 0;
+  double turns = 0;
+  while (theta >= 2 * kPi) {
+    theta -= 2 * kPi;
+    turns += 2 * kPi;
+    base += 4 * L;
   }
+  int32_t p = base + roundedInt32(L * theta / (kPi / 2));
+  // A few steps of local search from the estimate toward the nearest angle.
+  const double target = theta + turns;
+  double e = target - angleAt(p);
+  while (e != 0) {
+    const int32_t next = e > 0 ? p + 1 : p - 1;
+    const double e2 = target - angleAt(next);
+    if (std::fabs(e2) >= std::fabs(e)) break;
+    p = next;
+    e = e2;
+  }
+  return p;
 }
 
 }  // namespace
@@ -105,35 +120,70 @@ ArcOffset ArcWalk::at(int32_t p) {
 }
 
 double ArcAngle(const ArcTable& table, int32_t p) {
-  const ArcOffset dot = ArcPoint(table, p);
-  double angle = directionAngle(dot.row, dot.column);
-  while (4 * table.L < p) {
-    angle += 2 * kPi;
-    p -= 4 * table.L;
-  }
-  return angle;
+  return angleOf(table.L, p, [&](int32_t q) { return ArcPoint(table, q); });
 }
 
 int32_t ArcPosition(const ArcTable& table, double theta) {
-  int32_t base = 0;
-  double turns = 0;
-  while (theta >= 2 * kPi) {
-    theta -= 2 * kPi;
-    turns += 2 * kPi;
-    base += 4 * table.L;
-  }
-  int32_t p = base + roundedInt32(table.L * theta / (kPi / 2));
-  // A few steps of local search from the estimate toward the nearest angle.
-  const double target = theta + turns;
-  double e = target - ArcAngle(table, p);
-  while (e != 0) {
-    const int32_t next = e > 0 ? p + 1 : p - 1;
-    const double e2 = target - ArcAngle(table, next);
-    if (std::fabs(e2) >= std::fabs(e)) break;
-    p = next;
-    e = e2;
-  }
-  return p;
+  return positionOf(table.L, theta, [&](int32_t p) { return ArcAngle(table, p); });
+}
+
+namespace {
+
+// The least x with x * x >= n, for n >= 0.
+int64_t ceilSqrt(int64_t n) {
+  auto x = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+  while (x > 0 && (x - 1) * (x - 1) >= n) --x;
+  while (x * x < n) ++x;
+  return x;
+}
+
+}  // namespace
+
+ArcCircle::ArcCircle(int32_t R) : R_(R) {
+  // The walk ends after the first step x that leaves y below x.  K holds
+  // up to step S; the last step may lower y once more whatever its term.
+  auto yAfter = [&](int64_t x) {
+    const int64_t k = lowerings(x - 1);
+    return R - k - (term(k, x) <= 0 ? 1 : 0);
+  };
+  // x - y grows with x, and the end lies near R / sqrt 2, never below
+  // this start.
+  int64_t x = std::max<int64_t>(1, static_cast<int64_t>(R * 0.70710678) - 2);
+  while (x <= yAfter(x)) ++x;
+  S_ = static_cast<int32_t>(x - 1);
+  N_ = static_cast<int32_t>(lowerings(S_));
+  // T[N + 1]: the step index of lowering N + 1, the least x whose term
+  // with N lowerings is no longer positive, less one.
+  const int64_t lastLowering = ceilSqrt(term(N_, 0)) - 1;
+  L_ = (R - N_ == lastLowering) ? 2 * S_ : 2 * S_ + 1;
+}
+
+int64_t ArcCircle::lowerings(int64_t v) const {
+  // The smaller root of k^2 - (2R - 1) k + v^2 - R, then the exact least k.
+  // Beyond the octant (never asked) the bound R ends the search.
+  const double b = 2.0 * R_ - 1;
+  const double disc = b * b - 4.0 * (static_cast<double>(v) * static_cast<double>(v) - R_);
+  int64_t k = disc <= 0 ? 0 : static_cast<int64_t>((b - std::sqrt(disc)) / 2);
+  if (k < 0) k = 0;
+  while (k > 0 && term(k - 1, v) > 0) --k;
+  while (k < R_ && term(k, v) <= 0) ++k;
+  return k;
+}
+
+int32_t ArcCircle::count(int32_t v) const {
+  return static_cast<int32_t>(std::min<int64_t>(lowerings(v), N_));
+}
+
+ArcOffset ArcCircle::point(int32_t p) const {
+  return quarterPoint(R_, S_, L_, p % L_, (p / L_) % 4, [&](int32_t v) { return count(v); });
+}
+
+double ArcAngle(const ArcCircle& circle, int32_t p) {
+  return angleOf(circle.L(), p, [&](int32_t q) { return circle.point(q); });
+}
+
+int32_t ArcPosition(const ArcCircle& circle, double theta) {
+  return positionOf(circle.L(), theta, [&](int32_t p) { return ArcAngle(circle, p); });
 }
 
 }  // namespace qorda

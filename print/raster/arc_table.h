@@ -37,6 +37,31 @@ struct ArcOffset {
   bool operator==(const ArcOffset&) const = default;
 };
 
+// The dot of the position r (0 to L - 1) within quarter q of the circle of
+// radius R, with the count function used for the octant's lowerings.
+template <typename CountOf>
+inline ArcOffset quarterPoint(int32_t R, int32_t S, int32_t L, int32_t r, int32_t q,
+                              CountOf countOf) {
+  int32_t a, b;
+  if (r <= S) {
+    a = R - countOf(r);
+    b = r;
+  } else {  // the second octant, mirrored
+    a = L - r;
+    b = R - countOf(L - r);
+  }
+  switch (q) {
+    case 0:
+      return {a, b};
+    case 1:
+      return {-b, a};
+    case 2:
+      return {-a, -b};
+    default:
+      return {b, -a};
+  }
+}
+
 // Walks the circle of radius R (1 to 32767) unless the table holds it.
 void BuildArcTable(ArcTable& table, int32_t R);
 
@@ -69,6 +94,70 @@ double ArcAngle(const ArcTable& table, int32_t p);
 // The position whose angle comes nearest to theta >= 0.  Exactly 2 pi maps
 // to 4L + 1, so a full circle from 0 to 2 pi stamps its first two dots twice.
 int32_t ArcPosition(const ArcTable& table, double theta);
+
+// The circle the arc table walks, from closed forms instead of the walk.
+// After v steps and k lowerings the walk's error term is
+// R + 2kR - k^2 - k - v^2, and within the octant it is lowered at most once
+// a step, so after v steps it has been lowered K(v) times: the least k
+// with R + 2kR - k^2 - k > v^2.  N, S, L and every dot follow from K with
+// no walk and no table; they are those of BuildArcTable and ArcPoint for
+// every radius.
+class ArcCircle {
+ public:
+  explicit ArcCircle(int32_t R);  // 1 to 32767
+
+  int32_t radius() const { return R_; }
+  int32_t N() const { return N_; }
+  int32_t S() const { return S_; }
+  int32_t L() const { return L_; }
+
+  // Count: the lowerings of the octant's first v steps, for 0 <= v <= S.
+  int32_t count(int32_t v) const;
+  // The walk's error term before the lowerings are checked after v steps
+  // with k lowerings made; its sign decides the next lowering.
+  int64_t term(int64_t k, int64_t v) const { return R_ + 2 * k * R_ - k * k - k - v * v; }
+  // ArcPoint.
+  ArcOffset point(int32_t p) const;
+
+ private:
+  int64_t lowerings(int64_t v) const;  // K(v)
+
+  int32_t R_, N_, S_, L_;
+};
+
+// ArcWalk for the closed forms: the count is moved from the position
+// before by one lowering at most.  `at(r, q)` is position r (0 to L - 1) of
+// quarter q (0 to 3), `at(p)` any position p >= 0.
+class ArcCircleWalk {
+ public:
+  explicit ArcCircleWalk(const ArcCircle& circle) : circle_(circle) {}
+  ArcOffset at(int32_t r, int32_t q) {
+    return quarterPoint(circle_.radius(), circle_.S(), circle_.L(), r, q,
+                        [&](int32_t v) { return count(v); });
+  }
+  ArcOffset at(int32_t p) { return at(p % circle_.L(), (p / circle_.L()) % 4); }
+
+ private:
+  int32_t count(int32_t v) {
+    // Within the octant the count moves by one lowering at most a step.
+    if (v == v_ + 1) {
+      if (k_ < circle_.N() && circle_.term(k_, v) <= 0) ++k_;
+    } else if (v == v_ - 1) {
+      if (k_ > 0 && circle_.term(k_ - 1, v) > 0) --k_;
+    } else if (v != v_) {
+      k_ = circle_.count(v);
+    }
+    v_ = v;
+    return k_;
+  }
+
+  const ArcCircle& circle_;
+  int32_t v_ = -2;  // the v whose count is k_; -2: none yet
+  int32_t k_ = 0;
+};
+
+double ArcAngle(const ArcCircle& circle, int32_t p);
+int32_t ArcPosition(const ArcCircle& circle, double theta);
 
 }  // namespace qorda
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "common/real_numbers.h"
 #include "print/raster/arc_table.h"
@@ -28,17 +29,19 @@ void stampPositions(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, in
 // a quarter of a turn the row of the positions moves one way, so those
 // positions are one stretch found by bisection.  A solid pattern sets the
 // same dots on every turn, so one turn is stamped; a dashed one repeats
-// once dots and pattern are back in step together.
-void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, int32_t P1,
+// once dots and pattern are back in step together.  The dots come from the
+// circle's closed forms, the same as the table's.
+void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_t cc, int32_t P1,
                           int32_t P2, bool forward, const LineAttributes& a) {
-  const int32_t R = table.cachedRadius;
+  const int32_t R = circle.radius();
   const int64_t positions = forward ? int64_t{P2} - P1 + 1 : int64_t{P1} - P2 + 1;
   if (positions <= 0) return;
   // Rows and columns beyond 16 bits wrap as the literal stamping takes
   // them; such arcs are left to it.
   if (std::min(P1, P2) < 0 || cr - R < INT16_MIN || cr + R > INT16_MAX || cc - R < INT16_MIN ||
       cc + R > INT16_MAX) {
-    stampPositions(r, table, cr, cc, P1, P2, forward, a);
+    BuildArcTable(r.arcs, R);
+    stampPositions(r, r.arcs, cr, cc, P1, P2, forward, a);
     return;
   }
   const PatternPhase start = r.phase;
@@ -47,7 +50,7 @@ void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t 
   if (pattern == 0) return;
   const bool solid = pattern == 0xFFFFFFFF;
 
-  const int64_t L = table.L;
+  const int64_t L = circle.L();
   const int64_t turn = 4 * L;
   const int64_t repeat = solid ? turn : std::lcm(turn, int64_t{32} * a.period);
   const int64_t n = std::min(positions, repeat);
@@ -58,18 +61,18 @@ void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t 
   const int32_t rowLow = pen.reachFirst() - cr;  // row offsets whose pen reaches the band
   const int32_t rowHigh = pen.reachLast() - cr;
   if (rowLow > R || rowHigh < -R) return;
-  auto rowOf = [&](int64_t p) { return ArcPoint(table, static_cast<int32_t>(p)).row; };
   // The first position of [low, high + 1) where `past` holds; it holds from
   // there on.
   auto firstWhere = [&](int64_t low, int64_t high, auto past) {
-    return firstStepWhere(low, high, [&](int64_t p) { return past(rowOf(p)); });
+    return firstStepWhere(
+        low, high, [&](int64_t p) { return past(circle.point(static_cast<int32_t>(p)).row); });
   };
 
-  ArcWalk walk(table);
   for (int64_t base = lowP / turn * turn; base <= highP; base += turn) {
     for (int64_t q = 0; q < 4; ++q) {
-      const int64_t q0 = std::max(lowP, base + q * L);
-      const int64_t q1 = std::min(highP, base + q * L + L - 1);
+      const int64_t quarter = base + q * L;
+      const int64_t q0 = std::max(lowP, quarter);
+      const int64_t q1 = std::min(highP, quarter + L - 1);
       if (q0 > q1) continue;
       int64_t s0, s1;
       if (q < 2) {  // rows fall along the first half of a turn
@@ -81,13 +84,16 @@ void stampPositionsInBand(Raster& r, const ArcTable& table, int32_t cr, int32_t 
       }
       if (s0 > s1) continue;
       // In the drawing's own direction, so that the pattern counts up.
-      const int64_t from = forward ? s0 : s1;
-      const int64_t step = forward ? 1 : -1;
+      const int32_t step = forward ? 1 : -1;
       PatternCounter counter(start, forward ? s0 - P1 : P1 - s1, a.period, pattern);
+      ArcCircleWalk walk(circle);
       CentreRuns runs(pen);
-      for (int64_t i = 0, p = from; i <= s1 - s0; ++i, p += step) {
+      const auto qi = static_cast<int32_t>(q);
+      for (auto i = static_cast<int32_t>((forward ? s0 : s1) - quarter),
+                end = static_cast<int32_t>((forward ? s1 : s0) - quarter) + step;
+           i != end; i += step) {
         if (solid || counter.step()) {
-          const ArcOffset d = walk.at(static_cast<int32_t>(p));
+          const ArcOffset d = walk.at(i, qi);
           runs.add(cr + d.row, cc + d.column);
         } else {
           runs.end();
@@ -140,20 +146,27 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
   if (lo > rowMax || hi < rowMin) return;
 
   const LineAttributes a = decodeAttributes(attr);
-  ArcTable& table = r.arcs;
-  BuildArcTable(table, R);
-  const int32_t P1 = ArcPosition(table, theta1);
-  const int32_t P2 = ArcPosition(table, theta2);
   const bool forward = theta2 > theta1;
   const int32_t step = forward ? 1 : -1;
   const bool literal = r.path == DrawingPath::kLiteral;
+  ArcTable& table = r.arcs;
+  // The fast path needs no table: the circle's closed forms give its
+  // positions and dots.
+  std::optional<ArcCircle> circle;
+  if (literal) {
+    BuildArcTable(table, R);
+  } else {
+    circle.emplace(R);
+  }
+  const int32_t P1 = literal ? ArcPosition(table, theta1) : ArcPosition(*circle, theta1);
+  const int32_t P2 = literal ? ArcPosition(table, theta2) : ArcPosition(*circle, theta2);
 
   if (!r.settings.adjustUsed) {
     // Dot mode: the pattern advances once per position.
     if (literal) {
       stampPositions(r, table, cr, cc, P1, P2, forward, a);
     } else {
-      stampPositionsInBand(r, table, cr, cc, P1, P2, forward, a);
+      stampPositionsInBand(r, *circle, cr, cc, P1, P2, forward, a);
     }
     return;
   }
@@ -167,8 +180,9 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
              static_cast<int16_t>(roundedInt32(to.row * r.settings.adjustX) + cr),
              static_cast<int16_t>(roundedInt32(to.column * r.settings.adjustY) + cc), attr, false);
   };
-  ArcWalk walk(table);
-  auto point = [&](int32_t p) { return literal ? ArcPoint(table, p) : walk.at(p); };
+  std::optional<ArcCircleWalk> walk;
+  if (!literal) walk.emplace(*circle);
+  auto point = [&](int32_t p) { return literal ? ArcPoint(table, p) : walk->at(p); };
   ArcOffset start = point(P1);
   ArcOffset end = start;
   ArcOffset direction{0, 0};

@@ -15,7 +15,9 @@ namespace qorda {
 // The arc about (cr, cc) of radius R (below 1 drawn as 1) from theta1 to
 // theta2, in the direction from the first toward the second.  Angles are in
 // radians from growing rows toward growing columns.  Nothing is drawn, and
-// the table is not touched, when the arc's rows cannot reach the band.
+// the table is not touched, when the arc's rows cannot reach the band.  The
+// literal path walks the table r.arcs; the fast path takes the circle's
+// dots from closed forms and needs no table.
 void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double theta2,
              uint16_t attr);
 

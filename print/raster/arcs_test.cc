@@ -87,14 +87,17 @@ TEST(DrawArcTest, ArcOutOfReachReturnsBeforeTheTableIsBuilt) {
       {"first quarter below the band", 191 + 9 + 1, 0, kPi / 2},
       {"third quarter above the band", 96 - 9 - 1, kPi, 3 * kPi / 2},
   };
+  // The literal path keeps the table; the fast one needs none.
   for (const Case& c : cases) {
     testing::RasterFixture f;
+    f.raster.path = DrawingPath::kLiteral;
     f.setBand(1);
     DrawArc(f.raster, c.cr, 100, 20, c.a1, c.a2, 0);
     EXPECT_EQ(-1, f.arcs->cachedRadius) << c.what;
   }
   // Reached: the quarter from pi / 2 to pi dips into the band's reach.
   testing::RasterFixture f;
+  f.raster.path = DrawingPath::kLiteral;
   f.setBand(1);
   DrawArc(f.raster, 96 - 9 - 1 + 20, 100, 20, kPi, 3 * kPi / 2, 0);
   EXPECT_EQ(20, f.arcs->cachedRadius);

@@ -25,11 +25,13 @@ namespace qorda {
 
 class BandWorkers {
  public:
-  // `threads` workers (at least 1) drawing with `settings`, and up to
-  // threads + 1 bands in hand at once, each in a buffer kept for the run.
-  // Each band gets the elements of `lists`, read from `store` in place
-  // (which must be possible: see readsInPlace), then the filled areas of
-  // `areas` (may be null), which nothing may change while the workers run.
+  // Up to `threads` workers (at least 1) drawing with `settings`, and up to
+  // threads + 1 bands in hand at once.  A worker starts when a band is
+  // handed in and none waits for one, and a slot's buffer when it is first
+  // drawn into: a page of few bands costs few threads and buffers.  Each
+  // band gets its elements of `lists`, read from `store` in place (which
+  // must be possible: see readsInPlace), then the filled areas of `areas`
+  // (may be null), which nothing may change while the workers run.
   // `keyboard` only makes up the workers' rasters.
   BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
               const PageLists& lists, const AreaStore* areas, int threads,
@@ -48,7 +50,9 @@ class BandWorkers {
 
   // Hands in band bands.currentBand, entered in the lists, with the units
   // still pending after its walk.  Bands go in in order, at most depth()
-  // ahead of the band last released.
+  // ahead of the band last released.  The band's pieces (PageLists::tasks)
+  // are drawn side by side, each into a buffer of its worker, and merged:
+  // dots are only ever set, so the band is the same.
   void submit(const BandState& bands, int32_t pendingAfter);
 
   // Waits until `band` (handed in) is drawn and returns its buffer, valid
@@ -56,17 +60,28 @@ class BandWorkers {
   const BandBuffer& wait(int band, int32_t& pendingAfter);
   void release(int band);
 
+  // The workers started so far.
+  int workersStarted() const { return static_cast<int>(threads_.size()); }
+
  private:
   enum class SlotState { kFree, kQueued, kDrawing, kDrawn };
   struct Slot {
     SlotState state = SlotState::kFree;
     int band = -1;
     BandState bands;
+    std::vector<PageLists::Task> tasks;
+    std::vector<size_t> pieces;  // where in tasks each piece starts
+    size_t piecesLeft = 0;       // not yet merged
+    bool merged = false;         // buffer holds a drawn piece
     int32_t pendingAfter = 0;
-    std::unique_ptr<BandBuffer> buffer = std::make_unique<BandBuffer>();
+    std::unique_ptr<BandBuffer> buffer;  // made by the first worker to draw here
+  };
+  struct Piece {
+    size_t slot;
+    size_t piece;
   };
 
-  void work(ArcTable& arcs);
+  void work();
   Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
 
   const RunSettings& settings_;
@@ -76,10 +91,9 @@ class BandWorkers {
   Keyboard& keyboard_;
   DrawingPath path_;
   std::vector<Slot> slots_;
-  // One arc table per worker (the band loop's is not shared), made here so
-  // that the workers allocate nothing.
-  std::vector<std::unique_ptr<ArcTable>> arcTables_;
-  std::deque<size_t> queue_;  // slots handed in, oldest first
+  std::deque<Piece> queue_;  // pieces handed in, oldest first
+  size_t maxThreads_;
+  size_t idle_ = 0;  // workers started and not drawing
   bool quit_ = false;
   std::mutex mutex_;
   std::condition_variable queued_;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "platform/expanded_memory.h"
 #include "print/raster/arcs.h"
 #include "print/raster/render.h"
 #include "testing/raster_fixture.h"
@@ -14,9 +16,10 @@ namespace qorda {
 namespace {
 
 // A page of random lines and arcs, filed as the emitters file them, dashed
-// and with every pen, stretched or not.
-void fillPage(testing::RasterFixture& f, uint32_t seed, bool stretched) {
-  setUpMainStore(f.store, 4000);
+// and with every pen, stretched or not, in main memory or in `ems`.
+void fillPage(testing::RasterFixture& f, uint32_t seed, bool stretched,
+              ExpandedMemory* ems = nullptr) {
+  if (ems == nullptr || !setUpExpandedStore(f.store, ems, true)) setUpMainStore(f.store, 4000);
   f.settings.LinePatternTable[3] = 0x0F0F00FF;
   f.settings.adjustUsed = stretched;
   f.settings.adjustX = stretched ? 1.5 : 1.0;
@@ -75,9 +78,13 @@ void keepLists(const UnitStore& store, PageBands& page) {
 
 constexpr int kLastBand = 25;
 
-PageBands renderedBandByBand(uint32_t seed, bool stretched) {
+// Expanded memory for the page: its 4 pages hold 4681 units.
+constexpr uint32_t kPagePages = 4;
+
+PageBands renderedBandByBand(uint32_t seed, bool stretched, bool expanded) {
+  ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
-  fillPage(f, seed, stretched);
+  fillPage(f, seed, stretched, expanded ? &ems : nullptr);
   PageBands page;
   for (int b = 0; b <= kLastBand; ++b) {
     ClearBand(*f.band);
@@ -91,12 +98,15 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched) {
 }
 
 // The band loop's part: enter each band in order, hand it in up to depth()
-// ahead while there is room, take the bands back in order and leave them.
-PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads,
-                            size_t farRoom = PageLists::kFarRoom) {
+// ahead while there is room (in pieces of about `pieceElements` elements,
+// or the default for 0), take the bands back in order and leave them.
+PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int threads,
+                            int32_t pieceElements = 0, size_t farRoom = PageLists::kFarRoom) {
+  ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
-  fillPage(f, seed, stretched);
-  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, farRoom);
+  fillPage(f, seed, stretched, expanded ? &ems : nullptr);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, farRoom,
+                  pieceElements == 0 ? PageLists::kPieceElements : pieceElements);
   PageBands page;
   {
     BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, threads);
@@ -123,25 +133,30 @@ PageBands renderedByWorkers(uint32_t seed, bool stretched, int threads,
   return page;
 }
 
-// Walking apart from drawing, and drawing on any number of threads, gives
-// every band the bytes the one-thread pass gives it, the same count of
-// pending units after it and the same lists at the end.
+// Walking the lists in place on any number of threads gives every band the
+// bytes the one-thread pass gives it, the same count of pending units after
+// it and the same lists at the end, whether the units are read and relinked
+// where they lie (expanded memory) or moved, and whatever room the far
+// elements have.
 TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
-  for (bool stretched : {false, true}) {
-    SCOPED_TRACE(stretched);
-    const PageBands expected = renderedBandByBand(7, stretched);
-    // No room (every list walked whole), room for a few blocks, and the room
-    // the print program gives.
+  for (auto [stretched, expanded] :
+       {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(::testing::Message() << "stretched " << stretched << " expanded " << expanded);
+    const PageBands expected = renderedBandByBand(7, stretched, expanded);
+    // Whole bands, bands in pieces of a few elements merged, no room for
+    // far elements (every list walked whole), room for a few blocks.
     struct Case {
       int threads;
+      int32_t pieceElements;
       size_t farRoom;
     };
-    for (Case c :
-         {Case{1, PageLists::kFarRoom}, Case{2, PageLists::kFarRoom}, Case{3, PageLists::kFarRoom},
-          Case{8, PageLists::kFarRoom}, Case{4, 0}, Case{4, 1024}}) {
-      SCOPED_TRACE(c.threads);
-      SCOPED_TRACE(c.farRoom);
-      const PageBands got = renderedByWorkers(7, stretched, c.threads, c.farRoom);
+    for (Case c : {Case{1, 0, PageLists::kFarRoom}, Case{2, 0, PageLists::kFarRoom},
+                   Case{8, 0, PageLists::kFarRoom}, Case{1, 5, PageLists::kFarRoom},
+                   Case{8, 5, PageLists::kFarRoom}, Case{4, 5, 0}, Case{4, 0, 1024}}) {
+      SCOPED_TRACE(::testing::Message() << c.threads << " threads, pieces " << c.pieceElements
+                                        << ", room " << c.farRoom);
+      const PageBands got =
+          renderedByWorkers(7, stretched, expanded, c.threads, c.pieceElements, c.farRoom);
       ASSERT_EQ(expected.bytes.size(), got.bytes.size());
       for (size_t b = 0; b < expected.bytes.size(); ++b)
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;
@@ -150,6 +165,31 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
       EXPECT_EQ(expected.links, got.links);
     }
   }
+}
+
+// Workers start as bands wait for them: bands taken back one by one keep
+// one worker, and no more start than the bands handed in at once.
+TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
+  testing::RasterFixture f;
+  fillPage(f, 3, false);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 8);
+  EXPECT_EQ(0, workers.workersStarted());
+  auto submitBand = [&](int b) {
+    BandState bands = f.run;
+    enterBand(bands, b, f.bandHeight);
+    workers.submit(bands, lists.enter(b));
+  };
+  int32_t pendingAfter = 0;
+  for (int b = 0; b < 3; ++b) {
+    submitBand(b);
+    workers.wait(b, pendingAfter);
+    workers.release(b);
+  }
+  EXPECT_EQ(1, workers.workersStarted());
+  for (int b = 3; b < 6; ++b) submitBand(b);
+  EXPECT_LE(workers.workersStarted(), 3);
+  for (int b = 3; b < 6; ++b) workers.wait(b, pendingAfter);
 }
 
 // A band loop that stops early drops what is handed in and not taken back.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "print/raster/arc_table.h"
@@ -59,6 +61,39 @@ TEST(PenRowsTest, EveryRowOfEveryShapeIsOneRunOfItsDots) {
   }
 }
 
+// Centres that turn back, jump or repeat are gathered only as far as the
+// stamps join: the runs set what stamping every centre alone sets.
+TEST(CentreRunsTest, SetWhatEveryStampSetsAlone) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, int32_t>> centres;  // row, column
+  };
+  const Case cases[] = {
+      {"rows back and forth", {{100, 50}, {101, 51}, {100, 52}, {101, 53}, {99, 54}}},
+      {"a jump", {{100, 50}, {101, 51}, {106, 58}, {107, 58}}},
+      {"a jump along the row", {{100, 50}, {100, 51}, {100, 60}, {101, 61}}},
+      {"a run growing both ways", {{120, 60}, {120, 61}, {120, 59}, {121, 58}}},
+      {"the same centre again", {{130, 70}, {130, 70}, {131, 71}}},
+      {"across the band's first row", {{90, 40}, {91, 41}, {92, 41}, {93, 42}, {94, 42}}},
+  };
+  for (size_t shape : {size_t{0}, size_t{4}, size_t{15}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(shape);
+      testing::RasterFixture f;
+      f.setBand(1);
+      const PenStamper pen(f.raster, shape);
+      CentreRuns runs(pen);
+      for (auto [row, column] : c.centres) runs.add(row, column);
+      runs.end();
+      const testing::Dots gathered = f.dots();
+      ClearBand(*f.band);
+      for (auto [row, column] : c.centres) pen.stamp(row, column, column);
+      EXPECT_EQ(f.dots(), gathered);
+    }
+  }
+}
+
 TEST(ArcWalkTest, StepByStepGivesTheSearchedPoints) {
   auto table = std::make_unique<ArcTable>();
   for (int32_t R : {1, 2, 5, 10, 97, 1000, 23170, 32767}) {
@@ -68,6 +103,39 @@ TEST(ArcWalkTest, StepByStepGivesTheSearchedPoints) {
     for (int32_t p = 0; p <= turn + 3; ++p) ASSERT_EQ(ArcPoint(*table, p), walk.at(p)) << R;
     for (int32_t p = 2 * turn; p >= turn - 3; --p) ASSERT_EQ(ArcPoint(*table, p), walk.at(p)) << R;
     for (int32_t p : {7, 3 * turn, 1, turn / 3}) ASSERT_EQ(ArcPoint(*table, p), walk.at(p)) << R;
+  }
+}
+
+// The closed forms against the walked table: every radius up to 400, the
+// radii where the walk's terms grow past 16 bits, the largest, and random
+// ones give the same N, S, L, counts, dots (searched or walked either way)
+// and positions of angles.
+TEST(ArcCircleTest, ClosedFormsGiveTheWalkedCircle) {
+  auto table = std::make_unique<ArcTable>();
+  std::vector<int32_t> radii;
+  for (int32_t R = 1; R <= 400; ++R) radii.push_back(R);
+  for (int32_t R : {997, 1000, 4096, 16383, 16500, 16600, 20000, 23170, 23171, 32766, 32767})
+    radii.push_back(R);
+  std::mt19937 rng(5);
+  for (int i = 0; i < 20; ++i)
+    radii.push_back(std::uniform_int_distribution<int32_t>(401, 32767)(rng));
+  for (int32_t R : radii) {
+    SCOPED_TRACE(R);
+    BuildArcTable(*table, R);
+    const ArcCircle circle(R);
+    ASSERT_EQ(table->N, circle.N());
+    ASSERT_EQ(table->S, circle.S());
+    ASSERT_EQ(table->L, circle.L());
+    for (int32_t v = 0; v <= table->S; ++v) ASSERT_EQ(Count(*table, v), circle.count(v)) << v;
+    const int32_t turn = 4 * table->L;
+    ArcCircleWalk forward(circle), backward(circle);
+    for (int32_t p = 0; p <= turn + 3; ++p) {
+      ASSERT_EQ(ArcPoint(*table, p), circle.point(p)) << p;
+      ASSERT_EQ(ArcPoint(*table, p), forward.at(p % table->L, (p / table->L) % 4)) << p;
+    }
+    for (int32_t p = turn + 3; p >= 0; --p) ASSERT_EQ(ArcPoint(*table, p), backward.at(p)) << p;
+    for (double theta : {0.0, 0.1, 1.0, kPi / 4, 2.5, kPi, 5.0, 2 * kPi, 7.0, 20.0})
+      ASSERT_EQ(ArcPosition(*table, theta), ArcPosition(circle, theta)) << theta;
   }
 }
 
@@ -146,6 +214,37 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       expectSameOnBothPaths(f, PatternPhase{},
                             [&] { DrawArc(f.raster, c.cr, c.cc, c.R, c.a0, c.a1, c.attr); });
     }
+  }
+}
+
+// The widest shapes along strokes whose centres turn within the band: the
+// stamps gathered per band row must set what each stamp sets.
+TEST(FastPathTest, WideShapesAlongTurningStrokes) {
+  struct Case {
+    const char* what;
+    int shape;
+    int32_t cr, R;
+    uint16_t attr;
+  };
+  const Case cases[] = {
+      {"a small circle inside the band", 15, 140, 6, attrFor(0, 0, 1)},
+      {"a circle across the band's first row", 12, 96, 11, attrFor(0, 0, 1)},
+      {"a circle across the band's last row", 9, 191, 25, attrFor(0, 0, 1)},
+      {"dashed, short dashes", 15, 150, 30, attrFor(1, 0, 1)},
+      {"radius one", 14, 100, 1, attrFor(0, 0, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::RasterFixture f;
+    f.settings.LinePatternTable[1] = 0xAAAAAAAA;
+    f.settings.PenWidthTable[0] = static_cast<uint8_t>(c.shape);
+    f.setBand(1);
+    expectSameOnBothPaths(f, PatternPhase{},
+                          [&] { DrawArc(f.raster, c.cr, 300, c.R, 0.2, 0.2 + 4 * kPi, c.attr); });
+    expectSameOnBothPaths(f, PatternPhase{}, [&] {
+      DrawLine(f.raster, static_cast<int16_t>(c.cr - 3 * c.R), 300,
+               static_cast<int16_t>(c.cr + 3 * c.R), static_cast<int16_t>(300 + c.R), c.attr, true);
+    });
   }
 }
 

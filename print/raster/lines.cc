@@ -137,8 +137,14 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     int32_t row = s.rowA + s.sr * static_cast<int32_t>(i0);
     int32_t column = s.column0 + s.sc * static_cast<int32_t>(moves);
     PatternCounter counter(start, i0, a.period, pattern);
+    // Each step is one row on: the steps' stamps are gathered per row.
+    CentreRuns runs(pen);
     for (int64_t i = i0; i <= i1; ++i) {
-      if (solid || counter.step()) pen.stamp(row, column, column);
+      if (solid || counter.step()) {
+        runs.add(row, column);
+      } else {
+        runs.end();
+      }
       e += s.dc;
       if (e > s.dr) {
         e -= s.dr;
@@ -146,6 +152,7 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
       }
       row += s.sr;
     }
+    runs.end();
     return;
   }
 

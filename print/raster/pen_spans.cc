@@ -22,6 +22,19 @@ std::array<PenRows, kPenShapeCount> buildPenRows() {
       rows.top = std::min(rows.top, row);
       rows.bottom = std::max(rows.bottom, row);
     }
+    rows.joins = true;
+    for (int row = rows.top; row <= rows.bottom; ++row) {
+      const size_t k = static_cast<size_t>(row + kPenReach);
+      if (rows.first[k] > rows.last[k]) rows.joins = false;
+      if (row == rows.bottom) continue;
+      // The run of the next row moved a column either way still meets or
+      // touches this one.
+      for (int shift = -1; shift <= 1; ++shift) {
+        const int lo = std::max<int>(rows.first[k], rows.first[k + 1] + shift);
+        const int hi = std::min<int>(rows.last[k], rows.last[k + 1] + shift);
+        if (lo > hi + 1) rows.joins = false;
+      }
+    }
   }
   return table;
 }

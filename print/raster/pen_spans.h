@@ -6,6 +6,7 @@
 #define QORDA_PRINT_RASTER_PEN_SPANS_H_
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,12 +16,16 @@
 namespace qorda {
 
 // Row offsets top..bottom of one shape, and each row's column offsets
-// first..last (first > last for a row the shape does not have).
+// first..last (first > last for a row the shape does not have).  `joins`:
+// every row top..bottom has dots, and the runs of two neighbouring rows
+// meet or touch when one is moved a column either way, so the stamps at
+// two neighbouring centres cover one run of columns on each row.
 struct PenRows {
   int top = 0;
   int bottom = 0;
   std::array<int8_t, 2 * kPenReach + 1> first{};
   std::array<int8_t, 2 * kPenReach + 1> last{};
+  bool joins = false;
 };
 
 // The rows of shape s, read from its dot list.
@@ -51,6 +56,37 @@ class PenStamper {
   int32_t reachFirst() const { return firstRow_ - rows_.bottom; }
   int32_t reachLast() const { return lastRow_ - rows_.top; }
 
+  bool joins() const { return rows_.joins; }
+  int32_t bandRows() const { return lastRow_ - firstRow_ + 1; }
+
+  // The band rows (from 0) that the stamps at (row, columnA..columnB)
+  // reach, as first..last (first > last for none).
+  void rowsOf(int32_t row, int32_t& first, int32_t& last) const {
+    first = (row + rows_.top > firstRow_ ? row + rows_.top : firstRow_) - firstRow_;
+    last = (row + rows_.bottom < lastRow_ ? row + rows_.bottom : lastRow_) - firstRow_;
+  }
+
+  // Widens lo[i]..hi[i] of band rows i = first..last (from rowsOf) by the
+  // columns the stamps at (row, columnA..columnB) cover there.
+  void widen(int32_t row, int32_t columnA, int32_t columnB, int32_t first, int32_t last,
+             int32_t* lo, int32_t* hi) const {
+    const int32_t shift = firstRow_ - row + kPenReach;
+    for (int32_t i = first; i <= last; ++i) {
+      const size_t k = static_cast<size_t>(i + shift);
+      const int32_t c0 = columnA + rows_.first[k];
+      const int32_t c1 = columnB + rows_.last[k];
+      if (c0 < lo[i]) lo[i] = c0;
+      if (c1 > hi[i]) hi[i] = c1;
+    }
+  }
+
+  // Sets columns c0..c1 of band row i (from 0), cut to the window.
+  void fill(int32_t i, int32_t c0, int32_t c1) const {
+    if (c0 < columnLow_) c0 = columnLow_;
+    if (c1 > columnHigh_) c1 = columnHigh_;
+    if (c0 <= c1) orRun(static_cast<size_t>(i), c0, c1);
+  }
+
  private:
   void orRun(size_t row, int32_t c0, int32_t c1) const {
     uint8_t* p = bytes_ + row;
@@ -73,7 +109,11 @@ class PenStamper {
 };
 
 // The centres of one stroke in drawing order, gathered into runs of next
-// columns on one row so that the pen is stamped once a run.
+// columns on one row.  While each centre lies next to the one before (a row
+// and a column apart at most) and the rows move one way, a pen whose rows
+// join covers one run of columns on each band row: the runs' columns are
+// gathered per band row and each row is set once, at a gap or the end.
+// Otherwise each run is stamped as it ends.
 class CentreRuns {
  public:
   explicit CentreRuns(const PenStamper& pen) : pen_(pen) {}
@@ -83,24 +123,73 @@ class CentreRuns {
     if (open_ && row == row_ && (column == last_ + 1 || column == first_ - 1)) {
       if (column < first_) first_ = column;
       if (column > last_) last_ = column;
+      column_ = column;
       return;
     }
-    end();
+    if (open_) {
+      closeRun();
+      const int32_t dr = row - row_;
+      const int32_t dc = column - column_;
+      if (dr < -1 || dr > 1 || dc < -1 || dc > 1 || (dr != 0 && dr == -direction_)) {
+        flush();
+      } else if (dr != 0) {
+        direction_ = dr;
+      }
+    }
     open_ = true;
     row_ = row;
-    first_ = last_ = column;
+    first_ = last_ = column_ = column;
   }
 
-  // A gap, or the stroke's end: the run so far is stamped.
+  // A gap, or the stroke's end: everything so far is set.
   void end() {
-    if (open_) pen_.stamp(row_, first_, last_);
+    if (open_) closeRun();
     open_ = false;
+    flush();
   }
 
  private:
+  void closeRun() {
+    if (!pen_.joins()) {
+      pen_.stamp(row_, first_, last_);
+      return;
+    }
+    int32_t a, b;
+    pen_.rowsOf(row_, a, b);
+    if (a > b) return;
+    // The rows reached stay one stretch: each run's rows meet the last's.
+    if (touchFirst_ > touchLast_) {
+      touchFirst_ = a;
+      touchLast_ = a - 1;
+    }
+    while (a < touchFirst_) {
+      --touchFirst_;
+      lo_[static_cast<size_t>(touchFirst_)] = INT32_MAX;
+      hi_[static_cast<size_t>(touchFirst_)] = INT32_MIN;
+    }
+    while (b > touchLast_) {
+      ++touchLast_;
+      lo_[static_cast<size_t>(touchLast_)] = INT32_MAX;
+      hi_[static_cast<size_t>(touchLast_)] = INT32_MIN;
+    }
+    pen_.widen(row_, first_, last_, a, b, lo_.data(), hi_.data());
+  }
+
+  void flush() {
+    for (int32_t i = touchFirst_; i <= touchLast_; ++i)
+      pen_.fill(i, lo_[static_cast<size_t>(i)], hi_[static_cast<size_t>(i)]);
+    touchFirst_ = 0;
+    touchLast_ = -1;
+    direction_ = 0;
+  }
+
   const PenStamper& pen_;
   bool open_ = false;
   int32_t row_ = 0, first_ = 0, last_ = 0;
+  int32_t column_ = 0;     // the centre added last
+  int32_t direction_ = 0;  // the way the rows have moved: -1, 1, or 0 while on one row
+  int32_t touchFirst_ = 0, touchLast_ = -1;  // the band rows gathered
+  std::array<int32_t, kBandRows> lo_, hi_;
 };
 
 }  // namespace qorda

@@ -95,6 +95,47 @@ void UnlinkUnit(Raster& r, BandWalk& walk) { unlinkFromList(r.store, walk, r.run
 
 namespace {
 
+// Lists followed through the store together, and how far ahead of its use
+// a drawn unit is fetched: enough reads in flight to hide the memory's
+// latency.
+constexpr int kListsReadTogether = 8;
+constexpr size_t kFetchAhead = 16;
+
+// The store as the page's lists read it: its records where they lie when
+// it holds them so, else through peekUnit and peekNext.
+class InPlace {
+ public:
+  explicit InPlace(const UnitStore& store)
+      : store_(store), records_(unitRecords(store)), capacity_(store.unitCapacity()) {}
+
+  bool fields(int32_t n, PlotUnit& u) const {
+    if (records_ == nullptr) return peekUnit(store_, n, u);
+    if (n < 1 || n > capacity_) return false;
+    decodeFieldsAt(at(n), u);
+    return true;
+  }
+  bool next(int32_t n, int32_t& next) const {
+    if (records_ == nullptr) return peekNext(store_, n, next);
+    if (n < 1 || n > capacity_) return false;
+    next = decodeNextAt(at(n));
+    return true;
+  }
+  // Asks for unit n's record (both of the cache lines it may lie across).
+  void fetch(int32_t n) const {
+    if (records_ == nullptr || n < 1 || n > capacity_) return;
+    __builtin_prefetch(at(n));
+    __builtin_prefetch(at(n) + kPlotUnitSize - 1);
+  }
+
+ private:
+  const uint8_t* at(int32_t n) const {
+    return records_ + static_cast<size_t>(n - 1) * kPlotUnitSize;
+  }
+  const UnitStore& store_;
+  const uint8_t* records_;
+  int32_t capacity_;
+};
+
 // One element of a list as it lies in the store: its first unit (an arc's
 // head), the angle unit of an arc, its last unit and the unit after it.
 struct Element {
@@ -107,23 +148,23 @@ struct Element {
 // Element n in place; `withFollowing` also reads the link after it, which
 // only a list that nothing relinks may be asked.  False when n cannot be
 // read (outside the store).
-bool peekElement(const UnitStore& store, int32_t n, bool withFollowing, Element& e) {
-  if (!peekUnit(store, n, e.head)) return false;
+bool peekElement(const InPlace& store, int32_t n, bool withFollowing, Element& e) {
+  if (!store.fields(n, e.head)) return false;
   if ((e.head.attr & kArcFlag) == 0) {
     e.last = n;
-    if (withFollowing && !peekNext(store, n, e.following)) e.following = -1;
+    if (withFollowing && !store.next(n, e.following)) e.following = -1;
     return true;
   }
   // An arc's head links to its angle unit; no relinking rewrites that link.
-  peekNext(store, n, e.last);
+  store.next(n, e.last);
   e.angles = e.head;
-  if (!peekUnit(store, e.last, e.angles)) {
+  if (!store.fields(e.last, e.angles)) {
     // An angle unit outside the store reads as the head itself, as the
     // register would give it; nothing can follow it.
     e.following = -1;
     return true;
   }
-  if (withFollowing && !peekNext(store, e.last, e.following)) e.following = -1;
+  if (withFollowing && !store.next(e.last, e.following)) e.following = -1;
   return true;
 }
 
@@ -180,58 +221,105 @@ void drawElement(Raster& r, const Element& e) {
 }  // namespace
 
 PageLists::PageLists(UnitStore& store, const RunSettings& settings, int lastBand,
-                     int32_t pendingUnits, size_t farRoom)
+                     int32_t pendingUnits, size_t farRoom, int32_t pieceElements)
     : store_(store),
       settings_(settings),
       lastBand_(lastBand),
       pending_(pendingUnits),
-      farRoom_(farRoom) {
+      farRoom_(farRoom),
+      pieceElements_(std::max(pieceElements, 1)) {
   reach_.fill(-1);
 }
 
 PageLists::~PageLists() {
+  if (relinker_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(relinkMutex_);
+      relinkDone_ = true;
+    }
+    relinkQueued_.notify_all();
+    relinker_.join();
+  }
   for (int k = 0; k < kBandCount; ++k) dropFar(k);
 }
 
 int32_t PageLists::enter(int band) {
   if (band >= kBandCount) return pending_;  // no list of its own; nothing leaves in its walk
-  const size_t k = static_cast<size_t>(band);
-  Far& far = far_[k];
-  const size_t heldBefore = held_;
-  for (int32_t n = store_.bandHeads[k]; n != -1;) {
-    Element e;
-    if (!peekElement(store_, n, true, e)) break;
-    const int32_t leaving = leavingBand(settings_, e.head, band);
-    reach_[k] = std::max(reach_[k], leaving);
-    ++leaving_[static_cast<size_t>(leaving)];
-    if (leaving > band + 1 && !whole_[k]) {
-      const size_t d = static_cast<size_t>(leaving - band - 2);
-      if (far.size() <= d) far.resize(d + 1, nullptr);
-      FarBlock*& bucket = far[d];
-      uint8_t bytes[5];
-      size_t size = writeDifference(n - (bucket ? bucket->last : 0), bytes);
-      if (bucket == nullptr || bucket->used + size > bucket->bytes.size()) {
-        if (held_ + sizeof(FarBlock) > farRoom_) {
-          // No room: every band this list reaches walks it whole.
-          dropFar(band);
-          whole_[k] = true;
-        } else {
-          bucket = new FarBlock{bucket, 0, 0, {}};
-          held_ += sizeof(FarBlock);
-          size = writeDifference(n, bytes);
-        }
-      }
-      if (!whole_[k]) {
-        std::copy(bytes, bytes + size, bucket->bytes.begin() + bucket->used);
-        bucket->used = static_cast<uint16_t>(bucket->used + size);
-        bucket->last = n;
-      }
-    }
-    n = e.following;
-  }
-  lastHeld_ = held_ - std::min(held_, heldBefore);
-  pending_ -= leaving_[k];
+  if (!walked_[static_cast<size_t>(band)]) walkLists(band);
+  pending_ -= leaving_[static_cast<size_t>(band)];
   return pending_;
+}
+
+void PageLists::walkLists(int band) {
+  struct Chase {
+    int k;
+    int32_t current;
+    int32_t elements;
+  };
+  std::array<Chase, kListsReadTogether> chases;
+  size_t count = 0;
+  const int last = std::min({band + kListsReadTogether - 1, lastBand_, kBandCount - 1});
+  for (int k = band; k <= last; ++k) {
+    if (walked_[static_cast<size_t>(k)]) continue;
+    walked_[static_cast<size_t>(k)] = true;
+    chases[count++] = Chase{k, store_.bandHeads[static_cast<size_t>(k)], 0};
+  }
+  const size_t lists = count;
+  const size_t heldBefore = held_;
+  const InPlace store(store_);
+  // One element of each list in turn: while one list's next unit comes
+  // from memory, the others go on.
+  while (count > 0) {
+    for (size_t c = 0; c < count;) {
+      Chase& chase = chases[c];
+      Element e;
+      if (chase.current == -1 || !peekElement(store, chase.current, true, e)) {
+        chase = chases[--count];
+        continue;
+      }
+      const size_t k = static_cast<size_t>(chase.k);
+      if (chase.elements++ % pieceElements_ == 0) starts_[k].push_back(chase.current);
+      ++elements_[k];
+      const int32_t leaving = leavingBand(settings_, e.head, chase.k);
+      reach_[k] = std::max(reach_[k], leaving);
+      ++leaving_[static_cast<size_t>(leaving)];
+      if (leaving > chase.k + 1) keepFar(chase.k, chase.current, leaving);
+      chase.current = e.following;
+      store.fetch(chase.current);
+      ++c;
+    }
+  }
+  for (size_t i = 0; i < lists; ++i) starts_[static_cast<size_t>(chases[i].k)].shrink_to_fit();
+  lastHeld_ = lists == 0 ? 0 : (held_ - std::min(held_, heldBefore)) / lists;
+}
+
+void PageLists::keepFar(int k, int32_t n, int32_t leaving) {
+  const size_t i = static_cast<size_t>(k);
+  if (whole_[i]) return;
+  Far& far = far_[i];
+  const size_t d = static_cast<size_t>(leaving - k - 2);
+  if (far.buckets.size() <= d) {
+    far.buckets.resize(d + 1, nullptr);
+    far.counts.resize(d + 1, 0);
+  }
+  FarBlock*& bucket = far.buckets[d];
+  uint8_t bytes[5];
+  size_t size = writeDifference(n - (bucket ? bucket->last : 0), bytes);
+  if (bucket == nullptr || bucket->used + size > bucket->bytes.size()) {
+    if (held_ + sizeof(FarBlock) > farRoom_) {
+      // No room: every band this list reaches walks it whole.
+      dropFar(k);
+      whole_[i] = true;
+      return;
+    }
+    bucket = new FarBlock{bucket, 0, 0, {}};
+    held_ += sizeof(FarBlock);
+    size = writeDifference(n, bytes);
+  }
+  std::copy(bytes, bytes + size, bucket->bytes.begin() + bucket->used);
+  bucket->used = static_cast<uint16_t>(bucket->used + size);
+  bucket->last = n;
+  ++far.counts[d];
 }
 
 void PageLists::dropBucket(FarBlock*& bucket) {
@@ -245,34 +333,91 @@ void PageLists::dropBucket(FarBlock*& bucket) {
 
 void PageLists::dropFar(int k) {
   Far& far = far_[static_cast<size_t>(k)];
-  for (FarBlock*& bucket : far) dropBucket(bucket);
-  Far().swap(far);
+  for (FarBlock*& bucket : far.buckets) dropBucket(bucket);
+  std::vector<FarBlock*>().swap(far.buckets);
+  std::vector<int32_t>().swap(far.counts);
 }
 
-void PageLists::draw(Raster& r) const {
-  const int band = r.run.currentBand;
+void PageLists::tasks(int band, std::vector<Task>& tasks, std::vector<size_t>& pieces) const {
   const int lastList = std::min(band, kBandCount - 1);
+  int64_t inPiece = 0;
+  auto add = [&](Task t, int64_t elements) {
+    if (tasks.empty() || inPiece >= pieceElements_) {
+      pieces.push_back(tasks.size());
+      inPiece = 0;
+    }
+    tasks.push_back(t);
+    inPiece += elements;
+  };
   for (int k = 0; k <= lastList; ++k) {
     const size_t i = static_cast<size_t>(k);
     if (reach_[i] < band) continue;
-    Element e;
     if (k + 1 >= band || whole_[i]) {
-      for (int32_t n = store_.bandHeads[i]; n != -1; n = e.following) {
-        if (!peekElement(store_, n, true, e)) break;
-        if (leavingBand(settings_, e.head, k) >= band) drawElement(r, e);
+      const std::vector<int32_t>& starts = starts_[i];
+      for (size_t s = 0; s < starts.size(); ++s) {
+        const bool last = s + 1 == starts.size();
+        add(Task{k, starts[s], last ? -1 : pieceElements_},
+            last ? elements_[i] - static_cast<int32_t>(s) * pieceElements_ : pieceElements_);
       }
       continue;
     }
-    // The list may be relinked meanwhile: its far elements are read without
-    // their links.
     const Far& far = far_[i];
-    for (size_t d = static_cast<size_t>(band - k - 2); d < far.size(); ++d) {
-      for (const FarBlock* block = far[d]; block != nullptr; block = block->next) {
-        int32_t n = 0;
-        for (size_t at = 0; at < block->used;) {
-          n += readDifference(block->bytes.data(), at);
-          if (peekElement(store_, n, false, e)) drawElement(r, e);
-        }
+    int64_t elements = 0;
+    for (size_t d = static_cast<size_t>(band - k - 2); d < far.counts.size(); ++d) {
+      elements += far.counts[d];
+    }
+    if (elements > 0) add(Task{k, kFar, 0}, elements);
+  }
+}
+
+void PageLists::draw(Raster& r, const Task* tasks, size_t count) const {
+  for (size_t t = 0; t < count; ++t) {
+    if (tasks[t].from == kFar) {
+      drawFar(r, tasks[t].list);
+    } else {
+      drawChain(r, tasks[t].list, tasks[t].from, tasks[t].count);
+    }
+  }
+}
+
+void PageLists::draw(Raster& r) const {
+  std::vector<Task> all;
+  std::vector<size_t> pieces;
+  tasks(r.run.currentBand, all, pieces);
+  draw(r, all.data(), all.size());
+}
+
+void PageLists::drawChain(Raster& r, int k, int32_t from, int32_t count) const {
+  const InPlace store(store_);
+  const int band = r.run.currentBand;
+  Element e;
+  for (int32_t n = from, i = 0; n != -1 && (count < 0 || i < count); n = e.following, ++i) {
+    if (!peekElement(store, n, true, e)) break;
+    // The next element comes from memory while this one is drawn.
+    store.fetch(e.following);
+    if (leavingBand(settings_, e.head, k) >= band) drawElement(r, e);
+  }
+}
+
+void PageLists::drawFar(Raster& r, int k) const {
+  // The list may be relinked meanwhile: its far elements are read without
+  // their links.
+  const InPlace store(store_);
+  const Far& far = far_[static_cast<size_t>(k)];
+  const int band = r.run.currentBand;
+  std::array<int32_t, kFarBlock> units;  // a block's numbers, decoded
+  Element e;
+  for (size_t d = static_cast<size_t>(band - k - 2); d < far.buckets.size(); ++d) {
+    for (const FarBlock* block = far.buckets[d]; block != nullptr; block = block->next) {
+      size_t count = 0;
+      int32_t n = 0;
+      for (size_t at = 0; at < block->used;) {
+        n += readDifference(block->bytes.data(), at);
+        units[count++] = n;
+      }
+      for (size_t j = 0; j < count; ++j) {
+        if (j + kFetchAhead < count) store.fetch(units[j + kFetchAhead]);
+        if (peekElement(store, units[j], false, e)) drawElement(r, e);
       }
     }
   }
@@ -285,29 +430,77 @@ void PageLists::leave(int band) {
     // The bands after this one walk the list's links only when it is walked
     // whole and reaches them.
     const bool linksDone = whole_[i] ? reach_[i] <= band : k + 1 <= band;
-    if (linksDone && !relinked_[i]) relink(k, lastBand_);
+    if (linksDone && walked_[i] && !due_[i]) {
+      due_[i] = true;
+      dueLists_.push_back(Relink{k, lastBand_});
+      std::vector<int32_t>().swap(starts_[i]);
+    }
     Far& far = far_[i];
-    if (far.empty()) continue;
+    if (far.buckets.empty()) continue;
     if (reach_[i] <= band) {
       dropFar(k);
     } else if (band >= k + 2) {
       // Taken out in this band's walk: no later band reads them.
-      dropBucket(far[static_cast<size_t>(band - k - 2)]);
+      const size_t d = static_cast<size_t>(band - k - 2);
+      dropBucket(far.buckets[d]);
+      far.counts[d] = 0;
     }
   }
+  if (dueLists_.size() >= static_cast<size_t>(kListsReadTogether)) {
+    relinkAside(std::move(dueLists_));
+    dueLists_.clear();
+  }
+}
+
+void PageLists::relinkAside(std::vector<Relink> lists) {
+  if (!relinker_.joinable()) {
+    relinker_ = std::thread([this] {
+      for (;;) {
+        std::vector<Relink> batch;
+        {
+          std::unique_lock<std::mutex> lock(relinkMutex_);
+          relinkQueued_.wait(lock, [&] { return relinkDone_ || !relinkQueue_.empty(); });
+          if (relinkQueue_.empty()) return;
+          batch = std::move(relinkQueue_.front());
+          relinkQueue_.pop_front();
+        }
+        relink(batch);
+      }
+    });
+  }
+  {
+    std::lock_guard<std::mutex> lock(relinkMutex_);
+    relinkQueue_.push_back(std::move(lists));
+  }
+  relinkQueued_.notify_one();
 }
 
 void PageLists::finish(int band) {
   const int lastList = std::min(band, kBandCount - 1);
+  std::vector<Relink> lists = std::move(dueLists_);
+  dueLists_.clear();
+  // What was due stays as the page's last band leaves it; the rest as
+  // `band` leaves it.
   for (int k = 0; k <= lastList; ++k) {
-    if (!relinked_[static_cast<size_t>(k)]) relink(k, band);
+    const size_t i = static_cast<size_t>(k);
+    if (walked_[i] && !due_[i]) {
+      due_[i] = true;
+      lists.push_back(Relink{k, band});
+    }
   }
+  if (relinker_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(relinkMutex_);
+      relinkDone_ = true;
+    }
+    relinkQueued_.notify_all();
+    relinker_.join();
+  }
+  relink(lists);
   for (int k = 0; k < kBandCount; ++k) dropFar(k);
 }
 
-void PageLists::relink(int k, int walkedThrough) {
-  const size_t i = static_cast<size_t>(k);
-  relinked_[i] = true;
+void PageLists::relink(const std::vector<Relink>& lists) {
   // RenderBand's walks leave each element linked to the first element after
   // it that left no earlier than it (elements that stay leave last), and
   // the list headed by the first that stays.  A stack of the elements still
@@ -318,26 +511,58 @@ void PageLists::relink(int k, int walkedThrough) {
     int32_t following;  // its link as filed
     int32_t leaving;
   };
-  std::vector<Waiting> waiting;
-  int32_t head = -1;
-  auto link = [&](const Waiting& w, int32_t to) {
-    if (w.following != to) writeNext(store_, w.last, to);
+  struct Chase {
+    int k;
+    int32_t current;
+    int32_t head;
+    int through;
+    std::vector<Waiting> waiting;
   };
-  for (int32_t n = store_.bandHeads[i]; n != -1;) {
-    Element e;
-    if (!peekElement(store_, n, true, e)) break;
-    int32_t leaving = leavingBand(settings_, e.head, k);
-    if (leaving > walkedThrough) leaving = kStays;
-    while (!waiting.empty() && waiting.back().leaving <= leaving) {
-      link(waiting.back(), n);
-      waiting.pop_back();
+  const InPlace store(store_);
+  uint8_t* records = unitRecords(store_);
+  const int32_t capacity = store_.unitCapacity();
+  auto link = [&](const Waiting& w, int32_t to) {
+    if (w.following == to) return;
+    if (records == nullptr) {
+      writeNext(store_, w.last, to);
+    } else if (w.last >= 1 && w.last <= capacity) {
+      // A link written in place is no move and cannot fail.
+      encodeNextAt(records + static_cast<size_t>(w.last - 1) * kPlotUnitSize, to);
     }
-    if (leaving == kStays && head == -1) head = n;
-    waiting.push_back({e.last, e.following, leaving});
-    n = e.following;
+  };
+  for (size_t first = 0; first < lists.size(); first += kListsReadTogether) {
+    std::vector<Chase> chases;
+    for (size_t j = first; j < std::min(lists.size(), first + kListsReadTogether); ++j) {
+      const int k = lists[j].list;
+      chases.push_back(
+          Chase{k, store_.bandHeads[static_cast<size_t>(k)], -1, lists[j].walkedThrough, {}});
+    }
+    size_t count = chases.size();
+    while (count > 0) {
+      for (size_t c = 0; c < count;) {
+        Chase& chase = chases[c];
+        Element e;
+        if (chase.current == -1 || !peekElement(store, chase.current, true, e)) {
+          for (const Waiting& w : chase.waiting) link(w, -1);
+          store_.bandHeads[static_cast<size_t>(chase.k)] = chase.head;
+          std::swap(chase, chases[--count]);
+          continue;
+        }
+        const int32_t n = chase.current;
+        int32_t leaving = leavingBand(settings_, e.head, chase.k);
+        if (leaving > chase.through) leaving = kStays;
+        while (!chase.waiting.empty() && chase.waiting.back().leaving <= leaving) {
+          link(chase.waiting.back(), n);
+          chase.waiting.pop_back();
+        }
+        if (leaving == kStays && chase.head == -1) chase.head = n;
+        chase.waiting.push_back({e.last, e.following, leaving});
+        chase.current = e.following;
+        store.fetch(chase.current);
+        ++c;
+      }
+    }
   }
-  for (const Waiting& w : waiting) link(w, -1);
-  store_.bandHeads[i] = head;
 }
 
 }  // namespace qorda

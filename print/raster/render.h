@@ -6,8 +6,12 @@
 #define QORDA_PRINT_RASTER_RENDER_H_
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "print/raster/raster.h"
@@ -41,7 +45,9 @@ void UnlinkUnit(Raster& r, BandWalk& walk);
 // what RenderBand draws there: every element of lists 0 to the band except
 // those RenderBand's earlier walks took out.  The band whose walk takes an
 // element out follows from the element's last row, so one walk of each
-// list, before its band is drawn, tells the band loop all it counts.
+// list, a few bands before its own (the lists ahead are followed side by
+// side, so that their reads wait for memory together), tells the band loop
+// all it counts.
 //
 // A band walks lists b - 1 and b in full; of each older list only its far
 // elements, those drawn beyond its next band, which the walk keeps as unit
@@ -49,34 +55,56 @@ void UnlinkUnit(Raster& r, BandWalk& walk);
 // difference from the one before in one to five bytes; each band's share
 // is given back once that band is done.  What is kept stays within a fixed
 // room: a list whose far elements find none is walked in full by every
-// band it reaches.  Once no band walks a list's links any more it is given
-// the links RenderBand leaves after the page's last band.
+// band it reaches.  Once no band walks a list's links any more a thread of
+// its own gives it the links RenderBand leaves after the page's last band.
 class PageLists {
  public:
   // Room for the numbers kept, in bytes.
   static constexpr size_t kFarRoom = size_t{1} << 20;
   static constexpr size_t kFarBlock = 256;  // bytes per block of numbers
+  // Elements of a piece of a band drawn on its own: enough work to
+  // outweigh a band buffer cleared and merged.
+  static constexpr int32_t kPieceElements = 4096;
+
+  // One part of a band's drawing: list `list` walked from unit `from` for
+  // `count` elements (-1: to its end), or, with `from` kFar, the list's far
+  // elements.
+  static constexpr int32_t kFar = -2;
+  struct Task {
+    int32_t list;
+    int32_t from;
+    int32_t count;
+  };
 
   // The lists of `store` for a page of bands 0 to lastBand, with
   // `pendingUnits` pending before band 0.
+  // A band's pieces hold about `pieceElements` elements each.
   PageLists(UnitStore& store, const RunSettings& settings, int lastBand, int32_t pendingUnits,
-            size_t farRoom = kFarRoom);
+            size_t farRoom = kFarRoom, int32_t pieceElements = kPieceElements);
   ~PageLists();
   PageLists(const PageLists&) = delete;
   PageLists& operator=(const PageLists&) = delete;
 
-  // Walks list `band` (bands in order from 0, each before it is drawn) and
-  // returns the units pending after RenderBand's walk of that band.
+  // Enters band `band` (bands in order from 0, each before it is drawn),
+  // walking its list if no earlier band did, and returns the units pending
+  // after RenderBand's walk of that band.
   int32_t enter(int band);
 
-  // Whether the far elements of one more list like the last one entered
-  // fit beside those kept: the band loop walks ahead only while they do.
+  // Whether the far elements of one more list like the last one walked
+  // fit beside those kept: the band loop enters ahead only while they do.
   bool roomForAnother() const { return held_ + lastHeld_ <= farRoom_; }
 
-  // Draws band r.run.currentBand, entered, into the band buffer as
-  // RenderBand does, each element with a fresh pattern.  Reads the store in
-  // place (peekUnit, peekNext) and never the keyboard, so bands may be
-  // drawn on several threads beside enter and leave.
+  // Appends the tasks of band `band`, entered, and where among them its
+  // pieces start (the first at 0), so that a crowded band can be drawn in
+  // pieces side by side.
+  void tasks(int band, std::vector<Task>& tasks, std::vector<size_t>& pieces) const;
+
+  // Draws `count` tasks of band r.run.currentBand, entered, into the band
+  // buffer as RenderBand does, each element with a fresh pattern.  Reads
+  // the store in place and never the keyboard, so bands may be drawn on
+  // several threads beside enter and leave.
+  void draw(Raster& r, const Task* tasks, size_t count) const;
+  // All of band r.run.currentBand.
   void draw(Raster& r) const;
 
   // Band `band` and every band before it are drawn and done with: the lists
@@ -103,27 +131,57 @@ class PageLists {
   };
   static_assert(sizeof(FarBlock) == kFarBlock);
   // A list's far elements: bucket d - k - 2 holds those that band d's walk
-  // takes out (d from k + 2 to the list's reach), as a chain of blocks.
-  using Far = std::vector<FarBlock*>;
+  // takes out (d from k + 2 to the list's reach), as a chain of blocks,
+  // with their count.
+  struct Far {
+    std::vector<FarBlock*> buckets;
+    std::vector<int32_t> counts;
+  };
 
-  void relink(int k, int walkedThrough);
+  void walkLists(int band);
+  void keepFar(int k, int32_t n, int32_t leaving);
+  // A list to relink as RenderBand leaves it after walking bands 0 to
+  // `walkedThrough`.
+  struct Relink {
+    int list;
+    int walkedThrough;
+  };
+  // Relinks `lists`, side by side.
+  void relink(const std::vector<Relink>& lists);
+  // Hands `lists` to the relinking thread, started on first use.
+  void relinkAside(std::vector<Relink> lists);
   void dropBucket(FarBlock*& bucket);
   void dropFar(int k);
+  void drawChain(Raster& r, int k, int32_t from, int32_t count) const;
+  void drawFar(Raster& r, int k) const;
 
   UnitStore& store_;
   const RunSettings& settings_;
   int lastBand_;
   int32_t pending_;
   size_t farRoom_;
+  int32_t pieceElements_;
   size_t held_ = 0;
   size_t lastHeld_ = 0;
   // Per list: the last band that draws one of its elements (-1: none, or
-  // not entered), whether every band walks it whole, whether it is
-  // relinked, and its far elements.
+  // not walked), whether it is walked, walked whole by every band, due to
+  // be relinked (no band walks its links any more) and relinked, its far
+  // elements, and where its pieces start (every pieceElements_ elements).
   std::array<int32_t, kBandCount> reach_;
+  std::array<bool, kBandCount> walked_{};
   std::array<bool, kBandCount> whole_{};
-  std::array<bool, kBandCount> relinked_{};
+  std::array<bool, kBandCount> due_{};
+  std::vector<Relink> dueLists_;  // due and not yet handed on
+  // The relinking thread and what waits for it; it touches only the links
+  // and heads of the lists it is handed, which no band walks any more.
+  std::thread relinker_;
+  std::mutex relinkMutex_;
+  std::condition_variable relinkQueued_;
+  std::deque<std::vector<Relink>> relinkQueue_;
+  bool relinkDone_ = false;
   std::array<Far, kBandCount> far_;
+  std::array<std::vector<int32_t>, kBandCount> starts_;
+  std::array<int32_t, kBandCount> elements_{};  // in each list as walked
   // Elements taken out by each band's walk; the last entry counts those no
   // band of the table takes out.
   std::array<int32_t, kBandCount + 1> leaving_{};

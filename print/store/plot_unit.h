@@ -45,20 +45,54 @@ using PlotUnitBytes = std::array<uint8_t, kPlotUnitSize>;
 PlotUnitBytes encodePlotUnit(const PlotUnit& unit);
 PlotUnit decodePlotUnit(const PlotUnitBytes& bytes);
 
-// The unit whose 14 bytes start at `bytes`, read where they lie.
-inline PlotUnit decodePlotUnitAt(const uint8_t* bytes) {
+// The fields of the unit whose 14 bytes start at `bytes` but its link,
+// read where they lie (the link may be rewritten meanwhile).
+inline void decodeFieldsAt(const uint8_t* bytes, PlotUnit& u) {
   auto get16 = [bytes](size_t at) {
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
   };
-  PlotUnit u;
   u.attr = get16(kAttrOffset);
   u.row1 = static_cast<int16_t>(get16(kRow1Offset));
   u.row2 = static_cast<int16_t>(get16(kRow2Offset));
   u.col1 = static_cast<int16_t>(get16(kCol1Offset));
   u.col2 = static_cast<int16_t>(get16(kCol2Offset));
-  u.next = static_cast<int32_t>(static_cast<uint32_t>(get16(kNextOffset)) |
-                                (static_cast<uint32_t>(get16(kNextOffset + 2)) << 16));
+}
+
+// The link of the unit whose 14 bytes start at `bytes`, read where it lies.
+inline int32_t decodeNextAt(const uint8_t* bytes) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes[kNextOffset + i]) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+// The unit whose 14 bytes start at `bytes`, read where they lie.
+inline PlotUnit decodePlotUnitAt(const uint8_t* bytes) {
+  PlotUnit u;
+  decodeFieldsAt(bytes, u);
+  u.next = decodeNextAt(bytes);
   return u;
+}
+
+// The 14 bytes of `unit` written at `bytes`, as encodePlotUnit gives them.
+inline void encodePlotUnitAt(uint8_t* bytes, const PlotUnit& unit) {
+  auto put16 = [bytes](size_t at, uint16_t v) {
+    bytes[at] = static_cast<uint8_t>(v & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  put16(kAttrOffset, unit.attr);
+  put16(kRow1Offset, static_cast<uint16_t>(unit.row1));
+  put16(kRow2Offset, static_cast<uint16_t>(unit.row2));
+  put16(kCol1Offset, static_cast<uint16_t>(unit.col1));
+  put16(kCol2Offset, static_cast<uint16_t>(unit.col2));
+  const auto next = static_cast<uint32_t>(unit.next);
+  put16(kNextOffset, static_cast<uint16_t>(next & 0xFFFF));
+  put16(kNextOffset + 2, static_cast<uint16_t>(next >> 16));
+}
+
+// Sets the link of the unit whose 14 bytes start at `bytes`, where it lies.
+inline void encodeNextAt(uint8_t* bytes, int32_t next) {
+  const auto v = static_cast<uint32_t>(next);
+  for (size_t i = 0; i < 4; ++i) bytes[kNextOffset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace qorda

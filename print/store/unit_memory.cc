@@ -95,14 +95,7 @@ std::optional<PlotUnit> ExpandedUnitMemory::load(int32_t n) {
 bool ExpandedUnitMemory::peekFields(int32_t n, PlotUnit& unit) const {
   const uint8_t* memory = ems_.memoryInPlace(handle_);
   if (memory == nullptr) return false;
-  // The first kNextOffset bytes only: the link may be rewritten meanwhile.
-  const uint8_t* b = memory + emsAddress(n);
-  auto get16 = [b](size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); };
-  unit.attr = get16(kAttrOffset);
-  unit.row1 = static_cast<int16_t>(get16(kRow1Offset));
-  unit.row2 = static_cast<int16_t>(get16(kRow2Offset));
-  unit.col1 = static_cast<int16_t>(get16(kCol1Offset));
-  unit.col2 = static_cast<int16_t>(get16(kCol2Offset));
+  decodeFieldsAt(memory + emsAddress(n), unit);
   return true;
 }
 
@@ -121,6 +114,8 @@ MoveStatus ExpandedUnitMemory::storeNext(int32_t n, int32_t next) {
   return ems_.emsWrite(handle_, emsAddress(n) + static_cast<uint32_t>(kNextOffset),
                        bytes.data() + kNextOffset, kPlotUnitSize - kNextOffset);
 }
+
+uint8_t* ExpandedUnitMemory::recordsInPlace() { return ems_.memoryInPlace(handle_); }
 
 MoveStatus ExpandedUnitMemory::release() {
   MoveStatus status = ems_.emsFree(handle_);

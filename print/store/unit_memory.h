@@ -45,6 +45,12 @@ class UnitMemory {
   virtual bool peekNext(int32_t n, int32_t& next) const = 0;
   // Stores only the link of unit n; its other fields stay as they are.
   virtual MoveStatus storeNext(int32_t n, int32_t next) = 0;
+
+  // The units as consecutive 14-byte records, unit n at byte (n - 1) x 14,
+  // to be read and relinked where they lie; nullptr when this memory does
+  // not hold them so or cannot be reached so now.  Safe beside peekFields
+  // and storeNext as they are.
+  virtual uint8_t* recordsInPlace() { return nullptr; }
 };
 
 // Six parallel arrays indexed by unit number - 1: the five words and the link.
@@ -93,6 +99,8 @@ class ExpandedUnitMemory : public UnitMemory {
   bool peekFields(int32_t n, PlotUnit& unit) const override;
   bool peekNext(int32_t n, int32_t& next) const override;
   MoveStatus storeNext(int32_t n, int32_t next) override;
+  // While the manager lets the handle be read so, as peekFields.
+  uint8_t* recordsInPlace() override;
 
   uint16_t handle() const { return handle_; }
 

@@ -73,10 +73,18 @@ void appendUnit(UnitStore& store, int16_t band) {
   }
   int32_t head = store.bandHeads[static_cast<size_t>(band)];
   store.currentUnit.next = head;
-  writeUnit(store, store.unitCount + 1);
-  if (store.writeFailed) {
-    if (store.faults) store.faults->unitLost(store.unitCount);
-    return;
+  if (uint8_t* records = unitRecords(store)) {
+    // Where the records lie: the bytes a move would write, and no move to
+    // fail.
+    encodePlotUnitAt(records + static_cast<size_t>(store.unitCount) * kPlotUnitSize,
+                     store.currentUnit);
+    store.writeFailed = false;
+  } else {
+    writeUnit(store, store.unitCount + 1);
+    if (store.writeFailed) {
+      if (store.faults) store.faults->unitLost(store.unitCount);
+      return;
+    }
   }
   store.bandHeads[static_cast<size_t>(band)] = store.unitCount + 1;
   ++store.unitCount;

@@ -79,6 +79,16 @@ bool peekNext(const UnitStore& store, int32_t n, int32_t& next);
 // listener.
 void writeNext(UnitStore& store, int32_t n, int32_t next);
 
+// The store's units as 14-byte records where they lie (see
+// UnitMemory::recordsInPlace), or nullptr; units 1 to unitCapacity() are
+// there.  A link written there is no move and cannot fail.
+inline uint8_t* unitRecords(UnitStore& store) {
+  return store.memory ? store.memory->recordsInPlace() : nullptr;
+}
+inline const uint8_t* unitRecords(const UnitStore& store) {
+  return store.memory ? store.memory->recordsInPlace() : nullptr;
+}
+
 // Pushes the register onto band list b as unit unitCount + 1.  A full store
 // neither counts nor links the unit (droppedUnits counts it); a band beyond
 // the table drops it silently (it reaches no band the page prints).

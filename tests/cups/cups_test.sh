@@ -154,4 +154,17 @@ wait_for_job
    -PAPER=A4 -FIT=1 -OUTPUT=fit.prn < /dev/null > /dev/null)
 [ -s "$tmp/received" ] || fail "the printer received nothing of the fitted job"
 cmp "$tmp/received" "$tmp/ref/fit000.prn" || fail "the fitted job's bytes differ from qorda's"
-echo "cups test passed: $bytes bytes through cupsd, and the fitted sheet"
+
+# QordaTile: the drawing at twice its size over A5 sheets, each sheet a page
+# of the job, in order.
+: > "$tmp/received"
+lp -d qtest -o QordaPaper=A5 -o QordaTile=True -o QordaMag=200 "$source/samples/sample.plt" \
+  > "$tmp/lp.out" || fail "lp with the tiling options"
+wait_for_job
+(cd "$tmp/ref" && QORDA_DIR="$tmp/ref" "$qorda" "$source/samples/sample.plt" -PRINTER=1 \
+   -PAPER=A5 -TILE=1 -MAG=200 -OUTPUT=tile.prn < /dev/null > /dev/null)
+sheets=$(ls "$tmp/ref"/tile[0-9][0-9][0-9].prn | wc -l)
+[ "$sheets" -gt 1 ] || fail "the tiled drawing took one sheet"
+cat "$tmp/ref"/tile[0-9][0-9][0-9].prn > "$tmp/ref/tiles"
+cmp "$tmp/received" "$tmp/ref/tiles" || fail "the tiled job's bytes differ from qorda's sheets"
+echo "cups test passed: $bytes bytes through cupsd, the fitted sheet and $sheets tiles"

@@ -92,6 +92,7 @@ TEST(CharacterSets, CharacterSetNumbers) {
 TEST(CharacterSets, SymbolSetNumbers) {
   EXPECT_EQ(0, setOfSymbolSet(21));            // 0U ASCII
   EXPECT_EQ(kRoman8Set, setOfSymbolSet(277));  // 8U Roman-8
+  EXPECT_EQ(kLatin1Set, setOfSymbolSet(14));   // 0N Latin-1
   EXPECT_EQ(33, setOfSymbolSet(39));           // 1G German
   EXPECT_EQ(35, setOfSymbolSet(37));           // 1E United Kingdom
   EXPECT_EQ(30, setOfSymbolSet(115));          // 3S Swedish

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "print/interp/full/character_sets.h"
+#include "print/interp/full/composed_glyphs.h"
 #include "print/interp/mnemonic.h"
 #include "print/interp/stroke_font.h"
 
@@ -257,35 +258,40 @@ struct LabelCommands::State : LabelSettings {
 
   // --- Drawing ---------------------------------------------------------
 
-  // One glyph with its bottom left (the baseline's start) at `corner`.
+  // One glyph with its bottom left (the baseline's start) at `corner`: the
+  // font's glyph, upright, and the strokes composed on it (an accent).
   void drawGlyph(uint8_t code, PlotPoint corner, const Style& s, PlotPoint d) {
-    const uint8_t shown = strokeFontCode(s.set, code);
-    // Only 20h to 7Eh and the katakana of A0h to DFh have glyphs.
-    if (shown >= 0x7F && shown < 0xA0) return;
-    const int k = glyphIndex(shown);
-    if (k < 0) return;
+    const ComposedGlyph glyph = composedGlyph(s.set, code);
     const PlotPoint u = upOf(d);
-    auto place = [&](int column, int row) {
+    auto place = [&](double column, double row) {
       double y = (kBaselineRow - row) * s.height / kRowsPerHeight;
       double x = column * s.width / kColumnsPerWidth + s.slant * y;
       return corner + d * x + u * y;
     };
     std::vector<std::vector<PlotPoint>> strokes;
-    std::vector<PlotPoint> stroke;
-    PlotPoint previous = place(0, kBaselineRow);
-    for (uint8_t b : glyphRecord(k)) {
-      if (b == 0) break;
-      PlotPoint p = place((b >> 4) & 7, b & 0x0F);
-      if (b & kStrokeDraw) {
-        if (stroke.empty()) stroke.push_back(previous);
-        stroke.push_back(p);
-      } else if (!stroke.empty()) {
-        strokes.push_back(std::move(stroke));
-        stroke.clear();
+    const FontGlyph base = fontGlyph(glyph.fontCode);
+    auto addStrokes = [&](const GlyphRecord& record, bool ofFont, int raisedRows) {
+      std::vector<PlotPoint> stroke;
+      PlotPoint previous = place(0, kBaselineRow);
+      for (uint8_t b : record) {
+        if (b == 0) break;
+        const int column = (b >> 4) & 7;
+        const int row = b & 0x0F;
+        PlotPoint p =
+            ofFont ? place(base.column(column, row), row) : place(column, row - raisedRows);
+        if (b & kStrokeDraw) {
+          if (stroke.empty()) stroke.push_back(previous);
+          stroke.push_back(p);
+        } else if (!stroke.empty()) {
+          strokes.push_back(std::move(stroke));
+          stroke.clear();
+        }
+        previous = p;
       }
-      previous = p;
-    }
-    if (!stroke.empty()) strokes.push_back(std::move(stroke));
+      if (!stroke.empty()) strokes.push_back(std::move(stroke));
+    };
+    addStrokes(base.record, true, 0);
+    addStrokes(glyph.strokes, false, glyph.rise);
     const int weight = std::min(s.weight, kMaxWeight);
     const double widening = weight > 0 ? kBoldWidening * weight * std::abs(s.height) : 0;
     for (const std::vector<PlotPoint>& line : strokes) {
@@ -298,12 +304,23 @@ struct LabelCommands::State : LabelSettings {
     }
   }
 
+  // How the label origin places a label's lines.
+  enum class Lines {
+    // Each line by itself as it ends, the first on the pen's line and the
+    // others under it (a label drawn as it arrives).
+    kEach,
+    // All of them as one block, its lines at its left and its last line
+    // on the pen's line for the bottom positions (a buffered label, known
+    // whole before it is drawn).
+    kBlock,
+  };
+
   // A label at the pen: the control characters act, the other bytes are
-  // placed, each line is moved as the label origin says, then drawn; the
+  // placed, the lines are moved as the label origin says, then drawn; the
   // pen ends where the next character would go.
-  void drawText(const std::vector<uint8_t>& text) {
+  void drawText(const std::vector<uint8_t>& text, Lines lines) {
     const PlotPoint start = target.penPosition();
-    if (!penKnown || !samePoint(start, lastPen)) carriageReturn = start;
+    if (lines == Lines::kBlock || !penKnown || !samePoint(start, lastPen)) carriageReturn = start;
     const PlotPoint d = along();
     const PlotPoint u = upOf(d);
     const Style first = style();
@@ -380,17 +397,31 @@ struct LabelCommands::State : LabelSettings {
       awayAlong = (0.5 - alongFraction) * glyphLengthAlongPath(first);
       awayAcross = (0.5 - acrossFraction) * first.height;
     }
-    std::vector<PlotPoint> shift(lineStarts.size());
-    for (size_t i = 0; i < shift.size(); ++i) {
-      shift[i] = pathUnit * (awayAlong - alongFraction * extent[i]) +
-                 u * (awayAcross - acrossFraction * first.height);
+    // The move across one line, and for a block the lift that brings its
+    // lines up over the pen: (1 - fraction) of the distance from the last
+    // line to the first, so that the bottom, middle or top of the block
+    // (the last baseline to the first line's capitals) is at the pen.
+    const PlotPoint lineAcross = u * (awayAcross - acrossFraction * first.height);
+    PlotPoint blockLift{0, 0};
+    std::vector<double> width = extent;
+    if (lines == Lines::kBlock) {
+      blockLift = u * (dot(lineStarts.front() - lineStarts.back(), u) * (1 - acrossFraction));
+      std::fill(width.begin(), width.end(), *std::max_element(extent.begin(), extent.end()));
+    }
+    std::vector<PlotPoint> alongShift(lineStarts.size());
+    for (size_t i = 0; i < alongShift.size(); ++i) {
+      alongShift[i] = pathUnit * (awayAlong - alongFraction * width[i]);
     }
 
     for (const Placed& g : placed) {
-      drawGlyph(g.code, g.at + shift[g.line], g.style, d);
+      drawGlyph(g.code, g.at + alongShift[g.line] + lineAcross + blockLift, g.style, d);
     }
-    const PlotPoint end = lineMoved ? pen + shift.back() : pen;
-    carriageReturn = lineStarts.back();
+    // The pen follows the last line as drawn along the path, but stays on
+    // that line's own line: the origin's move across a line only places
+    // the glyphs, so a line drawn from the end of "LEFT OF POINT" (LO 18)
+    // leaves at the height of the point.
+    const PlotPoint end = (lineMoved ? pen + alongShift.back() : pen) + blockLift;
+    carriageReturn = lineStarts.back() + blockLift;
     target.movePen(end);
     lastPen = end;
     penKnown = true;
@@ -410,8 +441,9 @@ struct LabelCommands::State : LabelSettings {
       carriageReturn = carriageReturn + line;
       end = carriageReturn;
     } else {
+      // Spaces and lines move the pen alone: a carriage return still goes
+      // back to the start of the line the pen left.
       end = start + charStep(s, d) * p[0] - line * p[1];
-      carriageReturn = carriageReturn - line * p[1];
     }
     target.movePen(end);
     lastPen = end;
@@ -498,14 +530,14 @@ struct LabelCommands::State : LabelSettings {
   bool execute(uint8_t a, uint8_t b) {
     switch (mnemonic(static_cast<char>(upperLetter(a)), static_cast<char>(upperLetter(b)))) {
       case mnemonic('L', 'B'):
-        drawText(readText());
+        drawText(readText(), Lines::kEach);
         return true;
       case mnemonic('B', 'L'):
         buffered = readText();
         return true;
       case mnemonic('P', 'B'):
         skipParameters(scanner);
-        drawText(buffered);
+        drawText(buffered, Lines::kBlock);
         return true;
       case mnemonic('S', 'I'):
         size(SizeMode::kAbsolute, kDefaultWidthCm, kDefaultHeightCm);

@@ -5,9 +5,12 @@
 // A character takes one cell of the language: its width plus half of it
 // across, its height twice up (a label of n characters is n cells long).
 // The glyphs stand on the pen's baseline, and the pen ends where the next
-// character would go.  A carriage return goes back to the start of the
-// line: where the last label began, or where the pen is if something else
-// has moved it since a label left it.
+// character would go; with a label origin the pen follows the label along
+// its line but stays on its own line.  A carriage return goes back to the
+// start of the line: where the last label began, or where the pen is if
+// something else has moved it since a label left it (CP's spaces and lines
+// move the pen alone).  A label places each of its lines by the label
+// origin as it ends; a buffered label (PB) is placed as one block.
 #ifndef QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
 #define QORDA_PRINT_INTERP_FULL_LABEL_COMMANDS_H_
 

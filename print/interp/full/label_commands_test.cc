@@ -128,6 +128,18 @@ Placement placement(const std::string& hpgl) {
   return p;
 }
 
+// Both labels draw the same strokes and leave the pen at the same place.
+void expectSameDrawing(const std::string& hpgl, const std::string& same) {
+  LabelFixture f;
+  f.run(hpgl);
+  LabelFixture g;
+  g.run(same);
+  ASSERT_EQ(g.target.strokes.size(), f.target.strokes.size()) << hpgl;
+  for (size_t i = 0; i < f.target.strokes.size(); ++i)
+    EXPECT_EQ(text(g.target.strokes[i]), text(f.target.strokes[i])) << hpgl << " stroke " << i;
+  EXPECT_EQ(text(g.target.pen), text(f.target.pen)) << hpgl;
+}
+
 TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
   struct Case {
     int origin;
@@ -135,17 +147,16 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
     std::string pen;
   };
   // "AA" spans 300 units from the first character's left to the second's
-  // right; 11 to 19 stand off half a character (60 across, 100 up).
+  // right; 11 to 19 stand off half a character (60 across, 100 up).  The
+  // pen follows the label along its line, where the next character would
+  // go, but stays on its own line.
   const Case cases[] = {
-      {1, "(0,0)", "(360,0)"},           {2, "(0,-100)", "(360,-100)"},
-      {3, "(0,-200)", "(360,-200)"},     {4, "(-150,0)", "(210,0)"},
-      {5, "(-150,-100)", "(210,-100)"},  {6, "(-150,-200)", "(210,-200)"},
-      {7, "(-300,0)", "(60,0)"},         {8, "(-300,-100)", "(60,-100)"},
-      {9, "(-300,-200)", "(60,-200)"},   {11, "(60,100)", "(420,100)"},
-      {12, "(60,-100)", "(420,-100)"},   {13, "(60,-300)", "(420,-300)"},
-      {14, "(-150,100)", "(210,100)"},   {15, "(-150,-100)", "(210,-100)"},
-      {16, "(-150,-300)", "(210,-300)"}, {17, "(-360,100)", "(0,100)"},
-      {18, "(-360,-100)", "(0,-100)"},   {19, "(-360,-300)", "(0,-300)"},
+      {1, "(0,0)", "(360,0)"},       {2, "(0,-100)", "(360,0)"},     {3, "(0,-200)", "(360,0)"},
+      {4, "(-150,0)", "(210,0)"},    {5, "(-150,-100)", "(210,0)"},  {6, "(-150,-200)", "(210,0)"},
+      {7, "(-300,0)", "(60,0)"},     {8, "(-300,-100)", "(60,0)"},   {9, "(-300,-200)", "(60,0)"},
+      {11, "(60,100)", "(420,0)"},   {12, "(60,-100)", "(420,0)"},   {13, "(60,-300)", "(420,0)"},
+      {14, "(-150,100)", "(210,0)"}, {15, "(-150,-100)", "(210,0)"}, {16, "(-150,-300)", "(210,0)"},
+      {17, "(-360,100)", "(0,0)"},   {18, "(-360,-100)", "(0,0)"},   {19, "(-360,-300)", "(0,0)"},
   };
   for (const Case& c : cases) {
     Placement p = placement(kSize + "LO" + std::to_string(c.origin) + ";LBAA\x03");
@@ -153,6 +164,10 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
     EXPECT_EQ(c.corner, p.corners[0]) << c.origin;
     EXPECT_EQ(c.pen, p.pen) << c.origin;
   }
+  // Written up the page the origin turns with the label, and the pen still
+  // ends on its own line.
+  EXPECT_EQ((Placement{{"(100,60)", "(100,240)"}, "(0,420)"}),
+            placement(kSize + "DI0,1;LO12;LBAA\x03"));
   // An origin the language does not have keeps the one in force; LO alone
   // is 1.
   EXPECT_EQ("(-300,0)", placement(kSize + "LO7;LO10;LBAA\x03").corners.at(0));
@@ -162,11 +177,44 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
   EXPECT_EQ("(0,0)", placement(kSize + "LO18;LBAA\r\x03").pen);
   EXPECT_EQ("(0,0)", placement(kSize + "LO5;LB\x03").pen);
   EXPECT_EQ("(0,-400)", placement(kSize + "LO18;LBAA\r\n\x03").pen);
-  // Each line is placed by its own length: 300 units, then 660.
+  // Each line is placed by its own length: 300 units, then 660; the pen
+  // ends on the second line's own line, a line under the first.
   EXPECT_EQ((Placement{{"(-150,-200)", "(30,-200)", "(-330,-600)", "(-150,-600)", "(30,-600)",
                         "(210,-600)"},
-                       "(390,-600)"}),
+                       "(390,-400)"}),
             placement(kSize + "LO6;LBAA\r\nAAAA\x03"));
+}
+
+TEST(LabelCommands, BufferedLabelIsPlacedAsOneBlock) {
+  // "AA" over "AAAA": the block is 660 units wide (the longer line) and 600
+  // high, from the last baseline to the top of the first line's capitals;
+  // its lines start at its left, and the pen ends after the last line, on
+  // that line's own line.
+  const std::pair<int, Placement> cases[] = {
+      {1, {{"(0,400)", "(180,400)", "(0,0)", "(180,0)", "(360,0)", "(540,0)"}, "(720,0)"}},
+      {5,
+       {{"(-330,100)", "(-150,100)", "(-330,-300)", "(-150,-300)", "(30,-300)", "(210,-300)"},
+        "(390,-200)"}},
+      {9,
+       {{"(-660,-200)", "(-480,-200)", "(-660,-600)", "(-480,-600)", "(-300,-600)", "(-120,-600)"},
+        "(60,-400)"}},
+      // Centred, half a character over the pen.
+      {14,
+       {{"(-330,500)", "(-150,500)", "(-330,100)", "(-150,100)", "(30,100)", "(210,100)"},
+        "(390,0)"}},
+  };
+  for (const auto& [origin, expected] : cases) {
+    EXPECT_EQ(expected,
+              placement(kSize + "LO" + std::to_string(origin) + ";BLAA\r\nAAAA\x03PA0,0;PB;"))
+        << origin;
+  }
+  // A line is a block of its own, placed as the label would be; a buffered
+  // label starts its lines at the pen, not where an earlier label began.
+  expectSameDrawing(kSize + "LO18;BLAA\x03PB;", kSize + "LO18;LBAA\x03");
+  expectSameDrawing(kSize +
+                        "LBA\x03"
+                        "BL\rA\x03PB;",
+                    kSize + "LBA\x03LBA\x03");
 }
 
 TEST(LabelCommands, ControlCharactersMoveThePen) {
@@ -211,7 +259,14 @@ TEST(LabelCommands, ControlCharactersMoveThePen) {
       {"LBA\x03"
        "CP-1,0;LBA\x03",
        {{"(0,0)", "(0,0)"}, "(180,0)"}},
-      {"CP0,1;CP;LBA\x03", {{"(0,0)"}, "(180,0)"}},
+      // CP's spaces and lines move the pen alone: a carriage return or a CP
+      // alone still starts from the line the pen left.
+      {"CP0,1;CP;LBA\x03", {{"(0,-400)"}, "(180,-400)"}},
+      {"CP3,0;LBA\rA\x03", {{"(540,0)", "(0,0)"}, "(180,0)"}},
+      {"CP0,-0.5;LBA\r\n\r\nA\x03", {{"(0,-200)", "(0,-800)"}, "(180,-800)"}},
+      {"LBA\x03"
+       "CP0,-1;LB\rA\x03",
+       {{"(0,0)", "(0,0)"}, "(180,0)"}},
       {"DI0,1;CP1,1;LBA\x03", {{"(-400,180)"}, "(-400,360)"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, placement(kSize + c.hpgl)) << c.hpgl;
@@ -255,38 +310,27 @@ TEST(LabelCommands, TerminatorTransparentDataAndBufferedLabels) {
   EXPECT_EQ("(54000,0)", text(g.target.pen));
 }
 
-// Both labels draw the same strokes and leave the pen at the same place.
-void expectSameDrawing(const std::string& hpgl, const std::string& same) {
-  LabelFixture f;
-  f.run(hpgl);
-  LabelFixture g;
-  g.run(same);
-  ASSERT_EQ(g.target.strokes.size(), f.target.strokes.size()) << hpgl;
-  for (size_t i = 0; i < f.target.strokes.size(); ++i)
-    EXPECT_EQ(text(g.target.strokes[i]), text(f.target.strokes[i])) << hpgl << " stroke " << i;
-  EXPECT_EQ(text(g.target.pen), text(f.target.pen)) << hpgl;
-}
-
 TEST(LabelCommands, CharacterSetsAndFontsDrawTheNearestGlyph) {
   const std::pair<std::string, std::string> cases[] = {
-      // Shift out to the alternate set (German here) and back in.
-      {"CA33;LB\x0e[\x0f[\x03", "LBA[\x03"},
-      {"CS33;LB[]~\x03", "LBAUs\x03"},
-      {"CS35;LB#\x03", "LBL\x03"},
-      {"SD1,39;LB[\x03", "LBA\x03"},
+      // Shift out to the alternate set (German here) and back in; the
+      // national characters are Roman-8's (A umlaut, U umlaut, sharp s,
+      // pound).
+      {"CA33;LB\x0e[\x0f[\x03", "AD1,277;LB\x0e\xD8\x0f[\x03"},
+      {"CS33;LB[]~\x03", "SD1,277;LB\xD8\xDB\xDE\x03"},
+      {"CS35;LB#\x03", "SD1,277;LB\xBB\x03"},
+      {"SD1,39;LB[\x03", "SD1,277;LB\xD8\x03"},
       {"CS33;CS;LB[\x03", "LB[\x03"},
       // A set the font cannot show draws what ASCII has at that code.
       {"CS5;LB[\x03", "LB[\x03"},
       // The katakana set is the half-width katakana of Shift-JIS.
       {"CS8;LB1\x03", "LB\xB1\x03"},
-      // Roman Extension: A grave, c cedilla, sharp s; Roman-8's upper half
-      // the same; set 7's upper half and the default set's stay katakana.
-      {"CS7;LB!5^\x03", "LBAcs\x03"},
-      {"SD1,277;LB\xA1\xB5\xDE"
-       "A\x03",
-       "LBAcsA\x03"},
+      // Roman Extension (A grave, c cedilla, sharp s) is Roman-8's upper
+      // half; set 7's upper half and the default set's stay katakana.
+      {"CS7;LB!5^\x03", "SD1,277;LB\xA1\xB5\xDE\x03"},
       {"CS7;LB\xB1\x03", "LB\xB1\x03"},
       {"SD1,277;SD;LB\xB1\x03", "LB\xB1\x03"},
+      // Latin-1 (0N): e acute, and the pound of A3h.
+      {"SD1,14;LB\xE9\xA3\x03", "SD1,277;LB\xC5\xBB\x03"},
       // No set number reaches Roman-8 but its symbol set.
       {"CS-1;LB\xA1\x03", "LB\xA1\x03"},
       {"SI0.3,0.5;DI0,1;SL0.5;CS8;LB1\x03", "SI0.3,0.5;DI0,1;SL0.5;LB\xB1\x03"},
@@ -310,6 +354,40 @@ TEST(LabelCommands, KatakanaTakeSizeSlantAndDirection) {
   Drawn d = drawn(kSize + "DI0,1;SL0.5;LB\xB1\x03");
   EXPECT_EQ("(-200,100) (-200,220) (-180,210) (-120,140)", d.firstStroke);
   EXPECT_EQ("(0,180)", d.pen);
+}
+
+// Every stroke of a label, and the pen after it.
+std::vector<std::string> allStrokes(const std::string& hpgl) {
+  LabelFixture f;
+  f.run(hpgl);
+  std::vector<std::string> out;
+  for (const auto& stroke : f.target.strokes) out.push_back(text(stroke));
+  out.push_back("pen " + text(f.target.pen));
+  return out;
+}
+
+TEST(LabelCommands, GlyphsStandUprightAndTakeTheirAccents) {
+  using Strokes = std::vector<std::string>;
+  const std::pair<std::string, Strokes> cases[] = {
+      // The font's "H" leans a column over its height; upright its stems
+      // stand at the character's left and right edge.
+      {"LBH\x03", {"(0,0) (0,200)", "(120,200) (120,0)", "(12,100) (108,100)", "pen (180,0)"}},
+      // SL slants the upright glyph.
+      {"SL0.5;LBH\x03",
+       {"(0,0) (100,200)", "(220,200) (120,0)", "(62,100) (158,100)", "pen (180,0)"}},
+      // E acute of the Roman Extension: the upright "E", then the acute
+      // above the capital's top (y 200).
+      {"CS7;LB\\\x03",
+       {"(120,0) (0,0) (0,200) (120,200)", "(12,100) (84,100)", "(80,260) (40,220)",
+        "pen (180,0)"}},
+      // c cedilla: the "c" and the cedilla below the baseline.
+      {"CS7;LB5\x03",
+       {"(120,100) (100,120) (20,120) (0,100) (0,20) (20,0) (100,0) (120,20)",
+        "(60,0) (60,-20) (80,-40) (40,-60)", "pen (180,0)"}},
+      // Set 5's square marker is centred on the middle of the baseline.
+      {"CS5;LBA\x03", {"(0,60) (120,60) (120,-60) (0,-60) (0,60)", "pen (180,0)"}},
+  };
+  for (const auto& [hpgl, expected] : cases) EXPECT_EQ(expected, allStrokes(kSize + hpgl)) << hpgl;
 }
 
 TEST(LabelCommands, BoldDrawsEachStrokeWider) {

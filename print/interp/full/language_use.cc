@@ -1,21 +1,34 @@
 #include "print/interp/full/language_use.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace qorda {
 
+namespace {
+
+// Scaling, sheet and page commands, curves, pen widths and line types,
+// polygons and fills, and the label commands the specified set skips.
+constexpr std::string_view kFullOnly[] = {
+    "SC", "IP", "IR", "PS", "PG", "FR", "AF", "AH", "AT", "RT", "BZ", "BR", "PE",
+    "PW", "WU", "LA", "UL", "RA", "RR", "EP", "FP", "PM", "WG", "FT", "PT", "AC",
+    "CP", "DR", "DT", "DV", "ES", "LO", "SL", "SA", "SS", "CA", "CS", "SM",
+};
+
+// Every command passes here: for each first letter, the second letters
+// of kFullOnly as bits.
+constexpr std::array<uint32_t, 26> kFullOnlyBits = [] {
+  std::array<uint32_t, 26> bits{};
+  for (std::string_view m : kFullOnly) bits[static_cast<size_t>(m[0] - 'A')] |= 1u << (m[1] - 'A');
+  return bits;
+}();
+
+}  // namespace
+
 bool drawnOnlyByFullLanguage(uint8_t first, uint8_t second) {
-  // Scaling, sheet and page commands, curves, pen widths and line types,
-  // polygons and fills, and the label commands the specified set skips.
-  static constexpr std::string_view kMnemonics[] = {
-      "SC", "IP", "IR", "PS", "PG", "FR", "AF", "AH", "AT", "RT", "BZ", "BR", "PE",
-      "PW", "WU", "LA", "UL", "RA", "RR", "EP", "FP", "PM", "WG", "FT", "PT", "AC",
-      "CP", "DR", "DT", "DV", "ES", "LO", "SL", "SA", "SS", "CA", "CS", "SM",
-  };
-  const char m[2] = {static_cast<char>(first), static_cast<char>(second)};
-  const std::string_view mnemonic(m, 2);
-  return std::find(std::begin(kMnemonics), std::end(kMnemonics), mnemonic) != std::end(kMnemonics);
+  if (first < 'A' || first > 'Z' || second < 'A' || second > 'Z') return false;
+  return (kFullOnlyBits[first - 'A'] >> (second - 'A') & 1) != 0;
 }
 
 void LanguageUse::startOfFile() {
