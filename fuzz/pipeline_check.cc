@@ -107,7 +107,12 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
         const int64_t literal = static_cast<int64_t>(static_cast<double>(dots) * steps) * bands;
         cost.literal += literal;
         if (s.adjustUsed) {
-          cost.fast += literal;  // chords walk the whole sweep in every band
+          // Chords walk the sweep in every band until the turns have started
+          // at every pattern phase, some 32 turns for each step of the
+          // pattern period at most.
+          const double period = ((u.attr >> 6) & 0x7F) + 1;
+          const double walked = std::min(turns, 32 * period + 2) * 8 * static_cast<double>(radius);
+          cost.fast += static_cast<int64_t>(static_cast<double>(dots) * (walked + 8)) * bands;
         } else {
           // At most one turn for a solid pattern, and some 40 turns for any
           // stored sweep; each band searches each quarter of each turn.

@@ -1,5 +1,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,66 @@
 
 namespace qorda {
 namespace {
+
+// Xlib is loaded when the preview first asks for a display: the runs that
+// print to a file or a printer, and qordac and qordam, load none of it.
+#define QORDA_XLIB_FUNCTIONS(F) \
+  F(XAllocColor)                \
+  F(XAllocSizeHints)            \
+  F(XCloseDisplay)              \
+  F(XCreateGC)                  \
+  F(XCreateImage)               \
+  F(XCreateSimpleWindow)        \
+  F(XDestroyWindow)             \
+  F(XFetchName)                 \
+  F(XFree)                      \
+  F(XFreeGC)                    \
+  F(XInternAtom)                \
+  F(XKeysymToKeycode)           \
+  F(XMapWindow)                 \
+  F(XNextEvent)                 \
+  F(XOpenDisplay)               \
+  F(XPending)                   \
+  F(XPutImage)                  \
+  F(XQueryTree)                 \
+  F(XSelectInput)               \
+  F(XSendEvent)                 \
+  F(XSetErrorHandler)           \
+  F(XSetIOErrorHandler)         \
+  F(XSetWMNormalHints)          \
+  F(XSetWMProtocols)            \
+  F(XStoreName)                 \
+  F(XStringToKeysym)            \
+  F(XSync)
+
+struct XlibFunctions {
+#define QORDA_XLIB_POINTER(name) decltype(&::name) name = nullptr;
+  QORDA_XLIB_FUNCTIONS(QORDA_XLIB_POINTER)
+#undef QORDA_XLIB_POINTER
+};
+
+// Null when libX11 cannot be loaded, or lacks a function.
+const XlibFunctions* loadXlib() {
+  static const XlibFunctions* loaded = []() -> const XlibFunctions* {
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static XlibFunctions functions;
+    bool complete = true;
+#define QORDA_XLIB_LOAD(name)                             \
+  if (void* symbol = dlsym(library, #name)) {             \
+    std::memcpy(&functions.name, &symbol, sizeof symbol); \
+  } else {                                                \
+    complete = false;                                     \
+  }
+    QORDA_XLIB_FUNCTIONS(QORDA_XLIB_LOAD)
+#undef QORDA_XLIB_LOAD
+    return complete ? &functions : nullptr;
+  }();
+  return loaded;
+}
+
+// Only reached with a display open, so with Xlib loaded.
+const XlibFunctions& xlib() { return *loadXlib(); }
 
 // A lost connection ends the program like any failed device: one line,
 // the terminal restored (Xlib's own handler would exit without either).
@@ -63,7 +124,7 @@ ScreenWindow::ScreenWindow(const GraphicsPlanes& planes) : impl_(std::make_uniqu
 
 ScreenWindow::~ScreenWindow() {
   impl_->destroyWindow();
-  if (impl_->display) XCloseDisplay(impl_->display);
+  if (impl_->display) xlib().XCloseDisplay(impl_->display);
 }
 
 bool ScreenWindow::connect(const std::string& display, std::string& why) {
@@ -71,9 +132,13 @@ bool ScreenWindow::connect(const std::string& display, std::string& why) {
     why = "DISPLAY is not set: the screen preview runs without a window.";
     return false;
   }
-  XSetIOErrorHandler(connectionLost);
-  XSetErrorHandler(requestFailed);
-  impl_->display = XOpenDisplay(display.c_str());
+  if (!loadXlib()) {
+    why = "Cannot load libX11.so.6: the screen preview runs without a window.";
+    return false;
+  }
+  xlib().XSetIOErrorHandler(connectionLost);
+  xlib().XSetErrorHandler(requestFailed);
+  impl_->display = xlib().XOpenDisplay(display.c_str());
   if (!impl_->display) {
     why = "Cannot open display " + display + ": the screen preview runs without a window.";
     return false;
@@ -92,37 +157,37 @@ bool ScreenWindow::Impl::create() {
     colour.green = (bits & 4) ? 0xFFFF : 0;
     colour.blue = (bits & 1) ? 0xFFFF : 0;
     colour.flags = DoRed | DoGreen | DoBlue;
-    pixels[bits] = XAllocColor(display, colormap, &colour)
+    pixels[bits] = xlib().XAllocColor(display, colormap, &colour)
                        ? colour.pixel
                        : ((bits == 7) ? WhitePixel(display, screen) : BlackPixel(display, screen));
   }
 
-  window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kScreenWidth,
-                               kScreenHeight, 0, pixels[0], pixels[0]);
+  window = xlib().XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kScreenWidth,
+                                      kScreenHeight, 0, pixels[0], pixels[0]);
   if (!window) return false;
-  XSizeHints* hints = XAllocSizeHints();
+  XSizeHints* hints = xlib().XAllocSizeHints();
   if (hints) {
     hints->flags = PMinSize | PMaxSize;
     hints->min_width = hints->max_width = kScreenWidth;
     hints->min_height = hints->max_height = kScreenHeight;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
+    xlib().XSetWMNormalHints(display, window, hints);
+    xlib().XFree(hints);
   }
-  deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  XSetWMProtocols(display, window, &deleteWindow, 1);
-  XSelectInput(display, window, ExposureMask | KeyPressMask | StructureNotifyMask);
-  gc = XCreateGC(display, window, 0, nullptr);
+  deleteWindow = xlib().XInternAtom(display, "WM_DELETE_WINDOW", False);
+  xlib().XSetWMProtocols(display, window, &deleteWindow, 1);
+  xlib().XSelectInput(display, window, ExposureMask | KeyPressMask | StructureNotifyMask);
+  gc = xlib().XCreateGC(display, window, 0, nullptr);
 
   // The image is sized for the display's own pixel format, so XPutPixel
   // fills it whatever the depth.
   int pad = BitmapPad(display);
-  image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                       kScreenWidth, kScreenHeight, pad, 0);
+  image = xlib().XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                              kScreenWidth, kScreenHeight, pad, 0);
   if (!image) return false;
   image->data =
       static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), kScreenHeight));
   if (!image->data) return false;
-  XMapWindow(display, window);
+  xlib().XMapWindow(display, window);
   return true;
 }
 
@@ -131,8 +196,8 @@ void ScreenWindow::Impl::paint() {
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) XPutPixel(image, x, y, pixels[planes.colourBits(x, y)]);
   }
-  XPutImage(display, window, gc, image, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
-  XSync(display, False);
+  xlib().XPutImage(display, window, gc, image, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
+  xlib().XSync(display, False);
 }
 
 void ScreenWindow::Impl::destroyWindow() {
@@ -141,12 +206,12 @@ void ScreenWindow::Impl::destroyWindow() {
     image = nullptr;
   }
   if (gc) {
-    XFreeGC(display, gc);
+    xlib().XFreeGC(display, gc);
     gc = nullptr;
   }
-  if (window && !closed) XDestroyWindow(display, window);
+  if (window && !closed) xlib().XDestroyWindow(display, window);
   window = 0;
-  if (display) XSync(display, False);
+  if (display) xlib().XSync(display, False);
 }
 
 bool ScreenWindow::show(const std::string& title) {
@@ -156,7 +221,7 @@ bool ScreenWindow::show(const std::string& title) {
     impl_->closed = true;
     return false;
   }
-  XStoreName(impl_->display, impl_->window, title.c_str());
+  xlib().XStoreName(impl_->display, impl_->window, title.c_str());
   impl_->paint();
   return true;
 }
@@ -169,9 +234,9 @@ void ScreenWindow::handleEvents() {
   Display* display = impl_->display;
   if (!display || !impl_->window || impl_->closed) return;
   bool exposed = false;
-  while (XPending(display) > 0) {
+  while (xlib().XPending(display) > 0) {
     XEvent event;
-    XNextEvent(display, &event);
+    xlib().XNextEvent(display, &event);
     switch (event.type) {
       case Expose:
         exposed = true;
@@ -182,7 +247,7 @@ void ScreenWindow::handleEvents() {
       case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == impl_->deleteWindow) {
           impl_->keyOrClose = true;
-          XDestroyWindow(display, impl_->window);
+          xlib().XDestroyWindow(display, impl_->window);
           impl_->closed = true;
         }
         break;
@@ -214,25 +279,26 @@ Window findTitled(Display* display, Window parent, const std::string& title) {
   Window root, up;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  if (!xlib().XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
   Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
+    if (xlib().XFetchName(display, children[i], &name) && name) {
       if (title == name) found = children[i];
-      XFree(name);
+      xlib().XFree(name);
     }
     // Under a window manager the window sits inside its frame.
     if (!found) found = findTitled(display, children[i], title);
   }
-  if (children) XFree(children);
+  if (children) xlib().XFree(children);
   return found;
 }
 
 }  // namespace
 
 bool sendKeyToWindow(const std::string& displayName, const std::string& title, char key) {
-  Display* display = XOpenDisplay(displayName.c_str());
+  if (!loadXlib()) return false;
+  Display* display = xlib().XOpenDisplay(displayName.c_str());
   if (!display) return false;
   Window window = findTitled(display, DefaultRootWindow(display), title);
   bool sent = false;
@@ -245,16 +311,18 @@ bool sendKeyToWindow(const std::string& displayName, const std::string& title, c
     event.root = DefaultRootWindow(display);
     event.time = CurrentTime;
     event.same_screen = True;
-    event.keycode = XKeysymToKeycode(display, XStringToKeysym(text));
-    sent = XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event)) != 0;
-    XSync(display, False);
+    event.keycode = xlib().XKeysymToKeycode(display, xlib().XStringToKeysym(text));
+    sent = xlib().XSendEvent(display, window, True, KeyPressMask,
+                             reinterpret_cast<XEvent*>(&event)) != 0;
+    xlib().XSync(display, False);
   }
-  XCloseDisplay(display);
+  xlib().XCloseDisplay(display);
   return sent;
 }
 
 bool sendCloseToWindow(const std::string& displayName, const std::string& title) {
-  Display* display = XOpenDisplay(displayName.c_str());
+  if (!loadXlib()) return false;
+  Display* display = xlib().XOpenDisplay(displayName.c_str());
   if (!display) return false;
   Window window = findTitled(display, DefaultRootWindow(display), title);
   bool sent = false;
@@ -263,14 +331,15 @@ bool sendCloseToWindow(const std::string& displayName, const std::string& title)
     event.type = ClientMessage;
     event.display = display;
     event.window = window;
-    event.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.message_type = xlib().XInternAtom(display, "WM_PROTOCOLS", False);
     event.format = 32;
-    event.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.data.l[0] = static_cast<long>(xlib().XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.data.l[1] = CurrentTime;
-    sent = XSendEvent(display, window, False, NoEventMask, reinterpret_cast<XEvent*>(&event)) != 0;
-    XSync(display, False);
+    sent = xlib().XSendEvent(display, window, False, NoEventMask,
+                             reinterpret_cast<XEvent*>(&event)) != 0;
+    xlib().XSync(display, False);
   }
-  XCloseDisplay(display);
+  xlib().XCloseDisplay(display);
   return sent;
 }
 

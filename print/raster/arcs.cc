@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
 
@@ -61,12 +62,8 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
   const int32_t rowLow = pen.reachFirst() - cr;  // row offsets whose pen reaches the band
   const int32_t rowHigh = pen.reachLast() - cr;
   if (rowLow > R || rowHigh < -R) return;
-  // The first position of [low, high + 1) where `past` holds; it holds from
-  // there on.
-  auto firstWhere = [&](int64_t low, int64_t high, auto past) {
-    return firstStepWhere(
-        low, high, [&](int64_t p) { return past(circle.point(static_cast<int32_t>(p)).row); });
-  };
+  const int32_t S = circle.S();
+  auto count = [&](int32_t v) { return circle.count(v); };
 
   for (int64_t base = lowP / turn * turn; base <= highP; base += turn) {
     for (int64_t q = 0; q < 4; ++q) {
@@ -74,13 +71,32 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
       const int64_t q0 = std::max(lowP, quarter);
       const int64_t q1 = std::min(highP, quarter + L - 1);
       if (q0 > q1) continue;
+      const auto qi = static_cast<int32_t>(q);
+      auto rowOf = [&](int64_t p) {
+        return quarterPoint(R, S, static_cast<int32_t>(L), static_cast<int32_t>(p - quarter), qi,
+                            count)
+            .row;
+      };
+      // The first position of [q0, q1 + 1) where `past` holds (it holds
+      // from there on), searched from where the true circle's row offset
+      // is `row`: R cos of the angle in quarters 0 and 2 (negated in 2),
+      // -R sin in quarter 1 and R sin in 3.
+      auto firstWhere = [&](int32_t row, auto past) {
+        const double x = std::clamp(static_cast<double>(row) / R, -1.0, 1.0);
+        const double angle = qi == 0   ? std::acos(x)
+                             : qi == 1 ? std::asin(-x)
+                             : qi == 2 ? std::acos(-x)
+                                       : std::asin(x);
+        const int64_t guess = quarter + std::llround(angle * static_cast<double>(L) / (kPi / 2));
+        return firstStepNear(q0, q1, guess, [&](int64_t p) { return past(rowOf(p)); });
+      };
       int64_t s0, s1;
       if (q < 2) {  // rows fall along the first half of a turn
-        s0 = firstWhere(q0, q1, [&](int32_t row) { return row <= rowHigh; });
-        s1 = firstWhere(q0, q1, [&](int32_t row) { return row < rowLow; }) - 1;
+        s0 = firstWhere(rowHigh, [&](int32_t row) { return row <= rowHigh; });
+        s1 = firstWhere(rowLow, [&](int32_t row) { return row < rowLow; }) - 1;
       } else {  // and rise along the second
-        s0 = firstWhere(q0, q1, [&](int32_t row) { return row >= rowLow; });
-        s1 = firstWhere(q0, q1, [&](int32_t row) { return row > rowHigh; }) - 1;
+        s0 = firstWhere(rowLow, [&](int32_t row) { return row >= rowLow; });
+        s1 = firstWhere(rowHigh, [&](int32_t row) { return row > rowHigh; }) - 1;
       }
       if (s0 > s1) continue;
       // In the drawing's own direction, so that the pattern counts up.
@@ -88,7 +104,6 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
       PatternCounter counter(start, forward ? s0 - P1 : P1 - s1, a.period, pattern);
       ArcCircleWalk walk(circle);
       CentreRuns runs(pen);
-      const auto qi = static_cast<int32_t>(q);
       for (auto i = static_cast<int32_t>((forward ? s0 : s1) - quarter),
                 end = static_cast<int32_t>((forward ? s1 : s0) - quarter) + step;
            i != end; i += step) {
@@ -174,15 +189,31 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
   // Chord mode: runs of positions in one direction become one stretched
   // chord.  The pattern advances once per step of each chord, and a chord's
   // end dot is stepped again as the start of the next.
+  int64_t chordSteps = 0;  // the pattern steps of the chords so far
   auto chord = [&](ArcOffset from, ArcOffset to) {
-    DrawLine(r, static_cast<int16_t>(roundedInt32(from.row * r.settings.adjustX) + cr),
-             static_cast<int16_t>(roundedInt32(from.column * r.settings.adjustY) + cc),
-             static_cast<int16_t>(roundedInt32(to.row * r.settings.adjustX) + cr),
-             static_cast<int16_t>(roundedInt32(to.column * r.settings.adjustY) + cc), attr, false);
+    const auto r0 = static_cast<int16_t>(roundedInt32(from.row * r.settings.adjustX) + cr);
+    const auto c0 = static_cast<int16_t>(roundedInt32(from.column * r.settings.adjustY) + cc);
+    const auto r1 = static_cast<int16_t>(roundedInt32(to.row * r.settings.adjustX) + cr);
+    const auto c1 = static_cast<int16_t>(roundedInt32(to.column * r.settings.adjustY) + cc);
+    chordSteps += std::max(std::abs(r1 - r0), std::abs(c1 - c0)) + 1;
+    DrawLine(r, r0, c0, r1, c1, attr, false);
   };
   std::optional<ArcCircleWalk> walk;
   if (!literal) walk.emplace(*circle);
   auto point = [&](int32_t p) { return literal ? ArcPoint(table, p) : walk->at(p); };
+  // The fast path's skip of whole turns.  Chords end where the run of
+  // positions turns, which repeats every turn: from the first such end on,
+  // each turn draws the same chords, and advances the pattern by the same
+  // steps.  A turn draws the dots of any turn that starts at the same
+  // pattern phase, so once the turns drawn from that end have started at
+  // every phase the turns can reach, the whole turns left are skipped,
+  // their pattern steps counted.
+  const int64_t turn = literal ? 0 : int64_t{4} * circle->L();
+  const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
+  const int64_t cycle = int64_t{32} * a.period;  // pattern steps until the phase repeats
+  int64_t firstEnd = -1;                         // the first chord end after P1
+  int64_t stepsAtFirstEnd = 0;
+  bool skipped = literal;
   ArcOffset start = point(P1);
   ArcOffset end = start;
   ArcOffset direction{0, 0};
@@ -192,12 +223,29 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
     if (direction == ArcOffset{0, 0}) direction = toPt;
     if (toPt == direction) {
       end = pt;
-    } else {
-      chord(start, end);
-      direction = toPt;
-      start = end;
-      end = pt;
+      continue;
     }
+    chord(start, end);
+    direction = toPt;
+    start = end;
+    end = pt;
+    if (skipped) continue;
+    const int64_t chordEnd = p - step;
+    if (firstEnd < 0) {
+      firstEnd = chordEnd;
+      stepsAtFirstEnd = chordSteps;
+      continue;
+    }
+    const int64_t turnsDrawn = std::abs(chordEnd - firstEnd) / turn;
+    if (std::abs(chordEnd - firstEnd) % turn != 0) continue;
+    const int64_t perTurn = (chordSteps - stepsAtFirstEnd) / turnsDrawn;
+    const int64_t phases =
+        pattern == 0xFFFFFFFF ? 1 : cycle / std::gcd(perTurn % cycle, cycle);  // gcd(0, c) = c
+    if (turnsDrawn < phases) continue;
+    const int64_t left = (forward ? int64_t{P2} - p : int64_t{p} - P2) / turn;
+    r.phase = PatternCounter(r.phase, left * perTurn, a.period, 0).phase();
+    p = static_cast<int32_t>(p + step * left * turn);
+    skipped = true;
   }
   chord(start, end);
 }

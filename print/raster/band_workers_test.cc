@@ -101,12 +101,13 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched, bool expanded) {
 // ahead while there is room (in pieces of about `pieceElements` elements,
 // or the default for 0), take the bands back in order and leave them.
 PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int threads,
-                            int32_t pieceElements = 0, size_t farRoom = PageLists::kFarRoom) {
+                            int32_t pieceElements = 0, size_t farRoom = PageLists::kFarRoom,
+                            int32_t threadsFrom = PageLists::kUnitsWalkedOnThreads) {
   ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
   fillPage(f, seed, stretched, expanded ? &ems : nullptr);
   PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, farRoom,
-                  pieceElements == 0 ? PageLists::kPieceElements : pieceElements);
+                  pieceElements == 0 ? PageLists::kPieceElements : pieceElements, threadsFrom);
   PageBands page;
   {
     BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, threads);
@@ -144,19 +145,24 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
     SCOPED_TRACE(::testing::Message() << "stretched " << stretched << " expanded " << expanded);
     const PageBands expected = renderedBandByBand(7, stretched, expanded);
     // Whole bands, bands in pieces of a few elements merged, no room for
-    // far elements (every list walked whole), room for a few blocks.
+    // far elements (every list walked whole), room for a few blocks, and
+    // the lists walked on threads (0: for any store).
+    constexpr size_t kRoom = PageLists::kFarRoom;
+    constexpr int32_t kFrom = PageLists::kUnitsWalkedOnThreads;
     struct Case {
       int threads;
       int32_t pieceElements;
       size_t farRoom;
+      int32_t threadsFrom;
     };
-    for (Case c : {Case{1, 0, PageLists::kFarRoom}, Case{2, 0, PageLists::kFarRoom},
-                   Case{8, 0, PageLists::kFarRoom}, Case{1, 5, PageLists::kFarRoom},
-                   Case{8, 5, PageLists::kFarRoom}, Case{4, 5, 0}, Case{4, 0, 1024}}) {
-      SCOPED_TRACE(::testing::Message() << c.threads << " threads, pieces " << c.pieceElements
-                                        << ", room " << c.farRoom);
-      const PageBands got =
-          renderedByWorkers(7, stretched, expanded, c.threads, c.pieceElements, c.farRoom);
+    for (Case c : {Case{1, 0, kRoom, kFrom}, Case{2, 0, kRoom, kFrom}, Case{8, 0, kRoom, kFrom},
+                   Case{1, 5, kRoom, kFrom}, Case{8, 5, kRoom, kFrom}, Case{4, 5, 0, kFrom},
+                   Case{4, 0, 1024, kFrom}, Case{3, 0, kRoom, 0}, Case{8, 5, 1024, 0}}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.threads << " threads, pieces " << c.pieceElements << ", room " << c.farRoom
+                   << ", threads from " << c.threadsFrom);
+      const PageBands got = renderedByWorkers(7, stretched, expanded, c.threads, c.pieceElements,
+                                              c.farRoom, c.threadsFrom);
       ASSERT_EQ(expected.bytes.size(), got.bytes.size());
       for (size_t b = 0; b < expected.bytes.size(); ++b)
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;

@@ -15,6 +15,7 @@
 #include "print/raster/lines.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/step_search.h"
 #include "testing/raster_fixture.h"
 
 namespace qorda {
@@ -90,6 +91,22 @@ TEST(CentreRunsTest, SetWhatEveryStampSetsAlone) {
       ClearBand(*f.band);
       for (auto [row, column] : c.centres) pen.stamp(row, column, column);
       EXPECT_EQ(f.dots(), gathered);
+    }
+  }
+}
+
+// From any guess, in range or not, the search finds the step that plain
+// bisection finds, for every place of that step in ranges of any length.
+TEST(StepSearchTest, SearchFromAGuessFindsTheBisectedStep) {
+  for (int64_t low = -2; low <= 1; ++low) {
+    for (int64_t high = low - 1; high <= low + 40; ++high) {
+      for (int64_t from = low - 1; from <= high + 2; ++from) {
+        auto past = [&](int64_t k) { return k >= from; };
+        const int64_t expected = firstStepWhere(low, high, past);
+        for (int64_t guess = low - 50; guess <= high + 50; guess += 3)
+          ASSERT_EQ(expected, firstStepNear(low, high, guess, past))
+              << low << ".." << high << " from " << from << " guess " << guess;
+      }
     }
   }
 }
@@ -195,6 +212,8 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       {"many turns, solid", 1, 150, 300, 120, 0.3, 30 * kPi, attrFor(0, 5, 1)},
       {"many turns, dashed", 1, 150, 300, 120, 0.3, 30 * kPi, attrFor(1, 2, 9)},
       {"backward, many turns", 1, 150, 300, 50, 25 * kPi, kPi / 3, attrFor(1, 4, 1)},
+      {"forty turns, solid", 1, 150, 300, 70, 1, 1 + 80 * kPi, attrFor(0, 2, 1)},
+      {"forty turns, dashed", 1, 150, 300, 70, 1, 1 + 80 * kPi, attrFor(1, 2, 3)},
       {"the band through the centre only", 1, 140, 300, 2000, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"radius one", 0, 3, 3, 1, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"one position", 0, 50, 50, 30, 1, 1, attrFor(0, 7, 1)},

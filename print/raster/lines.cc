@@ -137,13 +137,27 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     int32_t row = s.rowA + s.sr * static_cast<int32_t>(i0);
     int32_t column = s.column0 + s.sc * static_cast<int32_t>(moves);
     PatternCounter counter(start, i0, a.period, pattern);
-    // Each step is one row on: the steps' stamps are gathered per row.
-    CentreRuns runs(pen);
+    // Each step is one row on and a column aside at most: with a pen whose
+    // rows join, the stamps of the steps drawn together are gathered per
+    // band row (RowSpans).
+    if (!pen.gathers()) {
+      for (int64_t i = i0; i <= i1; ++i) {
+        if (solid || counter.step()) pen.stamp(row, column, column);
+        e += s.dc;
+        if (e > s.dr) {
+          e -= s.dr;
+          column += s.sc;
+        }
+        row += s.sr;
+      }
+      return;
+    }
+    RowSpans spans(pen);
     for (int64_t i = i0; i <= i1; ++i) {
       if (solid || counter.step()) {
-        runs.add(row, column);
+        spans.add(row, column, column);
       } else {
-        runs.end();
+        spans.set();
       }
       e += s.dc;
       if (e > s.dr) {
@@ -152,7 +166,7 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
       }
       row += s.sr;
     }
-    runs.end();
+    spans.set();
     return;
   }
 

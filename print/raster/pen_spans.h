@@ -57,6 +57,9 @@ class PenStamper {
   int32_t reachLast() const { return lastRow_ - rows_.top; }
 
   bool joins() const { return rows_.joins; }
+  // Whether stamps are worth gathering per band row: the shape joins and
+  // has more than one row (a one-row stamp is set at once for less).
+  bool gathers() const { return rows_.joins && rows_.bottom > rows_.top; }
   int32_t bandRows() const { return lastRow_ - firstRow_ + 1; }
 
   // The band rows (from 0) that the stamps at (row, columnA..columnB)
@@ -108,15 +111,59 @@ class PenStamper {
   int32_t firstRow_, lastRow_, columnLow_, columnHigh_;
 };
 
+// The stamps of a pen whose rows join, at centres each next to the one
+// before (a row and a column apart at most) with the rows moving one way:
+// they cover one run of columns on each band row, gathered here and set
+// once a row by set().  A run of centres on one row counts as one centre.
+class RowSpans {
+ public:
+  explicit RowSpans(const PenStamper& pen) : pen_(pen) {}
+
+  // The stamps at (row, columnA..columnB).
+  void add(int32_t row, int32_t columnA, int32_t columnB) {
+    int32_t a, b;
+    pen_.rowsOf(row, a, b);
+    if (a > b) return;
+    // The rows reached stay one stretch: each stamp's rows meet the last's.
+    if (first_ > last_) {
+      first_ = a;
+      last_ = a - 1;
+    }
+    while (a < first_) {
+      --first_;
+      lo_[static_cast<size_t>(first_)] = INT32_MAX;
+      hi_[static_cast<size_t>(first_)] = INT32_MIN;
+    }
+    while (b > last_) {
+      ++last_;
+      lo_[static_cast<size_t>(last_)] = INT32_MAX;
+      hi_[static_cast<size_t>(last_)] = INT32_MIN;
+    }
+    pen_.widen(row, columnA, columnB, a, b, lo_.data(), hi_.data());
+  }
+
+  // Sets what is gathered, and starts afresh.
+  void set() {
+    for (int32_t i = first_; i <= last_; ++i)
+      pen_.fill(i, lo_[static_cast<size_t>(i)], hi_[static_cast<size_t>(i)]);
+    first_ = 0;
+    last_ = -1;
+  }
+
+ private:
+  const PenStamper& pen_;
+  int32_t first_ = 0, last_ = -1;  // the band rows gathered
+  std::array<int32_t, kBandRows> lo_, hi_;
+};
+
 // The centres of one stroke in drawing order, gathered into runs of next
 // columns on one row.  While each centre lies next to the one before (a row
-// and a column apart at most) and the rows move one way, a pen whose rows
-// join covers one run of columns on each band row: the runs' columns are
-// gathered per band row and each row is set once, at a gap or the end.
-// Otherwise each run is stamped as it ends.
+// and a column apart at most) and the rows move one way, the runs of a pen
+// whose rows join are gathered per band row (RowSpans) and each row is set
+// once, at a gap or the end.  Otherwise each run is stamped as it ends.
 class CentreRuns {
  public:
-  explicit CentreRuns(const PenStamper& pen) : pen_(pen) {}
+  explicit CentreRuns(const PenStamper& pen) : pen_(pen), spans_(pen) {}
 
   // The next centre drawn.
   void add(int32_t row, int32_t column) {
@@ -131,7 +178,8 @@ class CentreRuns {
       const int32_t dr = row - row_;
       const int32_t dc = column - column_;
       if (dr < -1 || dr > 1 || dc < -1 || dc > 1 || (dr != 0 && dr == -direction_)) {
-        flush();
+        spans_.set();
+        direction_ = 0;
       } else if (dr != 0) {
         direction_ = dr;
       }
@@ -145,51 +193,25 @@ class CentreRuns {
   void end() {
     if (open_) closeRun();
     open_ = false;
-    flush();
+    spans_.set();
+    direction_ = 0;
   }
 
  private:
   void closeRun() {
-    if (!pen_.joins()) {
+    if (pen_.gathers()) {
+      spans_.add(row_, first_, last_);
+    } else {
       pen_.stamp(row_, first_, last_);
-      return;
     }
-    int32_t a, b;
-    pen_.rowsOf(row_, a, b);
-    if (a > b) return;
-    // The rows reached stay one stretch: each run's rows meet the last's.
-    if (touchFirst_ > touchLast_) {
-      touchFirst_ = a;
-      touchLast_ = a - 1;
-    }
-    while (a < touchFirst_) {
-      --touchFirst_;
-      lo_[static_cast<size_t>(touchFirst_)] = INT32_MAX;
-      hi_[static_cast<size_t>(touchFirst_)] = INT32_MIN;
-    }
-    while (b > touchLast_) {
-      ++touchLast_;
-      lo_[static_cast<size_t>(touchLast_)] = INT32_MAX;
-      hi_[static_cast<size_t>(touchLast_)] = INT32_MIN;
-    }
-    pen_.widen(row_, first_, last_, a, b, lo_.data(), hi_.data());
-  }
-
-  void flush() {
-    for (int32_t i = touchFirst_; i <= touchLast_; ++i)
-      pen_.fill(i, lo_[static_cast<size_t>(i)], hi_[static_cast<size_t>(i)]);
-    touchFirst_ = 0;
-    touchLast_ = -1;
-    direction_ = 0;
   }
 
   const PenStamper& pen_;
+  RowSpans spans_;
   bool open_ = false;
   int32_t row_ = 0, first_ = 0, last_ = 0;
   int32_t column_ = 0;     // the centre added last
   int32_t direction_ = 0;  // the way the rows have moved: -1, 1, or 0 while on one row
-  int32_t touchFirst_ = 0, touchLast_ = -1;  // the band rows gathered
-  std::array<int32_t, kBandRows> lo_, hi_;
 };
 
 }  // namespace qorda

@@ -1,6 +1,7 @@
 #include "print/raster/render.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "print/raster/arcs.h"
 #include "print/raster/lines.h"
@@ -95,10 +96,9 @@ void UnlinkUnit(Raster& r, BandWalk& walk) { unlinkFromList(r.store, walk, r.run
 
 namespace {
 
-// Lists followed through the store together, and how far ahead of its use
-// a drawn unit is fetched: enough reads in flight to hide the memory's
-// latency.
-constexpr int kListsReadTogether = 8;
+// Lists walked together, and how far ahead of its use a drawn unit is
+// fetched: enough reads in flight to hide the memory's latency.
+constexpr int kListsReadTogether = 4;
 constexpr size_t kFetchAhead = 16;
 
 // The store as the page's lists read it: its records where they lie when
@@ -221,13 +221,15 @@ void drawElement(Raster& r, const Element& e) {
 }  // namespace
 
 PageLists::PageLists(UnitStore& store, const RunSettings& settings, int lastBand,
-                     int32_t pendingUnits, size_t farRoom, int32_t pieceElements)
+                     int32_t pendingUnits, size_t farRoom, int32_t pieceElements,
+                     int32_t threadsFrom)
     : store_(store),
       settings_(settings),
       lastBand_(lastBand),
       pending_(pendingUnits),
       farRoom_(farRoom),
-      pieceElements_(std::max(pieceElements, 1)) {
+      pieceElements_(std::max(pieceElements, 1)),
+      threadsFrom_(threadsFrom) {
   reach_.fill(-1);
 }
 
@@ -240,7 +242,7 @@ PageLists::~PageLists() {
     relinkQueued_.notify_all();
     relinker_.join();
   }
-  for (int k = 0; k < kBandCount; ++k) dropFar(k);
+  for (int k = 0; k < kBandCount; ++k) dropFar(k, held_);
 }
 
 int32_t PageLists::enter(int band) {
@@ -251,49 +253,59 @@ int32_t PageLists::enter(int band) {
 }
 
 void PageLists::walkLists(int band) {
-  struct Chase {
-    int k;
-    int32_t current;
-    int32_t elements;
-  };
-  std::array<Chase, kListsReadTogether> chases;
+  std::array<int, kListsReadTogether> lists;
   size_t count = 0;
   const int last = std::min({band + kListsReadTogether - 1, lastBand_, kBandCount - 1});
   for (int k = band; k <= last; ++k) {
     if (walked_[static_cast<size_t>(k)]) continue;
     walked_[static_cast<size_t>(k)] = true;
-    chases[count++] = Chase{k, store_.bandHeads[static_cast<size_t>(k)], 0};
+    lists[count++] = k;
   }
-  const size_t lists = count;
-  const size_t heldBefore = held_;
-  const InPlace store(store_);
-  // One element of each list in turn: while one list's next unit comes
-  // from memory, the others go on.
-  while (count > 0) {
-    for (size_t c = 0; c < count;) {
-      Chase& chase = chases[c];
-      Element e;
-      if (chase.current == -1 || !peekElement(store, chase.current, true, e)) {
-        chase = chases[--count];
-        continue;
-      }
-      const size_t k = static_cast<size_t>(chase.k);
-      if (chase.elements++ % pieceElements_ == 0) starts_[k].push_back(chase.current);
-      ++elements_[k];
-      const int32_t leaving = leavingBand(settings_, e.head, chase.k);
-      reach_[k] = std::max(reach_[k], leaving);
-      ++leaving_[static_cast<size_t>(leaving)];
-      if (leaving > chase.k + 1) keepFar(chase.k, chase.current, leaving);
-      chase.current = e.following;
-      store.fetch(chase.current);
-      ++c;
+  if (count == 0) return;
+  // Each list walked gets an equal share of the room left, so that the
+  // lists can be walked at once.
+  const size_t share = (farRoom_ - std::min(farRoom_, held_)) / count;
+  std::array<Walk, kListsReadTogether> walks;
+  if (count > 1 && unitRecords(store_) != nullptr && store_.unitCount >= threadsFrom_) {
+    // The lists lie apart, and meanwhile the store changes only by the
+    // drawing's reads: each list is walked on a thread of its own, so that
+    // their reads wait for memory together.
+    std::vector<std::thread> threads;
+    for (size_t c = 1; c < count; ++c) {
+      threads.emplace_back(
+          [this, &walks, &lists, share, c] { walkList(lists[c], share, walks[c]); });
     }
+    walkList(lists[0], share, walks[0]);
+    for (std::thread& t : threads) t.join();
+  } else {
+    for (size_t c = 0; c < count; ++c) walkList(lists[c], share, walks[c]);
   }
-  for (size_t i = 0; i < lists; ++i) starts_[static_cast<size_t>(chases[i].k)].shrink_to_fit();
-  lastHeld_ = lists == 0 ? 0 : (held_ - std::min(held_, heldBefore)) / lists;
+  size_t added = 0;
+  for (size_t c = 0; c < count; ++c) {
+    for (size_t d = 0; d < leaving_.size(); ++d) leaving_[d] += walks[c].leaving[d];
+    added += walks[c].held;
+  }
+  held_ += added;
+  lastHeld_ = added / count;
 }
 
-void PageLists::keepFar(int k, int32_t n, int32_t leaving) {
+void PageLists::walkList(int k, size_t room, Walk& walk) {
+  const size_t i = static_cast<size_t>(k);
+  const InPlace store(store_);
+  Element e;
+  for (int32_t n = store_.bandHeads[i]; n != -1; n = e.following) {
+    if (!peekElement(store, n, true, e)) break;
+    store.fetch(e.following);
+    if (elements_[i]++ % pieceElements_ == 0) starts_[i].push_back(n);
+    const int32_t leaving = leavingBand(settings_, e.head, k);
+    reach_[i] = std::max(reach_[i], leaving);
+    ++walk.leaving[static_cast<size_t>(leaving)];
+    if (leaving > k + 1) keepFar(k, n, leaving, room, walk.held);
+  }
+  starts_[i].shrink_to_fit();
+}
+
+void PageLists::keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held) {
   const size_t i = static_cast<size_t>(k);
   if (whole_[i]) return;
   Far& far = far_[i];
@@ -306,14 +318,14 @@ void PageLists::keepFar(int k, int32_t n, int32_t leaving) {
   uint8_t bytes[5];
   size_t size = writeDifference(n - (bucket ? bucket->last : 0), bytes);
   if (bucket == nullptr || bucket->used + size > bucket->bytes.size()) {
-    if (held_ + sizeof(FarBlock) > farRoom_) {
+    if (held + sizeof(FarBlock) > room) {
       // No room: every band this list reaches walks it whole.
-      dropFar(k);
+      dropFar(k, held);
       whole_[i] = true;
       return;
     }
     bucket = new FarBlock{bucket, 0, 0, {}};
-    held_ += sizeof(FarBlock);
+    held += sizeof(FarBlock);
     size = writeDifference(n, bytes);
   }
   std::copy(bytes, bytes + size, bucket->bytes.begin() + bucket->used);
@@ -322,18 +334,18 @@ void PageLists::keepFar(int k, int32_t n, int32_t leaving) {
   ++far.counts[d];
 }
 
-void PageLists::dropBucket(FarBlock*& bucket) {
+void PageLists::dropBucket(FarBlock*& bucket, size_t& held) {
   while (bucket != nullptr) {
     FarBlock* next = bucket->next;
     delete bucket;
-    held_ -= sizeof(FarBlock);
+    held -= sizeof(FarBlock);
     bucket = next;
   }
 }
 
-void PageLists::dropFar(int k) {
+void PageLists::dropFar(int k, size_t& held) {
   Far& far = far_[static_cast<size_t>(k)];
-  for (FarBlock*& bucket : far.buckets) dropBucket(bucket);
+  for (FarBlock*& bucket : far.buckets) dropBucket(bucket, held);
   std::vector<FarBlock*>().swap(far.buckets);
   std::vector<int32_t>().swap(far.counts);
 }
@@ -438,11 +450,11 @@ void PageLists::leave(int band) {
     Far& far = far_[i];
     if (far.buckets.empty()) continue;
     if (reach_[i] <= band) {
-      dropFar(k);
+      dropFar(k, held_);
     } else if (band >= k + 2) {
       // Taken out in this band's walk: no later band reads them.
       const size_t d = static_cast<size_t>(band - k - 2);
-      dropBucket(far.buckets[d]);
+      dropBucket(far.buckets[d], held_);
       far.counts[d] = 0;
     }
   }
@@ -497,7 +509,7 @@ void PageLists::finish(int band) {
     relinker_.join();
   }
   relink(lists);
-  for (int k = 0; k < kBandCount; ++k) dropFar(k);
+  for (int k = 0; k < kBandCount; ++k) dropFar(k, held_);
 }
 
 void PageLists::relink(const std::vector<Relink>& lists) {

@@ -45,9 +45,8 @@ void UnlinkUnit(Raster& r, BandWalk& walk);
 // what RenderBand draws there: every element of lists 0 to the band except
 // those RenderBand's earlier walks took out.  The band whose walk takes an
 // element out follows from the element's last row, so one walk of each
-// list, a few bands before its own (the lists ahead are followed side by
-// side, so that their reads wait for memory together), tells the band loop
-// all it counts.
+// list, a few bands before its own (the lists ahead walked at once, each on
+// a thread of its own in a large store), tells the band loop all it counts.
 //
 // A band walks lists b - 1 and b in full; of each older list only its far
 // elements, those drawn beyond its next band, which the walk keeps as unit
@@ -65,6 +64,9 @@ class PageLists {
   // Elements of a piece of a band drawn on its own: enough work to
   // outweigh a band buffer cleared and merged.
   static constexpr int32_t kPieceElements = 4096;
+  // Stores of this many units or more have their lists walked on threads:
+  // below it, starting the threads costs more than they win.
+  static constexpr int32_t kUnitsWalkedOnThreads = 1 << 16;
 
   // One part of a band's drawing: list `list` walked from unit `from` for
   // `count` elements (-1: to its end), or, with `from` kFar, the list's far
@@ -78,9 +80,11 @@ class PageLists {
 
   // The lists of `store` for a page of bands 0 to lastBand, with
   // `pendingUnits` pending before band 0.
-  // A band's pieces hold about `pieceElements` elements each.
+  // A band's pieces hold about `pieceElements` elements each; a store of
+  // `threadsFrom` units or more has its lists walked on threads.
   PageLists(UnitStore& store, const RunSettings& settings, int lastBand, int32_t pendingUnits,
-            size_t farRoom = kFarRoom, int32_t pieceElements = kPieceElements);
+            size_t farRoom = kFarRoom, int32_t pieceElements = kPieceElements,
+            int32_t threadsFrom = kUnitsWalkedOnThreads);
   ~PageLists();
   PageLists(const PageLists&) = delete;
   PageLists& operator=(const PageLists&) = delete;
@@ -138,8 +142,18 @@ class PageLists {
     std::vector<int32_t> counts;
   };
 
+  // What the walk of one list adds: elements taken out by each band's walk,
+  // and bytes of numbers kept.
+  struct Walk {
+    std::array<int32_t, kBandCount + 1> leaving{};
+    size_t held = 0;
+  };
+  // Walks the lists of bands `band` on (the first not walked yet) that are
+  // not walked yet, a few of them at once.
   void walkLists(int band);
-  void keepFar(int k, int32_t n, int32_t leaving);
+  // Walks list k with `room` bytes for its far elements.
+  void walkList(int k, size_t room, Walk& walk);
+  void keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held);
   // A list to relink as RenderBand leaves it after walking bands 0 to
   // `walkedThrough`.
   struct Relink {
@@ -150,8 +164,8 @@ class PageLists {
   void relink(const std::vector<Relink>& lists);
   // Hands `lists` to the relinking thread, started on first use.
   void relinkAside(std::vector<Relink> lists);
-  void dropBucket(FarBlock*& bucket);
-  void dropFar(int k);
+  void dropBucket(FarBlock*& bucket, size_t& held);
+  void dropFar(int k, size_t& held);
   void drawChain(Raster& r, int k, int32_t from, int32_t count) const;
   void drawFar(Raster& r, int k) const;
 
@@ -161,6 +175,7 @@ class PageLists {
   int32_t pending_;
   size_t farRoom_;
   int32_t pieceElements_;
+  int32_t threadsFrom_;
   size_t held_ = 0;
   size_t lastHeld_ = 0;
   // Per list: the last band that draws one of its elements (-1: none, or

@@ -317,9 +317,9 @@ TEST(PageListsTest, DrawWhatRenderBandDrawsWithinTheirRoom) {
     pending.push_back(expected.run.pendingUnits);
   }
   // No room, room that runs out within list 0, room enough.
-  for (size_t room : {size_t{0}, size_t{1} << 10, size_t{16} << 10, PageLists::kFarRoom}) {
+  for (size_t room : {size_t{0}, size_t{1} << 10, size_t{64} << 10, PageLists::kFarRoom}) {
     SCOPED_TRACE(room);
-    const bool fits = room >= size_t{16} << 10;
+    const bool fits = room >= size_t{64} << 10;
     RenderFixture f;
     fillFarLines(f);
     PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, room);

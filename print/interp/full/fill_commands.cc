@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/real_numbers.h"
+#include "print/interp/full/curve_steps.h"
 #include "print/interp/full/dot_sink.h"
 #include "print/interp/mnemonic.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr double kDegree = kPi / 180;
 constexpr double kDefaultPenThicknessMm = 0.3;  // PT of IN
 constexpr double kDefaultSpacingShare = 0.01;   // of the P1-P2 diagonal
-constexpr double kDefaultChordAngle = 5;        // degrees, as arcs and circles
 
 // A point and whether the pen was down on the edge into it; the first
 // point's edge is the one that closes its subpolygon.
@@ -187,21 +187,28 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
     return std::vector<Subpolygon>{{{a, true}, {{b.x, a.y}, true}, {b, true}, {{a.x, b.y}, true}}};
   };
 
-  // A wedge from the pen: radius, start angle and sweep in degrees, chord
-  // angle; a sweep of a whole turn or more is a circle without radii.
-  auto wedge = [&](const double* v, int given) {
+  // A wedge from the pen: radius, start angle and sweep in degrees; a sweep
+  // of a whole turn or more is a circle without radii.  Its arc is as
+  // smooth as any other (the chord angle is read and has no effect).
+  auto wedge = [&](const double* v) {
     const double radius = std::fabs(t.lengthToPlotterUnits(std::fabs(v[0])));
     double start = v[1] + (v[0] < 0 ? 180 : 0);
     const double sweep = std::clamp(v[2], -360.0, 360.0);
-    const double chord = given >= 4 ? std::clamp(std::fabs(v[3]), 0.5, 180.0) : kDefaultChordAngle;
     const PlotPoint centre = t.penPosition();
     auto at = [&](double degrees) {
       return PlotPoint{centre.x + radius * std::cos(degrees * kDegree),
                        centre.y + radius * std::sin(degrees * kDegree)};
     };
+    // The radius in dots: the longer of its two axes on the page.
+    const DotPoint middle = t.toDots(centre);
+    const DotPoint alongX = t.toDots({centre.x + radius, centre.y});
+    const DotPoint alongY = t.toDots({centre.x, centre.y + radius});
+    const double radiusDots =
+        std::max(std::hypot(alongX.row - middle.row, alongX.column - middle.column),
+                 std::hypot(alongY.row - middle.row, alongY.column - middle.column));
     Subpolygon sub;
     const bool circle = std::fabs(sweep) >= 360;
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / chord - 1e-9)));
+    const int steps = arcChordCount(radiusDots, sweep * kDegree);
     if (!circle) sub.push_back({centre, true});
     for (int i = 0; i < steps + (circle ? 0 : 1); ++i)
       sub.push_back({at(start + sweep * i / steps), true});
@@ -265,7 +272,7 @@ bool FillCommands::execute(uint8_t first, uint8_t second) {
       double v[4] = {0, 0, 0, 0};
       const int given = read(v, 4);
       if (given < 3 || s.polygonMode) return true;
-      s.buffer = wedge(v, given);
+      s.buffer = wedge(v);
       if (upperLetter(first) == 'W')
         fill(s.buffer, FillRule::kEvenOdd);
       else

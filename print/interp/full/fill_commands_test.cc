@@ -266,18 +266,26 @@ TEST(FillCommandsTest, CircleInPolygonModeIsItsOwnSubpolygon) {
 }
 
 TEST(FillCommandsTest, WedgesFromThePen) {
+  // Radius 100 units is 50 dots here: the arc is cut into chords of 0.2
+  // radians (no chord further than a quarter dot from the arc), whatever
+  // chord angle the command gives.
   struct Case {
     const char* hpgl;
-    const char* ring;
+    size_t points;  // the ring's, the pen's point included for a wedge
+    const char* first;
+    const char* last;
   };
   const Case cases[] = {
-      {"PA1000,1000;WG100,0,90,45;", "(1000,1000) (1100,1000) (1070.711,1070.711) (1000,1100)"},
-      {"PA1000,1000;WG100,90,-90,45;", "(1000,1000) (1000,1100) (1070.711,1070.711) (1100,1000)"},
-      {"PA1000,1000;WG-100,0,90,45;", "(1000,1000) (900,1000) (929.289,929.289) (1000,900)"},
-      {"PA1000,1000;WG100,30,400,90;",
-       "(1086.603,1050) (950,1086.603) (913.397,950) (1050,913.397)"},
-      {"PA0,0;WG10,0,30,200;", "(0,0) (10,0) (8.66,5)"},  // the chord angle at most 180
-      {"PA0,0;WG10,0,0;", "(0,0) (10,0) (10,0)"},
+      {"PA1000,1000;WG100,0,90;", 10, "(1000,1000) (1100,1000)", "(1000,1100)"},
+      {"PA1000,1000;WG100,0,90,45;", 10, "(1000,1000) (1100,1000)", "(1000,1100)"},
+      {"PA1000,1000;WG100,90,-90,5;", 10, "(1000,1000) (1000,1100)", "(1100,1000)"},
+      {"PA1000,1000;WG-100,0,90;", 10, "(1000,1000) (900,1000)", "(1000,900)"},
+      // A whole turn or more is a circle from the start angle, without
+      // the pen's point.
+      {"PA1000,1000;WG100,30,400,90;", 32, "(1086.603,1050) (1075.184,1065.935)",
+       "(1094.693,1032.144)"},
+      {"PA0,0;WG10,0,30,200;", 3, "(0,0) (10,0)", "(8.66,5)"},
+      {"PA0,0;WG10,0,0;", 3, "(0,0) (10,0)", "(10,0)"},
   };
   for (const Case& c : cases) {
     FillFixture f;
@@ -285,18 +293,20 @@ TEST(FillCommandsTest, WedgesFromThePen) {
     ASSERT_EQ(1u, f.target.areas.size()) << c.hpgl;
     std::vector<PlotPoint> points;
     for (DotPoint d : f.target.areas[0].rings.at(0)) points.push_back({d.row * 2, d.column * 2});
-    EXPECT_EQ(c.ring, text(points)) << c.hpgl;
+    ASSERT_EQ(c.points, points.size()) << c.hpgl;
+    EXPECT_EQ(c.first, text({points[0], points[1]})) << c.hpgl;
+    EXPECT_EQ(c.last, text({points.back()})) << c.hpgl;
   }
-  // The default chord angle is 5 degrees; EW edges the same wedge.
+  // User units scale the radius; EW edges the same wedge as WG fills.
   FillFixture f;
   f.target.userScale = 2;
   f.run("PA0,0;WG50,0,90;EW50,0,90;WG50,0;EW;");
   ASSERT_EQ(1u, f.target.areas.size());
   ASSERT_EQ(1u, f.target.edges.size());
-  ASSERT_EQ(20u, f.target.edges[0].size());
+  ASSERT_EQ(10u, f.target.edges[0].size());
   EXPECT_EQ("(100,0)", text({f.target.edges[0][1]}));
   EXPECT_EQ("(0,100)", text({f.target.edges[0].back()}));
-  EXPECT_EQ(20u, f.target.areas[0].rings.at(0).size());
+  EXPECT_EQ(10u, f.target.areas[0].rings.at(0).size());
 }
 
 TEST(FillCommandsTest, FillTypes) {

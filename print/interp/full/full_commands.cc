@@ -5,14 +5,12 @@
 #include <utility>
 
 #include "common/real_numbers.h"
+#include "print/interp/full/curve_steps.h"
 #include "print/interp/mnemonic.h"
 
 namespace qorda {
 namespace {
 
-// Curves are cut into chords no further than this from the true curve.
-constexpr double kChordToleranceDots = 0.25;
-constexpr int kMaxCurvePoints = 20000;
 constexpr double kRelativeDefaultWidth = 0.1;  // per cent of the diagonal, after WU 1
 constexpr double kNoWindow = 1e7;              // dots: further than any page reaches
 
@@ -682,11 +680,7 @@ double FullCommands::userDotScale() const {
 
 void FullCommands::arcPoints(PlotPoint centre, double radius, double start, double sweep,
                              std::vector<PlotPoint>& out) const {
-  const double r = radius * userDotScale();
-  double step = kPi / 2;
-  if (r > kChordToleranceDots) step = std::min(step, 2 * std::acos(1 - kChordToleranceDots / r));
-  const int count =
-      std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / step)), 1, kMaxCurvePoints);
+  const int count = arcChordCount(radius * userDotScale(), sweep);
   for (int i = 1; i <= count; ++i) {
     const double a = start + sweep * i / count;
     out.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});

@@ -270,6 +270,21 @@ TEST(FullPages, PageCommandsEndAPageOnlyAfterADrawing) {
             ends);
 }
 
+// A page ends; the scaling, the window and the label size stay (only IN
+// and DF reset them), so the same commands draw the same on the next page.
+TEST(FullPages, APageEndResetsNothing) {
+  const std::string page = "PA10,50;LBAB\x03PA0,0;PD100,0,100,100;PU;";
+  FullFixture f;
+  const auto lines =
+      f.lines("IP0,0,4000,4000;SC0,100,0,100;SI0.3,0.4;IW0,0,50,100;SP1;" + page + "PG;" + page);
+  ASSERT_FALSE(lines.empty());
+  ASSERT_EQ(0u, lines.size() % 2);
+  const size_t half = lines.size() / 2;
+  EXPECT_EQ(std::vector<DotLine>(lines.begin(), lines.begin() + static_cast<long>(half)),
+            std::vector<DotLine>(lines.begin() + static_cast<long>(half), lines.end()));
+  for (const DotLine& l : lines) EXPECT_LE(std::max(l.row1, l.row2), 2000) << l;  // IW stays
+}
+
 TEST(FullText, LabelTextIsDrawnNotRun) {
   for (const char* hpgl : {"LBPD5000,5000\x03", "DT@;LBPD5000,5000@"}) {
     FullFixture f;
