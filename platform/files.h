@@ -15,6 +15,13 @@
 
 namespace qorda {
 
+// Descriptors 0, 1 and 2 that are closed when a program starts are taken
+// by /dev/null opened the other way round (standard input for writing,
+// the outputs for reading): no file the program opens later takes their
+// place, and reading or writing them still fails as on a closed one.
+// Called first by each program's main.
+void holdClosedStandardStreams();
+
 // The directory of the running executable, with its final "/".
 std::string executableDir();
 

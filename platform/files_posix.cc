@@ -13,6 +13,15 @@
 
 namespace qorda {
 
+void holdClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed one.
+    int held = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY));
+    if (held >= 0 && held != fd) ::close(held);
+  }
+}
+
 std::string executableDir() {
   std::string exe(4096, '\0');
   ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());

@@ -38,6 +38,7 @@ void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int
                          std::vector<size_t> pieces) {
   const size_t index = static_cast<size_t>(bands.currentBand) % slots_.size();
   if (pieces.empty()) pieces.push_back(0);
+  const size_t queued = pieces.size();
   size_t start = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -59,7 +60,9 @@ void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int
   }
   // Only this thread starts and ends workers, so threads_ needs no lock.
   for (; start > 0; --start) threads_.emplace_back([this] { work(); });
-  queued_.notify_all();
+  // One waiting worker woken for each piece: waking them all for a band of
+  // one piece costs the loop's thread more than the band.
+  for (size_t p = 0; p < queued; ++p) queued_.notify_one();
 }
 
 const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
