@@ -98,8 +98,9 @@ namespace {
 
 // Lists read from the store together, and how far ahead of its use a
 // link rewrite or a drawn unit is fetched: enough reads in flight to hide
-// the memory's latency.
-constexpr int kListsReadTogether = 4;
+// the memory's latency.  Each list read ahead of its band is held that
+// much longer, so few lists are read together.
+constexpr int kListsReadTogether = 2;
 constexpr size_t kFetchAhead = 16;
 
 const uint8_t* recordOf(const uint8_t* records, int32_t n) {
