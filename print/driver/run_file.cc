@@ -20,6 +20,7 @@
 #include "print/interp/full/full_commands.h"
 #include "print/interp/full/full_loop.h"
 #include "print/interp/full/language_use.h"
+#include "print/interp/not_a_plot.h"
 #include "print/interp/plot_transform.h"
 #include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
@@ -291,11 +292,21 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
 }
 
 void runFile(PrintJob& job) {
+  const std::string path = inputPath(job.run);
+  // A file that is plainly no plot (an image, a document, a compressed
+  // file) is named for what it is.  The full language skips it; the
+  // specified one prints its bytes as it always did and says so after.
+  const std::string_view kind = notPlotKind(regularFileHead(path, kSignatureBytes));
+  const std::string shownName = job.run.inputPath.empty() ? path : job.run.fileName;
+  if (!kind.empty() && job.settings.full) {
+    job.console.write("\r" + notPlotLine(shownName, kind, true));
+    job.somethingMissing = true;
+    return;
+  }
   if (job.settings.full) {
     runFullFile(job);
     return;
   }
-  const std::string path = inputPath(job.run);
   // A file that cannot be opened is skipped with a message: an empty page
   // sent in its place would hide the failure.
   if (!openPlot(job, path)) {
@@ -348,7 +359,8 @@ void runFile(PrintJob& job) {
     return;
   }
   finishFile(job, geometry, notes);
-  job.console.write(fullLanguageHint(job.run.fileName, use.used()));
+  job.console.write(kind.empty() ? fullLanguageHint(job.run.fileName, use.used())
+                                 : notPlotLine(shownName, kind, false));
 }
 
 bool openPlot(PrintJob& job, const std::string& path) {
