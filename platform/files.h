@@ -69,6 +69,11 @@ std::vector<std::string> directoryNames(const std::string& dir);
 std::vector<std::string> searchDirectory(const std::string& spec);
 
 // A file read in blocks into memory the caller lends.
+// The first `size` bytes of a regular file (fewer when it is shorter); empty
+// for anything else (a pipe's bytes would be lost) or a file that cannot
+// be read.
+std::string regularFileHead(const std::string& path, size_t size);
+
 class BlockFile {
  public:
   BlockFile() = default;

@@ -143,6 +143,20 @@ std::vector<std::string> searchDirectory(const std::string& spec) {
   return names;
 }
 
+std::string regularFileHead(const std::string& path, size_t size) {
+  std::string head;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return head;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    head.resize(size);
+    ssize_t n = ::pread(fd, head.data(), size, 0);
+    head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  ::close(fd);
+  return head;
+}
+
 bool BlockFile::open(const std::string& path) {
   if (fd_ >= 0) return false;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
