@@ -21,7 +21,11 @@ inline int arcChordCount(double radiusDots, double sweep) {
   if (radiusDots > kChordToleranceDots) {
     step = std::min(step, 2 * std::acos(1 - kChordToleranceDots / radiusDots));
   }
-  return std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / step)), 1, kMaxCurvePoints);
+  // Clamped as a real number: a radius far beyond the page leaves a step
+  // of 0, and a sweep that is no number leaves no count.
+  const double count = std::ceil(std::fabs(sweep) / step);
+  if (!(count > 1)) return 1;
+  return count < kMaxCurvePoints ? static_cast<int>(count) : kMaxCurvePoints;
 }
 
 }  // namespace qorda
