@@ -1,7 +1,10 @@
 # Thin wrapper over the CMake presets.
 #   make sample   builds qorda and prints the bundled sample to out/
 #   make test     builds everything and runs every test
-.PHONY: sample test sanitize deps clean
+#   make install  builds and installs under PREFIX (default /usr/local), below DESTDIR when set
+.PHONY: sample test sanitize install deps clean
+
+PREFIX ?= /usr/local
 
 deps:
 	@tools/install-deps.sh
@@ -15,6 +18,11 @@ sample: deps
 
 test: deps
 	cmake --workflow --preset default
+
+install: deps
+	cmake --preset default
+	cmake --build --preset default
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 sanitize: deps
 	cmake --workflow --preset sanitize

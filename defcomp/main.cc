@@ -9,9 +9,11 @@
 #include "defcomp/compiler.h"
 #include "platform/environment.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  qorda::holdClosedStandardStreams();
   qorda::setProgramName("qordac");
   std::vector<std::string> args(argv + 1, argv + argc);
   try {

@@ -83,6 +83,7 @@ int runQordam(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qorda::holdClosedStandardStreams();
   qorda::setProgramName("qordam");
   qorda::installInterruptHandlers();
   try {

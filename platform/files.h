@@ -15,6 +15,13 @@
 
 namespace qorda {
 
+// Descriptors 0, 1 and 2 that are closed when a program starts are taken
+// by /dev/null opened the other way round (standard input for writing,
+// the outputs for reading): no file the program opens later takes their
+// place, and reading or writing them still fails as on a closed one.
+// Called first by each program's main.
+void holdClosedStandardStreams();
+
 // The directory of the running executable, with its final "/".
 std::string executableDir();
 
@@ -62,6 +69,11 @@ std::vector<std::string> directoryNames(const std::string& dir);
 std::vector<std::string> searchDirectory(const std::string& spec);
 
 // A file read in blocks into memory the caller lends.
+// The first `size` bytes of a regular file (fewer when it is shorter); empty
+// for anything else (a pipe's bytes would be lost) or a file that cannot
+// be read.
+std::string regularFileHead(const std::string& path, size_t size);
+
 class BlockFile {
  public:
   BlockFile() = default;

@@ -13,6 +13,15 @@
 
 namespace qorda {
 
+void holdClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed one.
+    int held = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY));
+    if (held >= 0 && held != fd) ::close(held);
+  }
+}
+
 std::string executableDir() {
   std::string exe(4096, '\0');
   ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
@@ -132,6 +141,20 @@ std::vector<std::string> searchDirectory(const std::string& spec) {
   }
   ::closedir(d);
   return names;
+}
+
+std::string regularFileHead(const std::string& path, size_t size) {
+  std::string head;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return head;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    head.resize(size);
+    ssize_t n = ::pread(fd, head.data(), size, 0);
+    head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  ::close(fd);
+  return head;
 }
 
 bool BlockFile::open(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "print/driver/run_file.h"
 
 int main(int argc, char** argv) {
+  qorda::holdClosedStandardStreams();
   qorda::setProgramName("qorda");
   qorda::installInterruptHandlers();
   std::vector<std::string> args(argv + 1, argv + argc);

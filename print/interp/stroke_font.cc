@@ -1,5 +1,6 @@
 #include "print/interp/stroke_font.h"
 
+#include <array>
 #include <string_view>
 
 namespace qorda {
@@ -210,12 +211,19 @@ int glyphIndex(uint8_t code) {
 }
 
 GlyphRecord glyphRecord(int k) {
-  GlyphRecord record{};
-  if (k < 0 || k >= static_cast<int>(kGlyphCount)) return record;
-  const volatile uint8_t* font = gStrokeFont.data();
-  size_t base = kFontMarkerFieldSize + static_cast<size_t>(k) * kGlyphRecordSize;
-  for (size_t i = 0; i < kGlyphRecordSize; ++i) record[i] = font[base + i];
-  return record;
+  if (k < 0 || k >= static_cast<int>(kGlyphCount)) return GlyphRecord{};
+  // The block does not change while the program runs: every record is
+  // read from it once, at the first glyph drawn.
+  static const std::array<GlyphRecord, kGlyphCount> records = [] {
+    std::array<GlyphRecord, kGlyphCount> all{};
+    const volatile uint8_t* font = gStrokeFont.data();
+    for (size_t g = 0; g < kGlyphCount; ++g) {
+      const size_t base = kFontMarkerFieldSize + g * kGlyphRecordSize;
+      for (size_t i = 0; i < kGlyphRecordSize; ++i) all[g][i] = font[base + i];
+    }
+    return all;
+  }();
+  return records[static_cast<size_t>(k)];
 }
 
 }  // namespace qorda

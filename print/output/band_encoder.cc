@@ -131,14 +131,15 @@ void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
     // Column by column from the left, each column as its bytes of 8 rows
     // from the pass's first row.
     const int blocks = (pass.r1 - pass.r0) / 8 + 1;
-    size_t at = bytes.size();
+    const size_t at = bytes.size();
     bytes.resize(at + static_cast<size_t>(count) * 8 * static_cast<size_t>(blocks));
+    char* out = bytes.data() + at;
     uint64_t columns[(kBandRows + 7) / 8];
     for (int g = start; g < start + count; ++g) {
       for (int j = 0; j < blocks; ++j)
         columns[j] = columnBytes(band, g, pass.r0 + 8 * j, pass.r1, direction == 1);
       for (int k = 0; k < 8; ++k) {
-        for (int j = 0; j < blocks; ++j) bytes[at++] = static_cast<char>(columns[j] >> (8 * k));
+        for (int j = 0; j < blocks; ++j) *out++ = static_cast<char>(columns[j] >> (8 * k));
       }
     }
   } else {

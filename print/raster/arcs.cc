@@ -62,12 +62,8 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
   const int32_t rowLow = pen.reachFirst() - cr;  // row offsets whose pen reaches the band
   const int32_t rowHigh = pen.reachLast() - cr;
   if (rowLow > R || rowHigh < -R) return;
-  // The first position of [low, high + 1) where `past` holds; it holds from
-  // there on.
-  auto firstWhere = [&](int64_t low, int64_t high, auto past) {
-    return firstStepWhere(
-        low, high, [&](int64_t p) { return past(circle.point(static_cast<int32_t>(p)).row); });
-  };
+  const int32_t S = circle.S();
+  auto count = [&](int32_t v) { return circle.count(v); };
 
   for (int64_t base = lowP / turn * turn; base <= highP; base += turn) {
     for (int64_t q = 0; q < 4; ++q) {
@@ -75,13 +71,32 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
       const int64_t q0 = std::max(lowP, quarter);
       const int64_t q1 = std::min(highP, quarter + L - 1);
       if (q0 > q1) continue;
+      const auto qi = static_cast<int32_t>(q);
+      auto rowOf = [&](int64_t p) {
+        return quarterPoint(R, S, static_cast<int32_t>(L), static_cast<int32_t>(p - quarter), qi,
+                            count)
+            .row;
+      };
+      // The first position of [q0, q1 + 1) where `past` holds (it holds
+      // from there on), searched from where the true circle's row offset
+      // is `row`: R cos of the angle in quarters 0 and 2 (negated in 2),
+      // -R sin in quarter 1 and R sin in 3.
+      auto firstWhere = [&](int32_t row, auto past) {
+        const double x = std::clamp(static_cast<double>(row) / R, -1.0, 1.0);
+        const double angle = qi == 0   ? std::acos(x)
+                             : qi == 1 ? std::asin(-x)
+                             : qi == 2 ? std::acos(-x)
+                                       : std::asin(x);
+        const int64_t guess = quarter + std::llround(angle * static_cast<double>(L) / (kPi / 2));
+        return firstStepNear(q0, q1, guess, [&](int64_t p) { return past(rowOf(p)); });
+      };
       int64_t s0, s1;
       if (q < 2) {  // rows fall along the first half of a turn
-        s0 = firstWhere(q0, q1, [&](int32_t row) { return row <= rowHigh; });
-        s1 = firstWhere(q0, q1, [&](int32_t row) { return row < rowLow; }) - 1;
+        s0 = firstWhere(rowHigh, [&](int32_t row) { return row <= rowHigh; });
+        s1 = firstWhere(rowLow, [&](int32_t row) { return row < rowLow; }) - 1;
       } else {  // and rise along the second
-        s0 = firstWhere(q0, q1, [&](int32_t row) { return row >= rowLow; });
-        s1 = firstWhere(q0, q1, [&](int32_t row) { return row > rowHigh; }) - 1;
+        s0 = firstWhere(rowLow, [&](int32_t row) { return row >= rowLow; });
+        s1 = firstWhere(rowHigh, [&](int32_t row) { return row > rowHigh; }) - 1;
       }
       if (s0 > s1) continue;
       // In the drawing's own direction, so that the pattern counts up.
@@ -89,7 +104,6 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
       PatternCounter counter(start, forward ? s0 - P1 : P1 - s1, a.period, pattern);
       ArcCircleWalk walk(circle);
       CentreRuns runs(pen);
-      const auto qi = static_cast<int32_t>(q);
       for (auto i = static_cast<int32_t>((forward ? s0 : s1) - quarter),
                 end = static_cast<int32_t>((forward ? s1 : s0) - quarter) + step;
            i != end; i += step) {

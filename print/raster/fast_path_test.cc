@@ -15,6 +15,7 @@
 #include "print/raster/lines.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/step_search.h"
 #include "testing/raster_fixture.h"
 
 namespace qorda {
@@ -90,6 +91,22 @@ TEST(CentreRunsTest, SetWhatEveryStampSetsAlone) {
       ClearBand(*f.band);
       for (auto [row, column] : c.centres) pen.stamp(row, column, column);
       EXPECT_EQ(f.dots(), gathered);
+    }
+  }
+}
+
+// From any guess, in range or not, the search finds the step that plain
+// bisection finds, for every place of that step in ranges of any length.
+TEST(StepSearchTest, SearchFromAGuessFindsTheBisectedStep) {
+  for (int64_t low = -2; low <= 1; ++low) {
+    for (int64_t high = low - 1; high <= low + 40; ++high) {
+      for (int64_t from = low - 1; from <= high + 2; ++from) {
+        auto past = [&](int64_t k) { return k >= from; };
+        const int64_t expected = firstStepWhere(low, high, past);
+        for (int64_t guess = low - 50; guess <= high + 50; guess += 3)
+          ASSERT_EQ(expected, firstStepNear(low, high, guess, past))
+              << low << ".." << high << " from " << from << " guess " << guess;
+      }
     }
   }
 }

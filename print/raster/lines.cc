@@ -139,8 +139,8 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     PatternCounter counter(start, i0, a.period, pattern);
     // Each step is one row on and a column aside at most: with a pen whose
     // rows join, the stamps of the steps drawn together are gathered per
-    // band row.
-    if (!pen.joins()) {
+    // band row (RowSpans).
+    if (!pen.gathers()) {
       for (int64_t i = i0; i <= i1; ++i) {
         if (solid || counter.step()) pen.stamp(row, column, column);
         e += s.dc;

@@ -57,6 +57,9 @@ class PenStamper {
   int32_t reachLast() const { return lastRow_ - rows_.top; }
 
   bool joins() const { return rows_.joins; }
+  // Whether stamps are worth gathering per band row: the shape joins and
+  // has more than one row (a one-row stamp is set at once for less).
+  bool gathers() const { return rows_.joins && rows_.bottom > rows_.top; }
   int32_t bandRows() const { return lastRow_ - firstRow_ + 1; }
 
   // The band rows (from 0) that the stamps at (row, columnA..columnB)
@@ -196,7 +199,7 @@ class CentreRuns {
 
  private:
   void closeRun() {
-    if (pen_.joins()) {
+    if (pen_.gathers()) {
       spans_.add(row_, first_, last_);
     } else {
       pen_.stamp(row_, first_, last_);

@@ -156,6 +156,38 @@ TEST(Driver, MissingFilesAreReportedAndMakeTheStatusNonzero) {
   EXPECT_FALSE(dir.exists("o001"));
 }
 
+// A file that is plainly no plot is named for what it is, never told that
+// -FULL=1 would draw "its commands".  The full language skips it and the
+// run fails; the specified one prints its bytes as it always did.
+TEST(Driver, AnImageOrACompressedFileIsNamedForWhatItIs) {
+  TempDir dir;
+  using namespace std::string_literals;
+  // An image header whose bytes spell DR, AT and LO among others.
+  dir.write("pic.png",
+            "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x03\xe8"
+            "DRATLO;PD100,100;"s);
+  dir.write("a.hp.gz", "\x1f\x8b\x08\0\0\0\0\0\0\x03IN;PD1,1;"s);
+  dir.write("a.plt", "IN;SP1;PD100,100;");
+  testing::RunResult r = qorda(dir, {"-FULL=1", "-OUTPUT=f", "pic.png", "a.hp.gz", "a.plt"});
+  EXPECT_EQ(1, r.status) << r.out << r.err;
+  EXPECT_NE(std::string::npos,
+            r.out.find("\rpic.png is a PNG image, not an HP-GL plot; skipped.\n"))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\ra.hp.gz is gzip-compressed, not an HP-GL plot; "
+                                          "skipped (zcat a.hp.gz | qorda - prints it).\n"))
+      << r.out;
+  // Only the plot got a file.
+  EXPECT_TRUE(dir.exists("f000"));
+  EXPECT_FALSE(dir.exists("f001"));
+
+  r = qorda(dir, {"-OUTPUT=s", "pic.png"});
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_TRUE(dir.exists("s000"));
+  EXPECT_NE(std::string::npos, r.out.find(" unit use. ")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("pic.png is a PNG image, not an HP-GL plot.\n")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("-FULL=1 draws them")) << r.out;
+}
+
 TEST(Driver, AnAbsolutePathIsAFileNotAnOption) {
   TempDir dir;
   dir.write("a.plt", "IN;");

@@ -148,5 +148,35 @@ TEST(Pipes, WithThePlotOnStandardInputTheKeysComeFromTheTerminal) {
   EXPECT_EQ(0, child.waitExit(5000));
 }
 
+// A standard input or output closed by the caller (`<&-`, `>&-`) stays a
+// failed stream: the files qorda opens never take its place, so "-" is a
+// failed read, not the first file opened read as the plot.
+TEST(Pipes, AClosedStandardStreamFailsAndNoFileTakesItsPlace) {
+  TempDir dir;
+  dir.write("sample.plt", sample());
+  const std::string expected = printed(dir, {"sample.plt"});
+  auto shell = [&](const std::string& redirections, const std::vector<std::string>& args) {
+    std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" " + redirections, QORDA_BIN};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return testing::runProgram("/bin/sh", shellArgs, testing::qordaInDirectory(dir.path));
+  };
+
+  RunResult r = shell("<&-", {"-", "-OUTPUT=in.prn"});
+  EXPECT_EQ(9, r.status) << r.out << r.err;
+  EXPECT_TRUE(contains(r.err, "qorda: read standard input: Bad file descriptor (error 9)\n"))
+      << r.err;
+  EXPECT_FALSE(dir.exists("in000.prn"));
+
+  // A plot file prints as always; no key is ever pending.
+  r = shell("<&-", {"sample.plt", "-OUTPUT=file.prn"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(dir.read("file000.prn") == expected);
+
+  r = shell(">&-", {"sample.plt", "-OUTPUT=-"});
+  EXPECT_EQ(9, r.status) << r.out << r.err;
+  EXPECT_TRUE(contains(r.err, "qorda: write standard output: Bad file descriptor (error 9)\n"))
+      << r.err;
+}
+
 }  // namespace
 }  // namespace qorda

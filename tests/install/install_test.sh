@@ -39,6 +39,24 @@ while read -r keyword; do
 done < <("$tmp/p/bin/qorda" --help | sed -n 's/^      \(-[A-Z]*\)\(i\{0,1\}\)=.*/\1\2=/p' |
          sed 's/i=$/1=/')
 
+# What the completion offers PROGRAM for the word WORD, one per line, as
+# bash calls its function.
+offered() {
+  (cd "$tmp/names" && bash -c 'source "$0"; COMP_WORDS=("$1" "$2"); COMP_CWORD=1; "_$1"
+                               printf "%s\n" "${COMPREPLY[@]}"' \
+     "$tmp/p/share/bash-completion/completions/$1" "$1" "$2")
+}
+# A file name with a blank is one candidate, for each program.
+mkdir -p "$tmp/names" && touch "$tmp/names/my plot.plt"
+for program in qorda qordac qordam; do
+  [ "$(offered $program my)" = "my plot.plt" ] ||
+    fail "$program: the completion splits 'my plot.plt': $(offered $program my | tr '\n' '|')"
+done
+# Every option of qordac --help is offered.
+for option in $("$tmp/p/bin/qordac" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  offered qordac -- | grep -qx -- "$option" || fail "the completion does not offer qordac $option"
+done
+
 # The installed program prints the sample byte for byte as the built one.
 mkdir -p "$tmp/run" "$tmp/home"
 cp "$source/samples/qorda.cfg" "$tmp/run/"

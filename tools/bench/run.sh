@@ -34,10 +34,14 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-# One timed run: "seconds peak-KB" of the command.
+# One timed run: "seconds peak-KB" of the command, the seconds to the
+# millisecond (time's own %e has hundredths, too coarse for small drawings).
 timed() {
-  /usr/bin/time -f '%e %M' -o run.txt "$@" </dev/null >/dev/null 2>&1 || true
-  tail -1 run.txt
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o run.txt "$@" </dev/null >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000000)) $(tail -1 run.txt)" | awk '{printf "%.3f %s\n", $1 / 1000, $2}'
 }
 
 printf '%-8s %8s %-3s %4s %9s %9s %7s %9s %9s\n' kind elements sh dpi qorda_s hp2xx_s ratio qorda_MB hp2xx_MB
@@ -65,7 +69,7 @@ for size in $sizes; do
           -v qm="$qm" -v hm="$hm" 'BEGIN {
             ratio = "-"
             if (hs > 0) ratio = sprintf("%.2f", qs / hs)
-            printf "%-8s %8d %-3s %4d %9.2f %9.2f %7s %9.1f %9.1f\n", k, n, s, d, qs, hs, ratio,
+            printf "%-8s %8d %-3s %4d %9.3f %9.3f %7s %9.1f %9.1f\n", k, n, s, d, qs, hs, ratio,
               qm / 1024, hm / 1024 }'
       done
     done
