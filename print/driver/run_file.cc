@@ -99,50 +99,42 @@ bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
   return true;
 }
 
-// The same bands, drawn ahead by worker threads: this thread walks the
-// store band after band and sends the drawn bands in order.
+// The same bands, drawn ahead by worker threads, each walking the lists
+// in place: this thread walks each list once before its band is drawn and
+// sends the drawn bands in order.
 bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
-  // Room for the unit numbers walked and not yet drawn and sent, counted
-  // as allocated: 8 MB, room for every thread on pages of few, crowded
-  // bands.  A band is walked ahead only while the numbers of one more band
-  // as crowded as the last fit beside those in hand, so a crowded drawing
-  // keeps few bands ahead rather than one more past the room.
-  constexpr size_t kNumbersInHand = 1 << 21;
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
-  BandWorkers workers(settings, job.store, job.keyboard, &job.areas, job.renderThreads,
-                      job.drawingPath);
-  BandWalker walker(job.store, settings, bands.pendingUnits);
-  std::vector<size_t> walkedNumbers(static_cast<size_t>(std::max(page.lastBand + 1, 0)));
-  size_t inHand = 0;
-  size_t lastWalk = 0;  // the numbers of the band walked last
-  int walked = 0;
-  for (int band = 0; band <= page.lastBand; ++band) {
-    // The band to send is always walked; the ones after it while there is
-    // room.
-    for (; walked <= page.lastBand && walked < band + workers.depth() &&
-           (walked == band || inHand + lastWalk <= kNumbersInHand);
-         ++walked) {
-      BandState ahead = bands;
-      enterBand(ahead, walked, settings.bandHeight);
-      std::vector<int32_t> units;
-      // Neighbouring bands hold about as many elements: room for a little
-      // more than the last avoids most regrowth.
-      units.reserve(lastWalk + lastWalk / 8);
-      std::vector<size_t> pieces;
-      walker.walk(walked, units, &pieces);
-      lastWalk = units.size();
-      walkedNumbers[static_cast<size_t>(walked)] = units.capacity();
-      inHand += units.capacity();
-      workers.submit(ahead, std::move(units), walker.pendingUnits(), std::move(pieces));
+  PageLists lists(job.store, settings, page.lastBand, bands.pendingUnits);
+  int band = 0;
+  bool completed = true;
+  {
+    BandWorkers workers(settings, job.store, job.keyboard, lists, &job.areas, job.renderThreads,
+                        job.drawingPath);
+    int entered = 0;
+    for (; band <= page.lastBand; ++band) {
+      // The band to send is always entered; the ones after it while their
+      // far elements have room.
+      for (; entered <= page.lastBand && entered < band + workers.depth() &&
+             (entered == band || lists.roomForAnother());
+           ++entered) {
+        BandState ahead = bands;
+        enterBand(ahead, entered, settings.bandHeight);
+        workers.submit(ahead, lists.enter(entered));
+      }
+      enterBand(bands, band, settings.bandHeight);
+      const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
+      if (!sendBand(job, drawn, page, name)) {
+        completed = false;
+        break;
+      }
+      workers.release(band);
+      lists.leave(band);
     }
-    enterBand(bands, band, settings.bandHeight);
-    const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
-    if (!sendBand(job, drawn, page, name)) return false;
-    workers.release(band);
-    inHand -= walkedNumbers[static_cast<size_t>(band)];
   }
-  return true;
+  // The workers are gone: the lists still walked get their links.
+  lists.finish(std::min(band, page.lastBand));
+  return completed;
 }
 
 void writeDroppedUnits(PrintJob& job) {
@@ -445,8 +437,9 @@ bool printBands(PrintJob& job, const Page& page, const std::string& name, std::s
   job.bands.pendingUnits = job.store.unitCount;
   showStatus(console, name, job.store.unitCount, 0, 0, job.bands.pendingUnits, job.printer.get());
   for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
-  const bool completed =
-      job.renderThreads > 1 ? sendBandsAhead(job, page, name) : sendBandsInTurn(job, page, name);
+  const bool completed = job.renderThreads > 1 && BandWorkers::readsInPlace(job.store)
+                             ? sendBandsAhead(job, page, name)
+                             : sendBandsInTurn(job, page, name);
   if (!completed) {
     // The band in hand is not sent; what was sent stays in the file.
     for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));

@@ -8,14 +8,17 @@
 namespace qorda {
 
 BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
-                         const AreaStore* areas, int threads, DrawingPath path)
+                         const PageLists& lists, const AreaStore* areas, int threads,
+                         DrawingPath path)
     : settings_(settings),
       store_(store),
+      lists_(lists),
       areas_(areas),
       keyboard_(keyboard),
       path_(path),
       maxThreads_(static_cast<size_t>(std::max(threads, 1))) {
-  slots_.resize(maxThreads_ + 2);
+  // One band more than the workers: the one being sent.
+  slots_.resize(maxThreads_ + 1);
   threads_.reserve(maxThreads_);
 }
 
@@ -34,9 +37,16 @@ bool BandWorkers::readsInPlace(const UnitStore& store) {
   return store.unitCount == 0 || peekUnit(store, 1, unit);
 }
 
-void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter,
-                         std::vector<size_t> pieces) {
+void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
   const size_t index = static_cast<size_t>(bands.currentBand) % slots_.size();
+  // The slot is free: no worker reads its tasks.
+  std::vector<PageLists::Task> tasks;
+  std::vector<size_t> pieces;
+  tasks.swap(slots_[index].tasks);
+  pieces.swap(slots_[index].pieces);
+  tasks.clear();
+  pieces.clear();
+  lists_.tasks(bands.currentBand, tasks, pieces);
   if (pieces.empty()) pieces.push_back(0);
   const size_t queued = pieces.size();
   size_t start = 0;
@@ -46,8 +56,8 @@ void BandWorkers::submit(const BandState& bands, std::vector<int32_t> items, int
     slot.state = SlotState::kQueued;
     slot.band = bands.currentBand;
     slot.bands = bands;
-    slot.items = std::move(items);
-    slot.pieces = std::move(pieces);
+    slot.tasks.swap(tasks);
+    slot.pieces.swap(pieces);
     slot.piecesLeft = slot.pieces.size();
     slot.merged = false;
     slot.pendingAfter = pendingAfter;
@@ -77,8 +87,6 @@ void BandWorkers::release(int band) {
   std::lock_guard<std::mutex> lock(mutex_);
   Slot& slot = slotOf(band);
   slot.state = SlotState::kFree;
-  std::vector<int32_t>().swap(slot.items);  // a tall band's numbers are not kept
-  slot.pieces.clear();
 }
 
 void BandWorkers::work() {
@@ -97,16 +105,16 @@ void BandWorkers::work() {
       queue_.pop_front();
       slots_[taken.slot].state = SlotState::kDrawing;
     }
-    // The slot's items and pieces stay as they are until it is drawn.
+    // The slot's tasks and pieces stay as they are until it is drawn.
     Slot& slot = slots_[taken.slot];
     const size_t begin = slot.pieces[taken.piece];
     const size_t end =
-        taken.piece + 1 < slot.pieces.size() ? slot.pieces[taken.piece + 1] : slot.items.size();
+        taken.piece + 1 < slot.pieces.size() ? slot.pieces[taken.piece + 1] : slot.tasks.size();
     if (!own) own = std::make_unique<BandBuffer>();
     ClearBand(*own);
     Raster raster{settings_, slot.bands, store_, *own, *arcs, keyboard_};
     raster.path = path_;
-    DrawUnits(raster, store_, slot.items.data() + begin, end - begin);
+    lists_.draw(raster, slot.tasks.data() + begin, end - begin);
     bool last;
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -1,10 +1,9 @@
 // Bands drawn ahead on worker threads.  The drawing of a band depends only
-// on the elements its walk hands out, so the band loop walks the store
-// itself, in band order, and gives each band's unit numbers to the
-// workers; they read the units in place (the walk changes only links) and
-// draw into band buffers of their own while the loop sends the bands
-// before, in order.  The keyboard, the store's register and every output
-// stay with the band loop's thread.
+// on the stored elements, so workers draw the bands after the one being
+// sent, each walking the page's lists in place (PageLists) into a band
+// buffer of its own, while the band loop sends the bands before, in order.
+// The keyboard, the store's register and every output stay with the band
+// loop's thread.
 #ifndef QORDA_PRINT_RASTER_BAND_WORKERS_H_
 #define QORDA_PRINT_RASTER_BAND_WORKERS_H_
 
@@ -27,14 +26,16 @@ namespace qorda {
 class BandWorkers {
  public:
   // Up to `threads` workers (at least 1) drawing with `settings`, and up to
-  // threads + 2 bands in hand at once.  A worker starts when a band is
+  // threads + 1 bands in hand at once.  A worker starts when a band is
   // handed in and none waits for one, and a slot's buffer when it is first
-  // drawn into: a page of few bands costs few threads and buffers.  Each band gets its units, read
-  // from `store` with peekUnit (which must succeed: see readsInPlace), then the filled areas of
-  // `areas` (may be null), which nothing may change while the workers run.  `keyboard` only makes
-  // up the workers' rasters.
+  // drawn into: a page of few bands costs few threads and buffers.  Each
+  // band gets its elements of `lists`, read from `store` in place (which
+  // must be possible: see readsInPlace), then the filled areas of `areas`
+  // (may be null), which nothing may change while the workers run.
+  // `keyboard` only makes up the workers' rasters.
   BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
-              const AreaStore* areas, int threads, DrawingPath path = DrawingPath::kFast);
+              const PageLists& lists, const AreaStore* areas, int threads,
+              DrawingPath path = DrawingPath::kFast);
   // Waits for the bands being drawn, then ends the workers; bands not yet
   // taken up are dropped.
   ~BandWorkers();
@@ -47,14 +48,12 @@ class BandWorkers {
   // Whether the workers can read `store` beside the walk.
   static bool readsInPlace(const UnitStore& store);
 
-  // Hands in band bands.currentBand with the unit numbers its walk gave
-  // and the units still pending after that walk.  Bands go in in order, at
-  // most depth() ahead of the band last released.  With the starts of its
-  // pieces (as BandWalker::walk gives them), the pieces are drawn side by
-  // side, each into a buffer of its worker, and merged: dots are only ever
-  // set, so the band is the same.
-  void submit(const BandState& bands, std::vector<int32_t> items, int32_t pendingAfter,
-              std::vector<size_t> pieces = {});
+  // Hands in band bands.currentBand, entered in the lists, with the units
+  // still pending after its walk.  Bands go in in order, at most depth()
+  // ahead of the band last released.  The band's pieces (PageLists::tasks)
+  // are drawn side by side, each into a buffer of its worker, and merged:
+  // dots are only ever set, so the band is the same.
+  void submit(const BandState& bands, int32_t pendingAfter);
 
   // Waits until `band` (handed in) is drawn and returns its buffer, valid
   // until release(band); `pendingAfter` is what submit was given.
@@ -70,8 +69,8 @@ class BandWorkers {
     SlotState state = SlotState::kFree;
     int band = -1;
     BandState bands;
-    std::vector<int32_t> items;
-    std::vector<size_t> pieces;  // where in items each piece starts
+    std::vector<PageLists::Task> tasks;
+    std::vector<size_t> pieces;  // where in tasks each piece starts
     size_t piecesLeft = 0;       // not yet merged
     bool merged = false;         // buffer holds a drawn piece
     int32_t pendingAfter = 0;
@@ -87,6 +86,7 @@ class BandWorkers {
 
   const RunSettings& settings_;
   UnitStore& store_;
+  const PageLists& lists_;
   const AreaStore* areas_;
   Keyboard& keyboard_;
   DrawingPath path_;

@@ -97,65 +97,72 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched, bool expanded) {
   return page;
 }
 
-// The band loop's part: walk each band in order, hand it in up to depth()
-// ahead (in pieces of about `pieceNumbers` numbers, or whole for 0), take
-// the bands back in order.
+// The band loop's part: enter each band in order, hand it in up to depth()
+// ahead while there is room (in pieces of about `pieceElements` elements,
+// or the default for 0), take the bands back in order and leave them.
 PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int threads,
-                            size_t pieceNumbers = 0,
-                            int32_t listThreadsFrom = kUnitsReadOnThreads) {
+                            int32_t pieceElements = 0, size_t farRoom = PageLists::kFarRoom,
+                            int32_t threadsFrom = PageLists::kUnitsWalkedOnThreads) {
   ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
   fillPage(f, seed, stretched, expanded ? &ems : nullptr);
-  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, threads);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, farRoom,
+                  pieceElements == 0 ? PageLists::kPieceElements : pieceElements, threadsFrom);
   PageBands page;
-  BandWalker walker(f.store, f.settings, f.run.pendingUnits, listThreadsFrom);
-  int submitted = 0;
-  for (int b = 0; b <= kLastBand; ++b) {
-    for (; submitted <= std::min(kLastBand, b + workers.depth() - 1); ++submitted) {
-      BandState bands = f.run;
-      enterBand(bands, submitted, f.bandHeight);
-      std::vector<int32_t> items;
-      std::vector<size_t> pieces;
-      if (pieceNumbers == 0) {
-        walker.walk(submitted, items);
-      } else {
-        walker.walk(submitted, items, &pieces, pieceNumbers);
+  {
+    BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, threads);
+    int entered = 0;
+    for (int b = 0; b <= kLastBand; ++b) {
+      for (; entered <= std::min(kLastBand, b + workers.depth() - 1) &&
+             (entered == b || lists.roomForAnother());
+           ++entered) {
+        BandState bands = f.run;
+        enterBand(bands, entered, f.bandHeight);
+        workers.submit(bands, lists.enter(entered));
       }
-      workers.submit(bands, std::move(items), walker.pendingUnits(), std::move(pieces));
+      int32_t pendingAfter = 0;
+      const BandBuffer& band = workers.wait(b, pendingAfter);
+      page.bytes.emplace_back(band.bytes.begin(), band.bytes.end());
+      page.pending.push_back(pendingAfter);
+      workers.release(b);
+      lists.leave(b);
     }
-    int32_t pendingAfter = 0;
-    const BandBuffer& band = workers.wait(b, pendingAfter);
-    page.bytes.emplace_back(band.bytes.begin(), band.bytes.end());
-    page.pending.push_back(pendingAfter);
-    workers.release(b);
   }
+  lists.finish(kLastBand);
+  EXPECT_EQ(0u, lists.held());
   keepLists(f.store, page);
   return page;
 }
 
-// Walking apart from drawing, and drawing on any number of threads, gives
-// every band the bytes the one-thread pass gives it, the same count of
-// pending units after it and the same lists at the end, whether the units
-// are read and relinked where they lie (expanded memory) or moved.
+// Walking the lists in place on any number of threads gives every band the
+// bytes the one-thread pass gives it, the same count of pending units after
+// it and the same lists at the end, whether the units are read and relinked
+// where they lie (expanded memory) or moved, and whatever room the far
+// elements have.
 TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
   for (auto [stretched, expanded] :
        {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
     SCOPED_TRACE(::testing::Message() << "stretched " << stretched << " expanded " << expanded);
     const PageBands expected = renderedBandByBand(7, stretched, expanded);
-    // Whole bands, bands in pieces of a few elements merged, and the lists
-    // read on threads (0: for any store).
-    struct Run {
+    // Whole bands, bands in pieces of a few elements merged, no room for
+    // far elements (every list walked whole), room for a few blocks, and
+    // the lists walked on threads (0: for any store).
+    constexpr size_t kRoom = PageLists::kFarRoom;
+    constexpr int32_t kFrom = PageLists::kUnitsWalkedOnThreads;
+    struct Case {
       int threads;
-      size_t pieceNumbers;
-      int32_t listThreadsFrom;
+      int32_t pieceElements;
+      size_t farRoom;
+      int32_t threadsFrom;
     };
-    for (Run run : {Run{1, 0, kUnitsReadOnThreads}, Run{2, 0, kUnitsReadOnThreads},
-                    Run{8, 0, kUnitsReadOnThreads}, Run{1, 5, kUnitsReadOnThreads},
-                    Run{8, 5, kUnitsReadOnThreads}, Run{3, 0, 0}, Run{8, 5, 0}}) {
-      SCOPED_TRACE(::testing::Message() << run.threads << " threads, pieces " << run.pieceNumbers
-                                        << ", list threads from " << run.listThreadsFrom);
-      const PageBands got = renderedByWorkers(7, stretched, expanded, run.threads, run.pieceNumbers,
-                                              run.listThreadsFrom);
+    for (Case c : {Case{1, 0, kRoom, kFrom}, Case{2, 0, kRoom, kFrom}, Case{8, 0, kRoom, kFrom},
+                   Case{1, 5, kRoom, kFrom}, Case{8, 5, kRoom, kFrom}, Case{4, 5, 0, kFrom},
+                   Case{4, 0, 1024, kFrom}, Case{3, 0, kRoom, 0}, Case{8, 5, 1024, 0}}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.threads << " threads, pieces " << c.pieceElements << ", room " << c.farRoom
+                   << ", threads from " << c.threadsFrom);
+      const PageBands got = renderedByWorkers(7, stretched, expanded, c.threads, c.pieceElements,
+                                              c.farRoom, c.threadsFrom);
       ASSERT_EQ(expected.bytes.size(), got.bytes.size());
       for (size_t b = 0; b < expected.bytes.size(); ++b)
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;
@@ -171,15 +178,13 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
 TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
   testing::RasterFixture f;
   fillPage(f, 3, false);
-  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, 8);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 8);
   EXPECT_EQ(0, workers.workersStarted());
-  BandWalker walker(f.store, f.settings, f.run.pendingUnits);
   auto submitBand = [&](int b) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);
-    std::vector<int32_t> items;
-    walker.walk(b, items);
-    workers.submit(bands, std::move(items), walker.pendingUnits());
+    workers.submit(bands, lists.enter(b));
   };
   int32_t pendingAfter = 0;
   for (int b = 0; b < 3; ++b) {
@@ -197,14 +202,12 @@ TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
 TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   testing::RasterFixture f;
   fillPage(f, 11, false);
-  BandWorkers workers(f.settings, f.store, f.keyboard, nullptr, 4);
-  BandWalker walker(f.store, f.settings, f.run.pendingUnits);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 4);
   for (int b = 0; b < workers.depth(); ++b) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);
-    std::vector<int32_t> items;
-    walker.walk(b, items);
-    workers.submit(bands, std::move(items), walker.pendingUnits());
+    workers.submit(bands, lists.enter(b));
   }
   int32_t pendingAfter = 0;
   workers.wait(0, pendingAfter);

@@ -96,220 +96,484 @@ void UnlinkUnit(Raster& r, BandWalk& walk) { unlinkFromList(r.store, walk, r.run
 
 namespace {
 
-// Lists read from the store together, and how far ahead of its use a
-// link rewrite or a drawn unit is fetched: enough reads in flight to hide
-// the memory's latency.  Each list read ahead of its band is held that
-// much longer, so few lists are read together.
-constexpr int kListsReadTogether = 2;
+// Lists walked together, and how far ahead of its use a drawn unit is
+// fetched: enough reads in flight to hide the memory's latency.
+constexpr int kListsReadTogether = 4;
 constexpr size_t kFetchAhead = 16;
 
-const uint8_t* recordOf(const uint8_t* records, int32_t n) {
-  return records + static_cast<size_t>(n - 1) * kPlotUnitSize;
+// The store as the page's lists read it: its records where they lie when
+// it holds them so, else through peekUnit and peekNext.
+class InPlace {
+ public:
+  explicit InPlace(const UnitStore& store)
+      : store_(store), records_(unitRecords(store)), capacity_(store.unitCapacity()) {}
+
+  bool fields(int32_t n, PlotUnit& u) const {
+    if (records_ == nullptr) return peekUnit(store_, n, u);
+    if (n < 1 || n > capacity_) return false;
+    decodeFieldsAt(at(n), u);
+    return true;
+  }
+  bool next(int32_t n, int32_t& next) const {
+    if (records_ == nullptr) return peekNext(store_, n, next);
+    if (n < 1 || n > capacity_) return false;
+    next = decodeNextAt(at(n));
+    return true;
+  }
+  // Asks for unit n's record (both of the cache lines it may lie across).
+  void fetch(int32_t n) const {
+    if (records_ == nullptr || n < 1 || n > capacity_) return;
+    __builtin_prefetch(at(n));
+    __builtin_prefetch(at(n) + kPlotUnitSize - 1);
+  }
+
+ private:
+  const uint8_t* at(int32_t n) const {
+    return records_ + static_cast<size_t>(n - 1) * kPlotUnitSize;
+  }
+  const UnitStore& store_;
+  const uint8_t* records_;
+  int32_t capacity_;
+};
+
+// One element of a list as it lies in the store: its first unit (an arc's
+// head), the angle unit of an arc, its last unit and the unit after it.
+struct Element {
+  PlotUnit head;
+  PlotUnit angles;
+  int32_t last = -1;
+  int32_t following = -1;
+};
+
+// Element n in place; `withFollowing` also reads the link after it, which
+// only a list that nothing relinks may be asked.  False when n cannot be
+// read (outside the store).
+bool peekElement(const InPlace& store, int32_t n, bool withFollowing, Element& e) {
+  if (!store.fields(n, e.head)) return false;
+  if ((e.head.attr & kArcFlag) == 0) {
+    e.last = n;
+    if (withFollowing && !store.next(n, e.following)) e.following = -1;
+    return true;
+  }
+  // An arc's head links to its angle unit; no relinking rewrites that link.
+  store.next(n, e.last);
+  e.angles = e.head;
+  if (!store.fields(e.last, e.angles)) {
+    // An angle unit outside the store reads as the head itself, as the
+    // register would give it; nothing can follow it.
+    e.following = -1;
+    return true;
+  }
+  if (withFollowing && !store.next(e.last, e.following)) e.following = -1;
+  return true;
 }
 
-// Asks for unit n's record (both of the cache lines it may lie across).
-void fetchRecord(const uint8_t* records, int32_t n, int32_t capacity) {
-  if (n < 1 || n > capacity) return;
-  const uint8_t* at = recordOf(records, n);
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + kPlotUnitSize - 1);
-}
-
-}  // namespace
-
-BandWalker::Element BandWalker::loadElement(int k, int32_t& current, PlotUnit& reg) {
-  BandState bands;
-  enterBand(bands, k, settings_.bandHeight);
-  const int32_t capacity = store_.unitCapacity();
-  // Unit n as readUnit gives it.
-  auto read = [&](int32_t n) -> const PlotUnit& {
-    if (records_ == nullptr) {
-      reg = readUnit(store_, n);
-    } else if (n >= 1 && n <= capacity) {
-      reg = decodePlotUnitAt(recordOf(records_, n));
-    }
-    return reg;
-  };
-  const PlotUnit head = read(current);
-  Element e{current, current, k};
-  // The element leaves in the first band whose first row less the margin
-  // lies beyond `reach`.
+// The band whose walk of list k takes the element out: the first whose
+// first row less the margin lies beyond the element's lowest row, or k for
+// one that lies wholly before band k.  kBandCount for one that no band of
+// the table takes out.
+int32_t leavingBand(const RunSettings& settings, const PlotUnit& head, int k) {
   int32_t reach;
   if ((head.attr & kArcFlag) == 0) {
     reach = std::max(head.row1, head.row2);
   } else {
-    e.last = head.next;
     const int32_t radius = head.row2;
-    reach = head.row1 + std::max(radius, arcRowReach(settings_, radius));
+    reach = head.row1 + std::max(radius, arcRowReach(settings, radius));
   }
   const int64_t beyond = int64_t{reach} + kBandMargin;
-  if (beyond >= bands.FirstRow)
-    e.doneBand = static_cast<int32_t>(beyond / settings_.bandHeight + 1);
-  current = e.last == current ? head.next : read(e.last).next;
-  return e;
+  const int64_t height = settings.bandHeight;
+  if (beyond < k * height) return k;
+  return static_cast<int32_t>(std::min<int64_t>(beyond / height + 1, kBandCount));
 }
 
-void BandWalker::loadList(int k) {
-  std::vector<Element>& list = lists_[static_cast<size_t>(k)];
-  PlotUnit reg = store_.currentUnit;
-  for (int32_t current = store_.bandHeads[static_cast<size_t>(k)]; current != -1;) {
-    list.push_back(loadElement(k, current, reg));
+// A difference of two unit numbers as the far blocks hold it: zigzag, then
+// seven bits a byte, lowest first, the top bit set on all bytes but the
+// last.  Returns the bytes written.
+size_t writeDifference(int32_t difference, uint8_t* bytes) {
+  uint32_t z = (static_cast<uint32_t>(difference) << 1) ^ static_cast<uint32_t>(difference >> 31);
+  size_t size = 0;
+  for (; z >= 0x80; z >>= 7) bytes[size++] = static_cast<uint8_t>(z | 0x80);
+  bytes[size++] = static_cast<uint8_t>(z);
+  return size;
+}
+
+int32_t readDifference(const uint8_t* bytes, size_t& at) {
+  uint32_t z = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t b = bytes[at++];
+    z |= static_cast<uint32_t>(b & 0x7F) << shift;
+    if (b < 0x80) break;
   }
-  list.shrink_to_fit();
+  return static_cast<int32_t>((z >> 1) ^ (0u - (z & 1)));
 }
 
-void BandWalker::loadLists(int band) {
+void drawElement(Raster& r, const Element& e) {
+  r.phase = PatternPhase{};
+  const PlotUnit& u = e.head;
+  if ((u.attr & kArcFlag) == 0) {
+    DrawLine(r, u.row1, u.col1, u.row2, u.col2, u.attr, true);
+  } else {
+    DrawArc(r, u.row1, u.col1, u.row2, storedAngle(e.angles.row1, e.angles.col1),
+            storedAngle(e.angles.row2, e.angles.col2), u.attr & 0x7FFF);
+  }
+}
+
+}  // namespace
+
+PageLists::PageLists(UnitStore& store, const RunSettings& settings, int lastBand,
+                     int32_t pendingUnits, size_t farRoom, int32_t pieceElements,
+                     int32_t threadsFrom)
+    : store_(store),
+      settings_(settings),
+      lastBand_(lastBand),
+      pending_(pendingUnits),
+      farRoom_(farRoom),
+      pieceElements_(std::max(pieceElements, 1)),
+      threadsFrom_(threadsFrom) {
+  reach_.fill(-1);
+}
+
+PageLists::~PageLists() {
+  if (relinker_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(relinkMutex_);
+      relinkDone_ = true;
+    }
+    relinkQueued_.notify_all();
+    relinker_.join();
+  }
+  for (int k = 0; k < kBandCount; ++k) dropFar(k, held_);
+}
+
+int32_t PageLists::enter(int band) {
+  if (band >= kBandCount) return pending_;  // no list of its own; nothing leaves in its walk
+  if (!walked_[static_cast<size_t>(band)]) walkLists(band);
+  pending_ -= leaving_[static_cast<size_t>(band)];
+  return pending_;
+}
+
+void PageLists::walkLists(int band) {
+  std::array<int, kListsReadTogether> lists;
+  size_t count = 0;
+  const int last = std::min({band + kListsReadTogether - 1, lastBand_, kBandCount - 1});
+  for (int k = band; k <= last; ++k) {
+    if (walked_[static_cast<size_t>(k)]) continue;
+    walked_[static_cast<size_t>(k)] = true;
+    lists[count++] = k;
+  }
+  if (count == 0) return;
+  // Each list walked gets an equal share of the room left, so that the
+  // lists can be walked at once.
+  const size_t share = (farRoom_ - std::min(farRoom_, held_)) / count;
+  std::array<Walk, kListsReadTogether> walks;
+  if (count > 1 && unitRecords(store_) != nullptr && store_.unitCount >= threadsFrom_) {
+    // The lists lie apart, and meanwhile the store changes only by the
+    // drawing's reads: each list is walked on a thread of its own, so that
+    // their reads wait for memory together.
+    std::vector<std::thread> threads;
+    for (size_t c = 1; c < count; ++c) {
+      threads.emplace_back(
+          [this, &walks, &lists, share, c] { walkList(lists[c], share, walks[c]); });
+    }
+    walkList(lists[0], share, walks[0]);
+    for (std::thread& t : threads) t.join();
+  } else {
+    for (size_t c = 0; c < count; ++c) walkList(lists[c], share, walks[c]);
+  }
+  size_t added = 0;
+  for (size_t c = 0; c < count; ++c) {
+    for (size_t d = 0; d < leaving_.size(); ++d) leaving_[d] += walks[c].leaving[d];
+    added += walks[c].held;
+  }
+  held_ += added;
+  lastHeld_ = added / count;
+}
+
+void PageLists::walkList(int k, size_t room, Walk& walk) {
+  const size_t i = static_cast<size_t>(k);
+  const InPlace store(store_);
+  Element e;
+  for (int32_t n = store_.bandHeads[i]; n != -1; n = e.following) {
+    if (!peekElement(store, n, true, e)) break;
+    store.fetch(e.following);
+    if (elements_[i]++ % pieceElements_ == 0) starts_[i].push_back(n);
+    const int32_t leaving = leavingBand(settings_, e.head, k);
+    reach_[i] = std::max(reach_[i], leaving);
+    ++walk.leaving[static_cast<size_t>(leaving)];
+    if (leaving > k + 1) keepFar(k, n, leaving, room, walk.held);
+  }
+  starts_[i].shrink_to_fit();
+}
+
+void PageLists::keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held) {
+  const size_t i = static_cast<size_t>(k);
+  if (whole_[i]) return;
+  Far& far = far_[i];
+  const size_t d = static_cast<size_t>(leaving - k - 2);
+  if (far.buckets.size() <= d) {
+    far.buckets.resize(d + 1, nullptr);
+    far.counts.resize(d + 1, 0);
+  }
+  FarBlock*& bucket = far.buckets[d];
+  uint8_t bytes[5];
+  size_t size = writeDifference(n - (bucket ? bucket->last : 0), bytes);
+  if (bucket == nullptr || bucket->used + size > bucket->bytes.size()) {
+    if (held + sizeof(FarBlock) > room) {
+      // No room: every band this list reaches walks it whole.
+      dropFar(k, held);
+      whole_[i] = true;
+      return;
+    }
+    bucket = new FarBlock{bucket, 0, 0, {}};
+    held += sizeof(FarBlock);
+    size = writeDifference(n, bytes);
+  }
+  std::copy(bytes, bytes + size, bucket->bytes.begin() + bucket->used);
+  bucket->used = static_cast<uint16_t>(bucket->used + size);
+  bucket->last = n;
+  ++far.counts[d];
+}
+
+void PageLists::dropBucket(FarBlock*& bucket, size_t& held) {
+  while (bucket != nullptr) {
+    FarBlock* next = bucket->next;
+    delete bucket;
+    held -= sizeof(FarBlock);
+    bucket = next;
+  }
+}
+
+void PageLists::dropFar(int k, size_t& held) {
+  Far& far = far_[static_cast<size_t>(k)];
+  for (FarBlock*& bucket : far.buckets) dropBucket(bucket, held);
+  std::vector<FarBlock*>().swap(far.buckets);
+  std::vector<int32_t>().swap(far.counts);
+}
+
+void PageLists::tasks(int band, std::vector<Task>& tasks, std::vector<size_t>& pieces) const {
+  const int lastList = std::min(band, kBandCount - 1);
+  int64_t inPiece = 0;
+  auto add = [&](Task t, int64_t elements) {
+    if (tasks.empty() || inPiece >= pieceElements_) {
+      pieces.push_back(tasks.size());
+      inPiece = 0;
+    }
+    tasks.push_back(t);
+    inPiece += elements;
+  };
+  for (int k = 0; k <= lastList; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (reach_[i] < band) continue;
+    if (k + 1 >= band || whole_[i]) {
+      const std::vector<int32_t>& starts = starts_[i];
+      for (size_t s = 0; s < starts.size(); ++s) {
+        const bool last = s + 1 == starts.size();
+        add(Task{k, starts[s], last ? -1 : pieceElements_},
+            last ? elements_[i] - static_cast<int32_t>(s) * pieceElements_ : pieceElements_);
+      }
+      continue;
+    }
+    const Far& far = far_[i];
+    int64_t elements = 0;
+    for (size_t d = static_cast<size_t>(band - k - 2); d < far.counts.size(); ++d) {
+      elements += far.counts[d];
+    }
+    if (elements > 0) add(Task{k, kFar, 0}, elements);
+  }
+}
+
+void PageLists::draw(Raster& r, const Task* tasks, size_t count) const {
+  for (size_t t = 0; t < count; ++t) {
+    if (tasks[t].from == kFar) {
+      drawFar(r, tasks[t].list);
+    } else {
+      drawChain(r, tasks[t].list, tasks[t].from, tasks[t].count);
+    }
+  }
+}
+
+void PageLists::draw(Raster& r) const {
+  std::vector<Task> all;
+  std::vector<size_t> pieces;
+  tasks(r.run.currentBand, all, pieces);
+  draw(r, all.data(), all.size());
+}
+
+void PageLists::drawChain(Raster& r, int k, int32_t from, int32_t count) const {
+  const InPlace store(store_);
+  const int band = r.run.currentBand;
+  Element e;
+  for (int32_t n = from, i = 0; n != -1 && (count < 0 || i < count); n = e.following, ++i) {
+    if (!peekElement(store, n, true, e)) break;
+    // The next element comes from memory while this one is drawn.
+    store.fetch(e.following);
+    if (leavingBand(settings_, e.head, k) >= band) drawElement(r, e);
+  }
+}
+
+void PageLists::drawFar(Raster& r, int k) const {
+  // The list may be relinked meanwhile: its far elements are read without
+  // their links.
+  const InPlace store(store_);
+  const Far& far = far_[static_cast<size_t>(k)];
+  const int band = r.run.currentBand;
+  std::array<int32_t, kFarBlock> units;  // a block's numbers, decoded
+  Element e;
+  for (size_t d = static_cast<size_t>(band - k - 2); d < far.buckets.size(); ++d) {
+    for (const FarBlock* block = far.buckets[d]; block != nullptr; block = block->next) {
+      size_t count = 0;
+      int32_t n = 0;
+      for (size_t at = 0; at < block->used;) {
+        n += readDifference(block->bytes.data(), at);
+        units[count++] = n;
+      }
+      for (size_t j = 0; j < count; ++j) {
+        if (j + kFetchAhead < count) store.fetch(units[j + kFetchAhead]);
+        if (peekElement(store, units[j], false, e)) drawElement(r, e);
+      }
+    }
+  }
+}
+
+void PageLists::leave(int band) {
+  const int lastList = std::min(band, kBandCount - 1);
+  for (int k = 0; k <= lastList; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    // The bands after this one walk the list's links only when it is walked
+    // whole and reaches them.
+    const bool linksDone = whole_[i] ? reach_[i] <= band : k + 1 <= band;
+    if (linksDone && walked_[i] && !due_[i]) {
+      due_[i] = true;
+      dueLists_.push_back(Relink{k, lastBand_});
+      std::vector<int32_t>().swap(starts_[i]);
+    }
+    Far& far = far_[i];
+    if (far.buckets.empty()) continue;
+    if (reach_[i] <= band) {
+      dropFar(k, held_);
+    } else if (band >= k + 2) {
+      // Taken out in this band's walk: no later band reads them.
+      const size_t d = static_cast<size_t>(band - k - 2);
+      dropBucket(far.buckets[d], held_);
+      far.counts[d] = 0;
+    }
+  }
+  if (dueLists_.size() >= static_cast<size_t>(kListsReadTogether)) {
+    relinkAside(std::move(dueLists_));
+    dueLists_.clear();
+  }
+}
+
+void PageLists::relinkAside(std::vector<Relink> lists) {
+  if (!relinker_.joinable()) {
+    relinker_ = std::thread([this] {
+      for (;;) {
+        std::vector<Relink> batch;
+        {
+          std::unique_lock<std::mutex> lock(relinkMutex_);
+          relinkQueued_.wait(lock, [&] { return relinkDone_ || !relinkQueue_.empty(); });
+          if (relinkQueue_.empty()) return;
+          batch = std::move(relinkQueue_.front());
+          relinkQueue_.pop_front();
+        }
+        relink(batch);
+      }
+    });
+  }
+  {
+    std::lock_guard<std::mutex> lock(relinkMutex_);
+    relinkQueue_.push_back(std::move(lists));
+  }
+  relinkQueued_.notify_one();
+}
+
+void PageLists::finish(int band) {
+  const int lastList = std::min(band, kBandCount - 1);
+  std::vector<Relink> lists = std::move(dueLists_);
+  dueLists_.clear();
+  // What was due stays as the page's last band leaves it; the rest as
+  // `band` leaves it.
+  for (int k = 0; k <= lastList; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (walked_[i] && !due_[i]) {
+      due_[i] = true;
+      lists.push_back(Relink{k, band});
+    }
+  }
+  if (relinker_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(relinkMutex_);
+      relinkDone_ = true;
+    }
+    relinkQueued_.notify_all();
+    relinker_.join();
+  }
+  relink(lists);
+  for (int k = 0; k < kBandCount; ++k) dropFar(k, held_);
+}
+
+void PageLists::relink(const std::vector<Relink>& lists) {
+  // RenderBand's walks leave each element linked to the first element after
+  // it that left no earlier than it (elements that stay leave last), and
+  // the list headed by the first that stays.  A stack of the elements still
+  // waiting for theirs, latest leaving at the bottom, finds them in one walk.
+  constexpr int32_t kStays = kBandCount + 1;
+  struct Waiting {
+    int32_t last;
+    int32_t following;  // its link as filed
+    int32_t leaving;
+  };
   struct Chase {
     int k;
     int32_t current;
-    PlotUnit reg;
+    int32_t head;
+    int through;
+    std::vector<Waiting> waiting;
   };
-  std::array<Chase, kListsReadTogether> chases;
-  size_t count = 0;
-  for (int k = band; k < std::min(band + kListsReadTogether, kBandCount); ++k) {
-    if (loaded_[static_cast<size_t>(k)]) continue;
-    loaded_[static_cast<size_t>(k)] = true;
-    chases[count++] = Chase{k, store_.bandHeads[static_cast<size_t>(k)], store_.currentUnit};
-  }
-  if (records_ != nullptr && count > 1 && store_.unitCount >= threadsFrom_) {
-    // The lists lie apart, and meanwhile the store changes only by the
-    // drawing's reads: each list is read on a thread of its own.
-    std::vector<std::thread> threads;
-    for (size_t c = 1; c < count; ++c)
-      threads.emplace_back([this, k = chases[c].k] { loadList(k); });
-    loadList(chases[0].k);
-    for (std::thread& t : threads) t.join();
-    return;
-  }
-  const int32_t capacity = store_.unitCapacity();
-  // One element of each list in turn: while one list's next unit comes
-  // from memory, the others go on.
-  while (count > 0) {
-    for (size_t c = 0; c < count;) {
-      Chase& chase = chases[c];
-      if (chase.current == -1) {
-        // Read ahead of its walk, a list holds no more room than it needs.
-        lists_[static_cast<size_t>(chase.k)].shrink_to_fit();
-        chase = chases[--count];
-        continue;
-      }
-      lists_[static_cast<size_t>(chase.k)].push_back(
-          loadElement(chase.k, chase.current, chase.reg));
-      if (records_ != nullptr) fetchRecord(records_, chase.current, capacity);
-      ++c;
-    }
-  }
-}
-
-void BandWalker::relink() {
-  if (relinks_.empty()) return;
+  const InPlace store(store_);
   uint8_t* records = unitRecords(store_);
-  if (records == nullptr) {
-    for (const Relink& r : relinks_) writeNext(store_, r.unit, r.next);
-  } else {
-    store_.writeFailed = false;
-    const int32_t capacity = store_.unitCapacity();
-    for (size_t i = 0; i < relinks_.size(); ++i) {
-      if (i + kFetchAhead < relinks_.size()) {
-        const int32_t ahead = relinks_[i + kFetchAhead].unit;
-        if (ahead >= 1 && ahead <= capacity) {
-          __builtin_prefetch(recordOf(records, ahead) + kNextOffset, 1);
-        }
-      }
-      const Relink r = relinks_[i];
-      // writeNext ignores numbers outside the store.
-      if (r.unit < 1 || r.unit > capacity) continue;
-      encodeNextAt(records + static_cast<size_t>(r.unit - 1) * kPlotUnitSize, r.next);
+  const int32_t capacity = store_.unitCapacity();
+  auto link = [&](const Waiting& w, int32_t to) {
+    if (w.following == to) return;
+    if (records == nullptr) {
+      writeNext(store_, w.last, to);
+    } else if (w.last >= 1 && w.last <= capacity) {
+      // A link written in place is no move and cannot fail.
+      encodeNextAt(records + static_cast<size_t>(w.last - 1) * kPlotUnitSize, to);
     }
-  }
-  relinks_.clear();
-}
-
-void BandWalker::walk(int band, std::vector<int32_t>& units, std::vector<size_t>* pieces,
-                      size_t pieceNumbers) {
-  records_ = unitRecords(store_);
-  size_t nextPiece = units.size();
-  // The lists are read in batches, so that each batch is read side by side.
-  if (band < kBandCount && !loaded_[static_cast<size_t>(band)]) loadLists(band);
-  const int lastList = std::min(band, kBandCount - 1);
-  for (int k = 0; k <= lastList; ++k) {
-    std::vector<Element>& list = lists_[static_cast<size_t>(k)];
-    if (list.empty()) continue;
-    // Elements taken out one after another need one rewrite between them:
-    // the link before the first (the list's head, or the last kept
-    // element's link) to the element after the last.
-    auto linkTo = [&](size_t kept, int32_t following) {
-      if (kept == 0) {
-        store_.bandHeads[static_cast<size_t>(k)] = following;
-      } else {
-        relinks_.push_back(Relink{list[kept - 1].last, following});
-      }
-    };
-    size_t kept = 0;
-    bool takenOut = false;  // since the last kept element
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Element e = list[i];
-      if (pieces != nullptr && units.size() >= nextPiece) {
-        pieces->push_back(units.size());
-        nextPiece = units.size() + pieceNumbers;
-      }
-      units.push_back(e.first);
-      if (e.last != e.first) units.push_back(e.last);
-      if (e.doneBand > band) {
-        if (takenOut) linkTo(kept, e.first);
-        takenOut = false;
-        list[kept++] = e;
-        continue;
-      }
-      --pendingUnits_;
-      takenOut = true;
-    }
-    if (takenOut) linkTo(kept, -1);
-    list.resize(kept);
-    // A list that has lost most of its elements gives its room back, so
-    // the lists remembered never hold much more than their live elements.
-    if (kept == 0) {
-      std::vector<Element>().swap(list);
-    } else if (kept < list.capacity() / 4) {
-      list.shrink_to_fit();
-    }
-  }
-  relink();
-}
-
-void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units) {
-  DrawUnits(r, store, units.data(), units.size());
-}
-
-void DrawUnits(Raster& r, const UnitStore& store, const int32_t* units, size_t count) {
-  const uint8_t* records = unitRecords(store);
-  const int32_t capacity = store.unitCapacity();
-  // As peekUnit, read in place where the store allows it.
-  auto peek = [&](int32_t n, PlotUnit& u) {
-    if (records == nullptr) return peekUnit(store, n, u);
-    if (n < 1 || n > capacity) return false;
-    decodeFieldsAt(recordOf(records, n), u);
-    return true;
   };
-  for (size_t i = 0; i < count; ++i) {
-    if (records != nullptr && i + kFetchAhead < count) {
-      fetchRecord(records, units[i + kFetchAhead], capacity);
+  for (size_t first = 0; first < lists.size(); first += kListsReadTogether) {
+    std::vector<Chase> chases;
+    for (size_t j = first; j < std::min(lists.size(), first + kListsReadTogether); ++j) {
+      const int k = lists[j].list;
+      chases.push_back(
+          Chase{k, store_.bandHeads[static_cast<size_t>(k)], -1, lists[j].walkedThrough, {}});
     }
-    PlotUnit u;
-    if (!peek(units[i], u)) continue;
-    r.phase = PatternPhase{};
-    if ((u.attr & kArcFlag) == 0) {
-      DrawLine(r, u.row1, u.col1, u.row2, u.col2, u.attr, true);
-      continue;
+    size_t count = chases.size();
+    while (count > 0) {
+      for (size_t c = 0; c < count;) {
+        Chase& chase = chases[c];
+        Element e;
+        if (chase.current == -1 || !peekElement(store, chase.current, true, e)) {
+          for (const Waiting& w : chase.waiting) link(w, -1);
+          store_.bandHeads[static_cast<size_t>(chase.k)] = chase.head;
+          std::swap(chase, chases[--count]);
+          continue;
+        }
+        const int32_t n = chase.current;
+        int32_t leaving = leavingBand(settings_, e.head, chase.k);
+        if (leaving > chase.through) leaving = kStays;
+        while (!chase.waiting.empty() && chase.waiting.back().leaving <= leaving) {
+          link(chase.waiting.back(), n);
+          chase.waiting.pop_back();
+        }
+        if (leaving == kStays && chase.head == -1) chase.head = n;
+        chase.waiting.push_back({e.last, e.following, leaving});
+        chase.current = e.following;
+        store.fetch(chase.current);
+        ++c;
+      }
     }
-    // An angle unit outside the store reads as the head itself, as the
-    // current-unit register would give it.
-    PlotUnit angles = u;
-    if (i + 1 >= count) continue;
-    const int32_t a = units[++i];
-    if (a >= 1 && a <= capacity && !peek(a, angles)) continue;
-    DrawArc(r, u.row1, u.col1, u.row2, storedAngle(angles.row1, angles.col1),
-            storedAngle(angles.row2, angles.col2), u.attr & 0x7FFF);
   }
 }
 

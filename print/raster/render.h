@@ -6,7 +6,12 @@
 #define QORDA_PRINT_RASTER_RENDER_H_
 
 #include <array>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "print/raster/raster.h"
@@ -34,87 +39,168 @@ void DrawLineUnit(Raster& r, BandWalk& walk);
 void DrawArcUnit(Raster& r, BandWalk& walk);
 void UnlinkUnit(Raster& r, BandWalk& walk);
 
-// The unit numbers of a piece of a band drawn on its own: enough work to
-// outweigh a band buffer cleared and merged.
-constexpr size_t kPieceNumbers = 8192;
-
-// Stores of this many units or more have their band lists read on threads:
-// below it, starting the threads costs more than they win.
-constexpr int32_t kUnitsReadOnThreads = 1 << 16;
-
-// RenderBand split in two, so that bands can be drawn on other threads
-// while the band loop walks on.  The walker walks the lists band after band
-// as RenderBand does, without drawing and without the stop key: it hands
-// out the number of every element the band draws (an arc's head, then its
-// angle unit), in walk order, and takes out of its list each element that
-// lies wholly before the band, counting pendingUnits down.  It changes
-// only links (writeNext).
+// The band lists of one page shared by the threads that draw its bands.
+// While such a page is drawn nothing relinks a list that a band still
+// walks, so each band's drawing walks the lists itself, in place, and draws
+// what RenderBand draws there: every element of lists 0 to the band except
+// those RenderBand's earlier walks took out.  The band whose walk takes an
+// element out follows from the element's last row, so one walk of each
+// list, a few bands before its own (the lists ahead walked at once, each on
+// a thread of its own in a large store), tells the band loop all it counts.
 //
-// A list is read from the store once, a few bands before its first walk
-// (the lists of the bands ahead are followed through the store side by
-// side, so that their reads wait for memory together): the band in which
-// each element leaves it follows from the element's last row, so later
-// walks go over the list as remembered and touch the store only to relink,
-// at the end of each walk.  A list is forgotten once empty.
-class BandWalker {
+// A band walks lists b - 1 and b in full; of each older list only its far
+// elements, those drawn beyond its next band, which the walk keeps as unit
+// numbers sorted by the band that takes them out, each written as its
+// difference from the one before in one to five bytes; each band's share
+// is given back once that band is done.  What is kept stays within a fixed
+// room: a list whose far elements find none is walked in full by every
+// band it reaches.  Once no band walks a list's links any more a thread of
+// its own gives it the links RenderBand leaves after the page's last band.
+class PageLists {
  public:
-  // A store of `threadsFrom` units or more has its lists read on threads.
-  BandWalker(UnitStore& store, const RunSettings& settings, int32_t pendingUnits,
-             int32_t threadsFrom = kUnitsReadOnThreads)
-      : store_(store),
-        settings_(settings),
-        pendingUnits_(pendingUnits),
-        threadsFrom_(threadsFrom) {}
+  // Room for the numbers kept, in bytes.
+  static constexpr size_t kFarRoom = size_t{1} << 20;
+  static constexpr size_t kFarBlock = 256;  // bytes per block of numbers
+  // Elements of a piece of a band drawn on its own: enough work to
+  // outweigh a band buffer cleared and merged.
+  static constexpr int32_t kPieceElements = 4096;
+  // Stores of this many units or more have their lists walked on threads:
+  // below it, starting the threads costs more than they win.
+  static constexpr int32_t kUnitsWalkedOnThreads = 1 << 16;
 
-  // Walks band `band` (the one after the band walked before, from 0),
-  // appending to `units`.  With `pieces`, also appends where in `units`
-  // the pieces of about `pieceNumbers` numbers start, each at an element
-  // (the first at the band's first number), so that a band's elements can
-  // be drawn in pieces side by side.
-  void walk(int band, std::vector<int32_t>& units, std::vector<size_t>* pieces = nullptr,
-            size_t pieceNumbers = kPieceNumbers);
-  int32_t pendingUnits() const { return pendingUnits_; }
+  // One part of a band's drawing: list `list` walked from unit `from` for
+  // `count` elements (-1: to its end), or, with `from` kFar, the list's far
+  // elements.
+  static constexpr int32_t kFar = -2;
+  struct Task {
+    int32_t list;
+    int32_t from;
+    int32_t count;
+  };
+
+  // The lists of `store` for a page of bands 0 to lastBand, with
+  // `pendingUnits` pending before band 0.
+  // A band's pieces hold about `pieceElements` elements each; a store of
+  // `threadsFrom` units or more has its lists walked on threads.
+  PageLists(UnitStore& store, const RunSettings& settings, int lastBand, int32_t pendingUnits,
+            size_t farRoom = kFarRoom, int32_t pieceElements = kPieceElements,
+            int32_t threadsFrom = kUnitsWalkedOnThreads);
+  ~PageLists();
+  PageLists(const PageLists&) = delete;
+  PageLists& operator=(const PageLists&) = delete;
+
+  // Enters band `band` (bands in order from 0, each before it is drawn),
+  // walking its list if no earlier band did, and returns the units pending
+  // after RenderBand's walk of that band.
+  int32_t enter(int band);
+
+  // Whether the far elements of one more list like the last one walked
+  // fit beside those kept: the band loop enters ahead only while they do.
+  bool roomForAnother() const { return held_ + lastHeld_ <= farRoom_; }
+
+  // Appends the tasks of band `band`, entered, and where among them its
+  // pieces start (the first at 0), so that a crowded band can be drawn in
+  // pieces side by side.
+  void tasks(int band, std::vector<Task>& tasks, std::vector<size_t>& pieces) const;
+
+  // Draws `count` tasks of band r.run.currentBand, entered, into the band
+  // buffer as RenderBand does, each element with a fresh pattern.  Reads
+  // the store in place and never the keyboard, so bands may be drawn on
+  // several threads beside enter and leave.
+  void draw(Raster& r, const Task* tasks, size_t count) const;
+  // All of band r.run.currentBand.
+  void draw(Raster& r) const;
+
+  // Band `band` and every band before it are drawn and done with: the lists
+  // that no later band walks are relinked, and the numbers no later band
+  // reads are given back.
+  void leave(int band);
+
+  // No band is being drawn: the lists entered and not yet relinked get the
+  // links RenderBand leaves after walking bands 0 to `band`, and every
+  // number kept is given back.
+  void finish(int band);
+
+  // Bytes of numbers kept now.
+  size_t held() const { return held_; }
+  // Whether list k is walked in full by every band it reaches.
+  bool walkedWhole(int k) const { return whole_[static_cast<size_t>(k)]; }
 
  private:
-  struct Element {
-    int32_t first;     // its unit (an arc's head)
-    int32_t last;      // its last unit (an arc's angle unit)
-    int32_t doneBand;  // the band whose walk takes it out
+  struct FarBlock {
+    FarBlock* next;
+    uint16_t used;  // bytes of `bytes` written
+    int32_t last;   // the number written last
+    std::array<uint8_t, kFarBlock - 16> bytes;
   };
+  static_assert(sizeof(FarBlock) == kFarBlock);
+  // A list's far elements: bucket d - k - 2 holds those that band d's walk
+  // takes out (d from k + 2 to the list's reach), as a chain of blocks,
+  // with their count.
+  struct Far {
+    std::vector<FarBlock*> buckets;
+    std::vector<int32_t> counts;
+  };
+
+  // What the walk of one list adds: elements taken out by each band's walk,
+  // and bytes of numbers kept.
+  struct Walk {
+    std::array<int32_t, kBandCount + 1> leaving{};
+    size_t held = 0;
+  };
+  // Walks the lists of bands `band` on (the first not walked yet) that are
+  // not walked yet, a few of them at once.
+  void walkLists(int band);
+  // Walks list k with `room` bytes for its far elements.
+  void walkList(int k, size_t room, Walk& walk);
+  void keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held);
+  // A list to relink as RenderBand leaves it after walking bands 0 to
+  // `walkedThrough`.
   struct Relink {
-    int32_t unit;
-    int32_t next;
+    int list;
+    int walkedThrough;
   };
-  // Reads the lists of bands `band` on (the first not read yet) that are
-  // not read yet, up to kListsReadTogether of them: side by side, or on
-  // threads of their own for a large store.
-  void loadLists(int band);
-  // Reads list k whole.
-  void loadList(int k);
-  // The element of list k at `current`, which is read from the store
-  // through `reg`, the register of this list's reading (a number outside
-  // the store leaves it as it was); sets `current` to the element after it.
-  Element loadElement(int k, int32_t& current, PlotUnit& reg);
-  void relink();
+  // Relinks `lists`, side by side.
+  void relink(const std::vector<Relink>& lists);
+  // Hands `lists` to the relinking thread, started on first use.
+  void relinkAside(std::vector<Relink> lists);
+  void dropBucket(FarBlock*& bucket, size_t& held);
+  void dropFar(int k, size_t& held);
+  void drawChain(Raster& r, int k, int32_t from, int32_t count) const;
+  void drawFar(Raster& r, int k) const;
 
   UnitStore& store_;
   const RunSettings& settings_;
-  int32_t pendingUnits_;
+  int lastBand_;
+  int32_t pending_;
+  size_t farRoom_;
+  int32_t pieceElements_;
   int32_t threadsFrom_;
-  std::array<std::vector<Element>, kBandCount> lists_;
-  std::array<bool, kBandCount> loaded_{};
-  std::vector<Relink> relinks_;       // the links this walk changes
-  const uint8_t* records_ = nullptr;  // the store's records in place, for this walk
+  size_t held_ = 0;
+  size_t lastHeld_ = 0;
+  // Per list: the last band that draws one of its elements (-1: none, or
+  // not walked), whether it is walked, walked whole by every band, due to
+  // be relinked (no band walks its links any more) and relinked, its far
+  // elements, and where its pieces start (every pieceElements_ elements).
+  std::array<int32_t, kBandCount> reach_;
+  std::array<bool, kBandCount> walked_{};
+  std::array<bool, kBandCount> whole_{};
+  std::array<bool, kBandCount> due_{};
+  std::vector<Relink> dueLists_;  // due and not yet handed on
+  // The relinking thread and what waits for it; it touches only the links
+  // and heads of the lists it is handed, which no band walks any more.
+  std::thread relinker_;
+  std::mutex relinkMutex_;
+  std::condition_variable relinkQueued_;
+  std::deque<std::vector<Relink>> relinkQueue_;
+  bool relinkDone_ = false;
+  std::array<Far, kBandCount> far_;
+  std::array<std::vector<int32_t>, kBandCount> starts_;
+  std::array<int32_t, kBandCount> elements_{};  // in each list as walked
+  // Elements taken out by each band's walk; the last entry counts those no
+  // band of the table takes out.
+  std::array<int32_t, kBandCount + 1> leaving_{};
 };
-
-// Draws the walked units of band r.run.currentBand into the band buffer,
-// each element with a fresh pattern: the same dots RenderBand sets.  Reads
-// the store with peekUnit only, and never the keyboard, so it may run
-// beside later walks.
-void DrawUnits(Raster& r, const UnitStore& store, const std::vector<int32_t>& units);
-// The same for `count` walked numbers from `units`, which start at an
-// element: one piece of a band.
-void DrawUnits(Raster& r, const UnitStore& store, const int32_t* units, size_t count);
 
 // The angle stored in an arc's angle unit: a signed 32-bit value of radians
 // x kAngleScale, split into a low and a high word.

@@ -284,5 +284,72 @@ TEST(RenderBandTest, StoredAnglesAreSignedRadiansTimesTenMillion) {
   EXPECT_DOUBLE_EQ(0.0032768, angle(32768));
 }
 
+// A full store with list 0 holding lines that reach further and further
+// down the page, between short lines of later lists, so that far numbers
+// lie up to the whole store apart.
+void fillFarLines(RenderFixture& f) {
+  setUpMainStore(f.store, 16000);
+  for (int i = 0; i < 16000; ++i) {
+    const int column = i % 3000;
+    if (i % 7 == 0 || i == 15990) {
+      const int lowest = 50 + (i * 13) % 1900;
+      f.line(0, 2, column, lowest, column + 5);
+    } else {
+      const int row = 100 + (i * 31) % 1800;
+      f.line(f.bandOf(row), row, column, row + 3, column + 40);
+    }
+  }
+}
+
+// Band after band without workers: the page lists give every band the
+// bytes and pending count that RenderBand gives, keep within their room
+// (with list 0 walked whole when it has too little), give the numbers of each
+// band back once it is done, and leave the lists as RenderBand leaves them.
+TEST(PageListsTest, DrawWhatRenderBandDrawsWithinTheirRoom) {
+  constexpr int kLastBand = 20;
+  RenderFixture expected;
+  fillFarLines(expected);
+  std::vector<std::vector<uint8_t>> bands;
+  std::vector<int32_t> pending;
+  for (int b = 0; b <= kLastBand; ++b) {
+    expected.render(b);
+    bands.emplace_back(expected.band->bytes.begin(), expected.band->bytes.end());
+    pending.push_back(expected.run.pendingUnits);
+  }
+  // No room, room that runs out within list 0, room enough.
+  for (size_t room : {size_t{0}, size_t{1} << 10, size_t{64} << 10, PageLists::kFarRoom}) {
+    SCOPED_TRACE(room);
+    const bool fits = room >= size_t{64} << 10;
+    RenderFixture f;
+    fillFarLines(f);
+    PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, room);
+    size_t before = 0;
+    for (int b = 0; b <= kLastBand; ++b) {
+      const int32_t pendingAfter = lists.enter(b);
+      EXPECT_LE(lists.held(), room);
+      if (b == 0) {
+        EXPECT_EQ(!fits, lists.walkedWhole(0));
+        before = lists.held();
+      }
+      ClearBand(*f.band);
+      f.setBand(b);
+      lists.draw(f.raster);
+      EXPECT_TRUE(bands[static_cast<size_t>(b)] ==
+                  std::vector<uint8_t>(f.band->bytes.begin(), f.band->bytes.end()))
+          << "band " << b;
+      EXPECT_EQ(pending[static_cast<size_t>(b)], pendingAfter) << "band " << b;
+      lists.leave(b);
+    }
+    if (fits) {
+      EXPECT_GT(before, 0u);
+    }
+    EXPECT_LT(lists.held(), std::max<size_t>(before, 1));
+    lists.finish(kLastBand);
+    EXPECT_EQ(0u, lists.held());
+    EXPECT_EQ(expected.store.bandHeads, f.store.bandHeads);
+    for (int32_t n = 1; n <= f.store.unitCount; ++n) ASSERT_EQ(expected.next(n), f.next(n)) << n;
+  }
+}
+
 }  // namespace
 }  // namespace qorda

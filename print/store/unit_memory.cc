@@ -54,6 +54,11 @@ bool MainUnitMemory::peekFields(int32_t n, PlotUnit& unit) const {
   return true;
 }
 
+bool MainUnitMemory::peekNext(int32_t n, int32_t& next) const {
+  next = nexts_[static_cast<size_t>(n - 1)];
+  return true;
+}
+
 MoveStatus MainUnitMemory::storeNext(int32_t n, int32_t next) {
   nexts_[static_cast<size_t>(n - 1)] = next;
   return kMoveDone;
@@ -91,6 +96,16 @@ bool ExpandedUnitMemory::peekFields(int32_t n, PlotUnit& unit) const {
   const uint8_t* memory = ems_.memoryInPlace(handle_);
   if (memory == nullptr) return false;
   decodeFieldsAt(memory + emsAddress(n), unit);
+  return true;
+}
+
+bool ExpandedUnitMemory::peekNext(int32_t n, int32_t& next) const {
+  const uint8_t* memory = ems_.memoryInPlace(handle_);
+  if (memory == nullptr) return false;
+  const uint8_t* b = memory + emsAddress(n) + kNextOffset;
+  next = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                              (static_cast<uint32_t>(b[2]) << 16) |
+                              (static_cast<uint32_t>(b[3]) << 24));
   return true;
 }
 

@@ -40,6 +40,9 @@ class UnitMemory {
   // when this memory cannot be read so now (nothing is read).  Safe beside
   // storeNext of any unit.
   virtual bool peekFields(int32_t n, PlotUnit& unit) const = 0;
+  // The link of unit n read the same way, for threads that walk the lists
+  // while nothing rewrites them; false when peekFields would be.
+  virtual bool peekNext(int32_t n, int32_t& next) const = 0;
   // Stores only the link of unit n; its other fields stay as they are.
   virtual MoveStatus storeNext(int32_t n, int32_t next) = 0;
 
@@ -62,6 +65,7 @@ class MainUnitMemory : public UnitMemory {
   // Main memory is left to the process's end.
   MoveStatus release() override { return kMoveDone; }
   bool peekFields(int32_t n, PlotUnit& unit) const override;
+  bool peekNext(int32_t n, int32_t& next) const override;
   MoveStatus storeNext(int32_t n, int32_t next) override;
 
  private:
@@ -93,6 +97,7 @@ class ExpandedUnitMemory : public UnitMemory {
   // In place while the manager lets the handle be read so (not while a
   // test has moves set to fail).
   bool peekFields(int32_t n, PlotUnit& unit) const override;
+  bool peekNext(int32_t n, int32_t& next) const override;
   MoveStatus storeNext(int32_t n, int32_t next) override;
   // While the manager lets the handle be read so, as peekFields.
   uint8_t* recordsInPlace() override;

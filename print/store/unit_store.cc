@@ -41,6 +41,11 @@ bool peekUnit(const UnitStore& store, int32_t n, PlotUnit& unit) {
   return store.memory->peekFields(n, unit);
 }
 
+bool peekNext(const UnitStore& store, int32_t n, int32_t& next) {
+  if (n < 1 || n > store.unitCapacity()) return false;
+  return store.memory->peekNext(n, next);
+}
+
 void writeNext(UnitStore& store, int32_t n, int32_t next) {
   store.writeFailed = false;
   if (n < 1 || n > store.unitCapacity()) return;

@@ -70,6 +70,10 @@ void writeUnit(UnitStore& store, int32_t n);
 // false for a number outside the store or a memory that cannot be read so.
 bool peekUnit(const UnitStore& store, int32_t n, PlotUnit& unit);
 
+// Unit n's link read the same way, for threads that walk the band lists
+// while nothing relinks them; false as for peekUnit.
+bool peekNext(const UnitStore& store, int32_t n, int32_t& next);
+
 // Sets unit n's link alone (the register is untouched); numbers outside the
 // store are ignored.  A failed move sets writeFailed and is told to the
 // listener.

@@ -273,6 +273,24 @@ TEST_P(EitherStore, PeekReadsTheFieldsAndWriteNextOnlyTheLink) {
   EXPECT_FALSE(peekUnit(f.store, f.store.unitCapacity() + 1, peeked));
 }
 
+// The drawing threads' walks of lists that nothing relinks: peekNext reads
+// a link as filed or rewritten, without the register.
+TEST_P(EitherStore, PeekNextReadsTheLink) {
+  StoreFixture f(GetParam(), 100);
+  f.append(line(1, 1, 1, 1), 5);
+  f.append(line(2, 2, 2, 2), 5);
+  writeNext(f.store, 1, 0x12345678);
+  f.store.currentUnit = line(9, 9, 9, 9);
+  int32_t next = 0;
+  ASSERT_TRUE(peekNext(f.store, 2, next));
+  EXPECT_EQ(1, next);
+  ASSERT_TRUE(peekNext(f.store, 1, next));
+  EXPECT_EQ(0x12345678, next);
+  EXPECT_EQ(line(9, 9, 9, 9), f.store.currentUnit);
+  EXPECT_FALSE(peekNext(f.store, 0, next));
+  EXPECT_FALSE(peekNext(f.store, f.store.unitCapacity() + 1, next));
+}
+
 // While a test has moves set to fail, expanded memory cannot be read in
 // place, so the bands are drawn on the band loop's thread.
 TEST(ExpandedStore, NoPeekWhileMovesAreSetToFail) {
@@ -281,6 +299,8 @@ TEST(ExpandedStore, NoPeekWhileMovesAreSetToFail) {
   f.ems->failMoves(0x80);
   PlotUnit peeked;
   EXPECT_FALSE(peekUnit(f.store, 1, peeked));
+  int32_t next = 0;
+  EXPECT_FALSE(peekNext(f.store, 1, next));
   writeNext(f.store, 1, 5);
   EXPECT_TRUE(f.store.writeFailed);
   EXPECT_EQ("not stored 128\n", f.faults.log);
