@@ -30,6 +30,13 @@ void onSignal(int sig) {
   raise(sig);
 }
 
+void onBrokenPipe(int sig) {
+  restoreTerminal();
+  runExitHooks();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 }  // namespace
 
 void restoreTerminal() {
@@ -51,10 +58,11 @@ void installInterruptHandlers() {
   // reported like a full disk, instead of the signal killing the program
   // without a word.
   signal(SIGXFSZ, SIG_IGN);
-  // A reader that goes away (`qorda ... -OUTPUT=- | head`) makes the write
-  // fail with EPIPE, reported with the terminal restored, instead of the
-  // signal ending the program with the terminal left in raw mode.
-  signal(SIGPIPE, SIG_IGN);
+  // A reader that goes away (`qorda --help | head`, `-OUTPUT=- | head`)
+  // ends the program without a word, as it ends any filter, but with the
+  // terminal restored.
+  action.sa_handler = onBrokenPipe;
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 TerminalKeys::TerminalKeys(KeysFrom from) {
