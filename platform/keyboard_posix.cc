@@ -51,6 +51,10 @@ void installInterruptHandlers() {
   // reported like a full disk, instead of the signal killing the program
   // without a word.
   signal(SIGXFSZ, SIG_IGN);
+  // A reader that goes away (`qorda ... -OUTPUT=- | head`) makes the write
+  // fail with EPIPE, reported with the terminal restored, instead of the
+  // signal ending the program with the terminal left in raw mode.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 TerminalKeys::TerminalKeys(KeysFrom from) {

@@ -1,6 +1,8 @@
 #include "print/raster/lines.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdlib>
 
 #include "print/raster/band_window.h"
@@ -13,6 +15,9 @@ namespace {
 
 constexpr uint32_t kSolid = 0xFFFFFFFF;
 constexpr int32_t kStepWholeUpTo = 48;  // steps
+// The most steps of a line along the feed that reach a band: its rows and
+// the largest pen's.
+constexpr int64_t kSteepSteps = kBandRows + 2 * kPenReach + 1;
 
 // The stepping of one line after the clip: from (rowA, column0) to
 // (rowB, column1).
@@ -111,6 +116,44 @@ int32_t errorAfter(int64_t k, int64_t moves, int64_t major, int64_t minor) {
   return static_cast<int32_t>(major / 2 + k * minor - moves * major);
 }
 
+// A solid line along the feed, `n` steps from (row, column) with error
+// term e, with a pen whose rows join: each band row the pen reaches is set
+// once, as the one run of columns that the stamps of the steps within the
+// pen's rows of it cover there.
+void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
+                int64_t n) {
+  // The steps (at most kSteepSteps) lie on rows rowLow..rowHigh.
+  std::array<int32_t, kSteepSteps> columns;
+  const int32_t rowLow = s.sr > 0 ? row : row - static_cast<int32_t>(n - 1);
+  const int32_t rowHigh = rowLow + static_cast<int32_t>(n - 1);
+  for (int64_t i = 0; i < n; ++i) {
+    columns[static_cast<size_t>(row - rowLow)] = column;
+    e += s.dc;
+    if (e > s.dr) {
+      e -= s.dr;
+      column += s.sc;
+    }
+    row += s.sr;
+  }
+  const PenRows& shape = pen.rows();
+  const int32_t yFirst = std::max(pen.firstRow(), rowLow + shape.top);
+  const int32_t yLast = std::min(pen.lastRow(), rowHigh + shape.bottom);
+  for (int32_t y = yFirst; y <= yLast; ++y) {
+    // The steps whose stamp reaches row y lie d rows above it, d from the
+    // shape's top to its bottom.
+    const int32_t dFirst = std::max(shape.top, y - rowHigh);
+    const int32_t dLast = std::min(shape.bottom, y - rowLow);
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (int32_t d = dFirst; d <= dLast; ++d) {
+      const int32_t c = columns[static_cast<size_t>(y - d - rowLow)];
+      const size_t k = static_cast<size_t>(d + kPenReach);
+      lo = std::min(lo, c + shape.first[k]);
+      hi = std::max(hi, c + shape.last[k]);
+    }
+    pen.fill(y - pen.firstRow(), lo, hi);
+  }
+}
+
 void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternPhase& start) {
   const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
   if (pattern == 0) return;
@@ -152,9 +195,13 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
       }
       return;
     }
+    if (solid && i1 - i0 < kSteepSteps) {
+      stampSteep(pen, s, row, column, e, i1 - i0 + 1);
+      return;
+    }
     RowSpans spans(pen);
     for (int64_t i = i0; i <= i1; ++i) {
-      if (solid || counter.step()) {
+      if (counter.step()) {
         spans.add(row, column, column);
       } else {
         spans.set();

@@ -57,6 +57,9 @@ class PenStamper {
   int32_t reachLast() const { return lastRow_ - rows_.top; }
 
   bool joins() const { return rows_.joins; }
+  const PenRows& rows() const { return rows_; }
+  int32_t firstRow() const { return firstRow_; }
+  int32_t lastRow() const { return lastRow_; }
   // Whether stamps are worth gathering per band row: the shape joins and
   // has more than one row (a one-row stamp is set at once for less).
   bool gathers() const { return rows_.joins && rows_.bottom > rows_.top; }

@@ -222,6 +222,28 @@ TEST(Faults, InputFileUnlinkedWhileReadIsReadToItsEnd) {
       << child.out;
 }
 
+// The reader of the printer stream goes away mid-print (`| head`): the
+// failed write is reported with its error number and the terminal comes
+// back as it was, where the signal would end the program in raw mode.
+TEST(Faults, AReaderThatGoesAwayIsAFailedWriteAndTheTerminalIsRestored) {
+  TempDir dir;
+  dir.write("a.plt", densePage(3000));
+  ChildOptions options = childOptions(dir, true);
+  ChildProcess child("/bin/sh",
+                     {"-c", "(\"$0\" \"$@\" 2>err; echo $? > status) | head -c 10 > /dev/null",
+                      QORDA_BIN, "a.plt", "-PRINTER=1", "-OUTPUT=-"},
+                     options);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(0, child.finish()) << child.out << child.err;
+  EXPECT_EQ("32\n", dir.read("status"));
+  EXPECT_TRUE(dir.read("err").find("qorda: write standard output: Broken pipe (error 32)\n") !=
+              std::string::npos)
+      << dir.read("err");
+  struct termios after;
+  ASSERT_TRUE(child.terminalMode(after));
+  EXPECT_EQ(child.terminalModeAtStart().c_lflag, after.c_lflag);
+}
+
 class InterruptedPrint : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptedPrint, RestoresTheTerminalKeepsTheOutputAndSaysSo) {
