@@ -27,6 +27,18 @@ constexpr size_t kPipelineHeaderSize = 8;
 // The options the header bytes stand for, without -OUTPUT and the file.
 std::vector<std::string> pipelineOptions(std::string_view header);
 
+// An HP-GL/2 file printed with FULL=1 to numbered output files (and page
+// images).  The first kFullHeaderSize bytes choose the printer (1 to 4),
+// LFEED, the page images, MAG, ROTATE, PAPER (none, A4, A5, A4L), MARGIN,
+// FIT, TILE and the offsets; the rest is the plot file.  Every stream is
+// framed by the printer's strings, and one thread prints what three do.
+std::string checkFullPlot(std::string_view data);
+constexpr size_t kFullHeaderSize = 6;
+
+// The options the header bytes stand for, without OUTPUT, IMAGE and the
+// file.
+std::vector<std::string> fullOptions(std::string_view header);
+
 // A settings file of the print program, and the same lines as options.
 std::string checkSettingsLines(std::string_view data);
 

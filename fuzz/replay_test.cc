@@ -20,9 +20,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"pipeline", checkPipeline},
-    {"settings", checkSettingsLines},
-    {"definitions", checkDefinitionFile},
+    {"pipeline", checkPipeline},      {"full", checkFullPlot},
+    {"settings", checkSettingsLines}, {"definitions", checkDefinitionFile},
     {"set_file", checkSetFile},
 };
 
@@ -71,6 +70,23 @@ TEST(PipelineOptions, HeaderBytesSpellTheOptions) {
       (std::vector<std::string>{"-PRINTER=4", "-EMS=1", "-LFEED=1", "-MAG=100.0000", "-ROTATE=-3",
                                 "-OFFSETX=-1024", "-OFFSETY=1016", "-PEN8=16", "-LINE3=$F0F0F0F0"}),
       pipelineOptions(std::string("\x0F\x50\xFF\x80\x7F\xFF\x02\xF0", 8)));
+}
+
+// The full target's header likewise: FULL=1 always, the sheet options as
+// chosen.
+TEST(FullOptions, HeaderBytesSpellTheOptions) {
+  EXPECT_EQ(
+      (std::vector<std::string>{"-FULL=1", "-PRINTER=1", "-LFEED=0", "-MAG=0.0000", "-ROTATE=0",
+                                "-OFFSETX=0", "-OFFSETY=0", "-FIT=0", "-TILE=0"}),
+      fullOptions(""));
+  EXPECT_EQ((std::vector<std::string>{"-FULL=1", "-PRINTER=4", "-LFEED=1", "-MAG=100.0000",
+                                      "-ROTATE=90", "-OFFSETX=-1024", "-OFFSETY=1016", "-FIT=1",
+                                      "-TILE=1", "-PAPER=A4L", "-MARGIN=100"}),
+            fullOptions(std::string("\x07\x50\x1E\x7F\x80\x7F", 6)));
+  EXPECT_EQ((std::vector<std::string>{"-FULL=1", "-PRINTER=2", "-LFEED=0", "-MAG=1.0000",
+                                      "-ROTATE=-3", "-OFFSETX=0", "-OFFSETY=0", "-FIT=0", "-TILE=0",
+                                      "-PAPER=A5", "-MARGIN=0"}),
+            fullOptions(std::string("\x01\x08\xFF\x06", 4)));
 }
 
 }  // namespace

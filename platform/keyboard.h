@@ -43,8 +43,9 @@ void restoreTerminal();
 
 // SIGINT and SIGTERM restore the terminal, run the exit hooks, write
 // "<program>: interrupted" on the standard error stream and end the
-// program as the signal would.  SIGXFSZ is ignored, so that a write past
-// the file-size limit fails and is reported.
+// program as the signal would; SIGPIPE does the same without the line.
+// SIGXFSZ is ignored, so that a write past the file-size limit fails and
+// is reported.
 void installInterruptHandlers();
 
 }  // namespace qorda

@@ -30,6 +30,13 @@ void onSignal(int sig) {
   raise(sig);
 }
 
+void onBrokenPipe(int sig) {
+  restoreTerminal();
+  runExitHooks();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 }  // namespace
 
 void restoreTerminal() {
@@ -51,6 +58,11 @@ void installInterruptHandlers() {
   // reported like a full disk, instead of the signal killing the program
   // without a word.
   signal(SIGXFSZ, SIG_IGN);
+  // A reader that goes away (`qorda --help | head`, `-OUTPUT=- | head`)
+  // ends the program without a word, as it ends any filter, but with the
+  // terminal restored.
+  action.sa_handler = onBrokenPipe;
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 TerminalKeys::TerminalKeys(KeysFrom from) {

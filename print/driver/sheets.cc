@@ -25,6 +25,8 @@ constexpr NamedSheet kSheets[] = {
 
 constexpr double kDefaultMarginMm = 5;
 constexpr double kMarkMm = 3;
+// Rows are 16-bit dot words: the longest sheet a page can be cut to.
+constexpr int kLongestSheetRows = 32767;
 
 // A positive number of digits with at most one point; false otherwise.
 bool strictNumber(std::string_view text, double& v) {
@@ -128,16 +130,23 @@ std::string sheetLayout(const RunSettings& settings, SheetLayout& layout) {
            "landscape)\n";
   }
   layout.active = true;
-  layout.columns = dotsOf(size.acrossMm, dpi);
-  layout.rows = dotsOf(size.alongMm, dpi);
-  if (layout.columns > settings.maxDot) {
+  // The sizes are held to the page's limits before they become dots, so
+  // a sheet kilometres long is named as too long, not wrapped round.
+  if (std::round(size.acrossMm * dpi / 25.4) > settings.maxDot) {
     return "qorda: sheet " + settings.paperName + " is " + mmText(size.acrossMm) +
            " mm wide, wider than the print line of " + mmText(settings.maxDot * 25.4 / dpi) +
            " mm (" + std::to_string(settings.maxDot) + " dots)\n";
   }
+  if (std::round(size.alongMm * dpi / 25.4) > kLongestSheetRows) {
+    return "qorda: sheet " + settings.paperName + " is " + mmText(size.alongMm) +
+           " mm long, longer than the longest page of " + mmText(kLongestSheetRows * 25.4 / dpi) +
+           " mm (" + std::to_string(kLongestSheetRows) + " dots)\n";
+  }
+  layout.columns = dotsOf(size.acrossMm, dpi);
+  layout.rows = dotsOf(size.alongMm, dpi);
   layout.printColumns = layout.columns - 2 * layout.margin;
   layout.printRows = layout.rows - 2 * layout.margin;
-  if (layout.printColumns < 1 || layout.printRows < 1 || layout.rows > 32767) {
+  if (layout.printColumns < 1 || layout.printRows < 1) {
     return "qorda: MARGIN=" + mmText(marginMm(settings)) + " leaves no room on sheet " +
            settings.paperName + "\n";
   }

@@ -79,6 +79,21 @@ TEST(SheetPlan, TheLayoutInDotsAndItsErrors) {
       "qorda: sheet 400X300 is 400 mm wide, wider than the print line of 345.4 mm (2448 "
       "dots)\n",
       sheetLayout(printerSettings({"PAPER=400x300"}), layout));
+  // Sizes far beyond the limits are named as such, not wrapped round in
+  // dots into a margin that "leaves no room".
+  EXPECT_EQ(
+      "qorda: sheet 99999999999X100 is 99999999999 mm wide, wider than the print line of 345.4 "
+      "mm (2448 dots)\n",
+      sheetLayout(printerSettings({"PAPER=99999999999x100"}), layout));
+  for (const char* paper : {"PAPER=200x5000", "PAPER=200x99999999999"}) {
+    const std::string error = sheetLayout(printerSettings({paper}), layout);
+    EXPECT_EQ(0u, error.find("qorda: sheet 200X")) << error;
+    EXPECT_NE(std::string::npos,
+              error.find(" mm long, longer than the longest page of 4623.8 mm (32767 dots)\n"))
+        << error;
+  }
+  // The longest page fits.
+  EXPECT_EQ("", sheetLayout(printerSettings({"PAPER=200x4623"}), layout));
 }
 
 TEST(SheetPlan, SheetsOfAPage) {

@@ -16,7 +16,7 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       areas_(areas),
       keyboard_(keyboard),
       path_(path),
-      maxThreads_(static_cast<size_t>(std::max(threads, 1))) {
+      maxThreads_(static_cast<size_t>(std::clamp(threads, 1, kMostWorkers))) {
   // One band more than the workers: the one being sent.
   slots_.resize(maxThreads_ + 1);
   threads_.reserve(maxThreads_);

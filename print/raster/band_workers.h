@@ -8,6 +8,7 @@
 #define QORDA_PRINT_RASTER_BAND_WORKERS_H_
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -25,8 +26,14 @@ namespace qorda {
 
 class BandWorkers {
  public:
-  // Up to `threads` workers (at least 1) drawing with `settings`, and up to
-  // threads + 1 bands in hand at once.  A worker starts when a band is
+  // The most workers started, whatever the threads asked for: each holds a
+  // band buffer of its own, its arc table and a band in hand, 2.4 MB for
+  // all of them, so that a machine of many cores draws in the same memory.
+  static constexpr int kMostWorkers = 15;
+  static_assert(kMostWorkers * (2 * sizeof(BandBuffer) + sizeof(ArcTable)) < (size_t{5} << 19));
+
+  // Up to `threads` workers (at least 1, at most kMostWorkers) drawing with
+  // `settings`, and one band more in hand at once.  A worker starts when a band is
   // handed in and none waits for one, and a slot's buffer when it is first
   // drawn into: a page of few bands costs few threads and buffers.  Each
   // band gets its elements of `lists`, read from `store` in place (which

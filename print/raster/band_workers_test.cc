@@ -198,6 +198,24 @@ TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
   for (int b = 3; b < 6; ++b) workers.wait(b, pendingAfter);
 }
 
+// However many threads are asked for, no more workers start than the
+// memory of their buffers allows.
+TEST(BandWorkersTest, StartsNoMoreWorkersThanTheirRoomHolds) {
+  testing::RasterFixture f;
+  fillPage(f, 5, false);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, PageLists::kFarRoom, 1);
+  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 64);
+  EXPECT_EQ(BandWorkers::kMostWorkers + 1, workers.depth());
+  for (int b = 0; b < workers.depth(); ++b) {
+    BandState bands = f.run;
+    enterBand(bands, b, f.bandHeight);
+    workers.submit(bands, lists.enter(b));
+  }
+  EXPECT_EQ(BandWorkers::kMostWorkers, workers.workersStarted());
+  int32_t pendingAfter = 0;
+  for (int b = 0; b < workers.depth(); ++b) workers.wait(b, pendingAfter);
+}
+
 // A band loop that stops early drops what is handed in and not taken back.
 TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   testing::RasterFixture f;

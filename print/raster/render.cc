@@ -229,7 +229,11 @@ PageLists::PageLists(UnitStore& store, const RunSettings& settings, int lastBand
       pending_(pendingUnits),
       farRoom_(farRoom),
       pieceElements_(std::max(pieceElements, 1)),
-      threadsFrom_(threadsFrom) {
+      segment_(std::max(pieceElements_ / kChainsTogether, 1)),
+      threadsFrom_(threadsFrom),
+      poolBlocks_(farRoom / sizeof(FarBlock)),
+      // Left unwritten: only the blocks taken take memory.
+      pool_(new FarBlock[poolBlocks_]) {
   reach_.fill(-1);
 }
 
@@ -296,7 +300,7 @@ void PageLists::walkList(int k, size_t room, Walk& walk) {
   for (int32_t n = store_.bandHeads[i]; n != -1; n = e.following) {
     if (!peekElement(store, n, true, e)) break;
     store.fetch(e.following);
-    if (elements_[i]++ % pieceElements_ == 0) starts_[i].push_back(n);
+    if (elements_[i]++ % segment_ == 0) starts_[i].push_back(n);
     const int32_t leaving = leavingBand(settings_, e.head, k);
     reach_[i] = std::max(reach_[i], leaving);
     ++walk.leaving[static_cast<size_t>(leaving)];
@@ -318,13 +322,17 @@ void PageLists::keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& 
   uint8_t bytes[5];
   size_t size = writeDifference(n - (bucket ? bucket->last : 0), bytes);
   if (bucket == nullptr || bucket->used + size > bucket->bytes.size()) {
-    if (held + sizeof(FarBlock) > room) {
+    FarBlock* block = held + sizeof(FarBlock) > room ? nullptr : takeBlock();
+    if (block == nullptr) {
       // No room: every band this list reaches walks it whole.
       dropFar(k, held);
       whole_[i] = true;
       return;
     }
-    bucket = new FarBlock{bucket, 0, 0, {}};
+    block->next = bucket;
+    block->used = 0;
+    block->last = 0;
+    bucket = block;
     held += sizeof(FarBlock);
     size = writeDifference(n, bytes);
   }
@@ -334,10 +342,26 @@ void PageLists::keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& 
   ++far.counts[d];
 }
 
+PageLists::FarBlock* PageLists::takeBlock() {
+  std::lock_guard<std::mutex> lock(poolMutex_);
+  if (freeBlocks_ != nullptr) {
+    FarBlock* block = freeBlocks_;
+    freeBlocks_ = block->next;
+    return block;
+  }
+  return freshBlocks_ < poolBlocks_ ? &pool_[freshBlocks_++] : nullptr;
+}
+
+void PageLists::giveBlock(FarBlock* block) {
+  std::lock_guard<std::mutex> lock(poolMutex_);
+  block->next = freeBlocks_;
+  freeBlocks_ = block;
+}
+
 void PageLists::dropBucket(FarBlock*& bucket, size_t& held) {
   while (bucket != nullptr) {
     FarBlock* next = bucket->next;
-    delete bucket;
+    giveBlock(bucket);
     held -= sizeof(FarBlock);
     bucket = next;
   }
@@ -368,8 +392,8 @@ void PageLists::tasks(int band, std::vector<Task>& tasks, std::vector<size_t>& p
       const std::vector<int32_t>& starts = starts_[i];
       for (size_t s = 0; s < starts.size(); ++s) {
         const bool last = s + 1 == starts.size();
-        add(Task{k, starts[s], last ? -1 : pieceElements_},
-            last ? elements_[i] - static_cast<int32_t>(s) * pieceElements_ : pieceElements_);
+        add(Task{k, starts[s], last ? -1 : segment_},
+            last ? elements_[i] - static_cast<int32_t>(s) * segment_ : segment_);
       }
       continue;
     }
@@ -383,11 +407,44 @@ void PageLists::tasks(int band, std::vector<Task>& tasks, std::vector<size_t>& p
 }
 
 void PageLists::draw(Raster& r, const Task* tasks, size_t count) const {
-  for (size_t t = 0; t < count; ++t) {
-    if (tasks[t].from == kFar) {
-      drawFar(r, tasks[t].list);
-    } else {
-      drawChain(r, tasks[t].list, tasks[t].from, tasks[t].count);
+  // The chains are walked a few side by side, one element of each in
+  // turn, each fetched while the others are drawn.
+  struct Chain {
+    int k;
+    int32_t n;
+    int32_t left;  // elements still to walk; -1: to the end of the list
+  };
+  const InPlace store(store_);
+  const int band = r.run.currentBand;
+  std::array<Chain, kChainsTogether> chains;
+  size_t walking = 0;
+  size_t next = 0;
+  auto takeUp = [&] {
+    for (; walking < chains.size() && next < count; ++next) {
+      const Task& t = tasks[next];
+      if (t.from == kFar) {
+        drawFar(r, t.list);
+      } else {
+        chains[walking++] = Chain{t.list, t.from, t.count};
+        store.fetch(t.from);
+      }
+    }
+  };
+  takeUp();
+  while (walking > 0) {
+    for (size_t c = 0; c < walking;) {
+      Chain& chain = chains[c];
+      Element e;
+      if (chain.n == -1 || chain.left == 0 || !peekElement(store, chain.n, true, e)) {
+        chain = chains[--walking];
+        takeUp();
+        continue;
+      }
+      store.fetch(e.following);
+      if (leavingBand(settings_, e.head, chain.k) >= band) drawElement(r, e);
+      chain.n = e.following;
+      if (chain.left > 0) --chain.left;
+      ++c;
     }
   }
 }
@@ -397,18 +454,6 @@ void PageLists::draw(Raster& r) const {
   std::vector<size_t> pieces;
   tasks(r.run.currentBand, all, pieces);
   draw(r, all.data(), all.size());
-}
-
-void PageLists::drawChain(Raster& r, int k, int32_t from, int32_t count) const {
-  const InPlace store(store_);
-  const int band = r.run.currentBand;
-  Element e;
-  for (int32_t n = from, i = 0; n != -1 && (count < 0 || i < count); n = e.following, ++i) {
-    if (!peekElement(store, n, true, e)) break;
-    // The next element comes from memory while this one is drawn.
-    store.fetch(e.following);
-    if (leavingBand(settings_, e.head, k) >= band) drawElement(r, e);
-  }
 }
 
 void PageLists::drawFar(Raster& r, int k) const {

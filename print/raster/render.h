@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -64,6 +65,8 @@ class PageLists {
   // Elements of a piece of a band drawn on its own: enough work to
   // outweigh a band buffer cleared and merged.
   static constexpr int32_t kPieceElements = 4096;
+  // Chain tasks walked side by side within a piece.
+  static constexpr int kChainsTogether = 4;
   // Stores of this many units or more have their lists walked on threads:
   // below it, starting the threads costs more than they win.
   static constexpr int32_t kUnitsWalkedOnThreads = 1 << 16;
@@ -164,9 +167,11 @@ class PageLists {
   void relink(const std::vector<Relink>& lists);
   // Hands `lists` to the relinking thread, started on first use.
   void relinkAside(std::vector<Relink> lists);
+  // A block of the pool, or nullptr when all are taken; any thread.
+  FarBlock* takeBlock();
+  void giveBlock(FarBlock* block);
   void dropBucket(FarBlock*& bucket, size_t& held);
   void dropFar(int k, size_t& held);
-  void drawChain(Raster& r, int k, int32_t from, int32_t count) const;
   void drawFar(Raster& r, int k) const;
 
   UnitStore& store_;
@@ -175,13 +180,22 @@ class PageLists {
   int32_t pending_;
   size_t farRoom_;
   int32_t pieceElements_;
+  int32_t segment_;  // elements of a chain task: a quarter of a piece
   int32_t threadsFrom_;
+  // The blocks of numbers, taken from one allocation of the room so that
+  // the threads that walk lists hold none of their own: those never taken
+  // first, then those given back.
+  size_t poolBlocks_;
+  std::unique_ptr<FarBlock[]> pool_;
+  size_t freshBlocks_ = 0;
+  FarBlock* freeBlocks_ = nullptr;
+  std::mutex poolMutex_;
   size_t held_ = 0;
   size_t lastHeld_ = 0;
   // Per list: the last band that draws one of its elements (-1: none, or
   // not walked), whether it is walked, walked whole by every band, due to
   // be relinked (no band walks its links any more) and relinked, its far
-  // elements, and where its pieces start (every pieceElements_ elements).
+  // elements, and where its chain tasks start (every segment_ elements).
   std::array<int32_t, kBandCount> reach_;
   std::array<bool, kBandCount> walked_{};
   std::array<bool, kBandCount> whole_{};

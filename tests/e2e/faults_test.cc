@@ -222,6 +222,27 @@ TEST(Faults, InputFileUnlinkedWhileReadIsReadToItsEnd) {
       << child.out;
 }
 
+// The reader of the printer stream goes away mid-print (`| head`): the
+// program ends as any filter does, without a word, but the terminal comes
+// back as it was instead of staying in raw mode.
+TEST(Faults, AReaderThatGoesAwayEndsTheProgramWithTheTerminalRestored) {
+  TempDir dir;
+  dir.write("a.plt", densePage(3000));
+  ChildOptions options = childOptions(dir, true);
+  ChildProcess child("/bin/sh",
+                     {"-c", "(\"$0\" \"$@\" 2>err; echo $? > status) | head -c 10 > /dev/null",
+                      QORDA_BIN, "a.plt", "-PRINTER=1", "-OUTPUT=-"},
+                     options);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(0, child.finish()) << child.out << child.err;
+  EXPECT_EQ(std::to_string(128 + SIGPIPE) + "\n", dir.read("status"));
+  EXPECT_EQ(std::string::npos, dir.read("err").find("qorda: ")) << dir.read("err");
+  struct termios after;
+  ASSERT_TRUE(child.terminalMode(after));
+  EXPECT_EQ(child.terminalModeAtStart().c_lflag, after.c_lflag);
+  EXPECT_EQ(child.terminalModeAtStart().c_iflag, after.c_iflag);
+}
+
 class InterruptedPrint : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptedPrint, RestoresTheTerminalKeepsTheOutputAndSaysSo) {

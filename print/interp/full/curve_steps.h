@@ -15,13 +15,22 @@ namespace qorda {
 inline constexpr double kChordToleranceDots = 0.25;
 inline constexpr int kMaxCurvePoints = 20000;
 
+// A count of curve points worked out as a real number, within 1 and
+// kMaxCurvePoints: a curve far beyond the page asks for an infinity, and
+// one of no number for none.
+inline int curvePointCount(double count) {
+  if (!(count > 1)) return 1;
+  return count < kMaxCurvePoints ? static_cast<int>(count) : kMaxCurvePoints;
+}
+
 // The chords of an arc of `sweep` radians (either way) and `radiusDots`.
 inline int arcChordCount(double radiusDots, double sweep) {
   double step = kPi / 2;
   if (radiusDots > kChordToleranceDots) {
     step = std::min(step, 2 * std::acos(1 - kChordToleranceDots / radiusDots));
   }
-  return std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / step)), 1, kMaxCurvePoints);
+  // A radius far beyond the page leaves a step of 0.
+  return curvePointCount(std::ceil(std::fabs(sweep) / step));
 }
 
 }  // namespace qorda

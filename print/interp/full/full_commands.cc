@@ -264,7 +264,7 @@ void FullCommands::scale() {
     s.xMax = v[1];
     s.yMin = v[2];
     s.yMax = v[3];
-    const int type = n >= 5 ? static_cast<int>(v[4]) : 0;
+    const int type = n >= 5 ? truncatedInt32(v[4]) : 0;
     if (type == 1) {
       s.mode = ScaleMode::kIsotropic;
       if (n >= 6) s.left = v[5];
@@ -308,7 +308,7 @@ void FullCommands::rotate() {
     // Whole quarter turns count, as they do with FULL=0: RO 45 is RO 0,
     // RO -90 is RO 270.
     const double turns = std::trunc(std::fmod(v, 360) / 90);
-    angle = static_cast<int>(std::fmod(turns + 4, 4)) * 90;
+    angle = truncatedInt32(std::fmod(turns + 4, 4)) * 90;
   }
   if (angle == state_.rotation) return;
   const DotMapping before = plotterDots_;
@@ -395,8 +395,8 @@ void FullCommands::lineAttributes() {
     double value = 0;
     if (!number(value)) break;
     any = true;
-    const int k = static_cast<int>(kind);
-    const int v = static_cast<int>(value);
+    const int k = truncatedInt32(kind);
+    const int v = truncatedInt32(value);
     if (k == 1) {
       static constexpr LineCap kCaps[] = {LineCap::kButt, LineCap::kSquare, LineCap::kTriangular,
                                           LineCap::kRound};
@@ -428,7 +428,7 @@ void FullCommands::lineType() {
     updateDasher();
     return;
   }
-  const int t = static_cast<int>(std::trunc(type));
+  const int t = truncatedInt32(type);
   if (t == 99) {
     // Back to the line type in force before the last solid LT.
     if (state_.previousSet && !state_.lineTypeSet) {
@@ -457,7 +457,7 @@ void FullCommands::userLineType() {
     updateDasher();
     return;
   }
-  const int i = static_cast<int>(std::fabs(std::trunc(index)));
+  const int i = truncatedInt32(std::fabs(std::trunc(index)));
   std::vector<double> gaps;
   double g = 0;
   while (gaps.size() < 20 && number(g)) gaps.push_back(g);
@@ -799,8 +799,7 @@ void FullCommands::bezier(bool absolute) {
     const double d1 = std::hypot(p0.x - 2 * p[0].x + p[1].x, p0.y - 2 * p[0].y + p[1].y);
     const double d2 = std::hypot(p[0].x - 2 * p[1].x + p[2].x, p[0].y - 2 * p[1].y + p[2].y);
     const double m = std::max(d1, d2) * k;
-    const int count = std::clamp(
-        static_cast<int>(std::ceil(std::sqrt(0.75 * m / kChordToleranceDots))), 1, kMaxCurvePoints);
+    const int count = curvePointCount(std::ceil(std::sqrt(0.75 * m / kChordToleranceDots)));
     std::vector<PlotPoint> user;
     for (int i = 1; i <= count; ++i) {
       const double t = static_cast<double>(i) / count;

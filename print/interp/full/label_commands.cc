@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/real_numbers.h"
 #include "print/interp/full/character_sets.h"
 #include "print/interp/full/composed_glyphs.h"
 #include "print/interp/mnemonic.h"
@@ -469,9 +470,9 @@ struct LabelCommands::State : LabelSettings {
     }
     for (size_t i = 0; i + 1 < p.size(); i += 2) {
       const double value = p[i + 1];
-      switch (static_cast<int>(p[i])) {
+      switch (truncatedInt32(p[i])) {
         case 1:
-          f.set = setOfSymbolSet(static_cast<int>(value));
+          f.set = setOfSymbolSet(truncatedInt32(value));
           break;
         case 2:
           f.proportional = value == 1;
@@ -502,7 +503,7 @@ struct LabelCommands::State : LabelSettings {
 
   void characterSet(Font& f) {
     std::vector<double> p = parameters();
-    f.set = p.empty() ? 0 : plotterSet(static_cast<int>(p[0]));
+    f.set = p.empty() ? 0 : plotterSet(truncatedInt32(p[0]));
   }
 
   void size(SizeMode mode, double defaultWidth, double defaultHeight) {
@@ -564,8 +565,8 @@ struct LabelCommands::State : LabelSettings {
         return true;
       case mnemonic('D', 'V'): {
         std::vector<double> p = parameters();
-        int newPath = p.empty() ? 0 : static_cast<int>(p[0]);
-        int lines = p.size() < 2 ? 0 : static_cast<int>(p[1]);
+        int newPath = p.empty() ? 0 : truncatedInt32(p[0]);
+        int lines = p.size() < 2 ? 0 : truncatedInt32(p[1]);
         if (newPath >= 0 && newPath <= 3 && (lines == 0 || lines == 1)) {
           path = newPath;
           linesReversed = lines == 1;
@@ -574,7 +575,7 @@ struct LabelCommands::State : LabelSettings {
       }
       case mnemonic('L', 'O'): {
         std::vector<double> p = parameters();
-        int n = p.empty() ? 1 : static_cast<int>(p[0]);
+        int n = p.empty() ? 1 : truncatedInt32(p[0]);
         if ((n >= 1 && n <= 9) || (n >= 11 && n <= 19)) origin = n;
         return true;
       }

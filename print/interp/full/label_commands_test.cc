@@ -185,6 +185,19 @@ TEST(LabelCommands, OriginPlacesTheLabelAroundThePen) {
             placement(kSize + "LO6;LBAA\r\nAAAA\x03"));
 }
 
+// A number beyond every integer names no kind, set, path or origin: the
+// command changes nothing (it must not be converted to an integer as it
+// stands, which has no result).
+TEST(LabelCommands, NumbersBeyondEveryIntegerChangeNothing) {
+  const std::string huge = "55555555555555555555555555555555555555";
+  const Placement plain = placement(kSize + "LBAA\x03");
+  for (const std::string& command :
+       {"SD" + huge + ",1;", "SD1," + huge + ";", "AD" + huge + ",2;", "CS" + huge + ";",
+        "DV" + huge + ";", "DV0," + huge + ";", "LO" + huge + ";", "LO-" + huge + ";"}) {
+    EXPECT_EQ(plain, placement(kSize + command + "LBAA\x03")) << command;
+  }
+}
+
 TEST(LabelCommands, BufferedLabelIsPlacedAsOneBlock) {
   // "AA" over "AAAA": the block is 660 units wide (the longer line) and 600
   // high, from the last baseline to the top of the first line's capitals;
