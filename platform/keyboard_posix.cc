@@ -14,6 +14,7 @@ namespace qorda {
 namespace {
 
 struct termios gSavedMode;
+struct termios gRawSettings;
 volatile sig_atomic_t gRawMode = 0;
 volatile sig_atomic_t gKeysFd = STDIN_FILENO;  // the terminal in raw mode
 
@@ -65,6 +66,12 @@ void installInterruptHandlers() {
   sigaction(SIGPIPE, &action, nullptr);
 }
 
+TerminalModeForTyping::TerminalModeForTyping() : wasRaw_(gRawMode != 0) { restoreTerminal(); }
+
+TerminalModeForTyping::~TerminalModeForTyping() {
+  if (wasRaw_ && tcsetattr(gKeysFd, TCSANOW, &gRawSettings) == 0) gRawMode = 1;
+}
+
 TerminalKeys::TerminalKeys(KeysFrom from) {
   if (from == KeysFrom::kTerminal) {
     fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
@@ -82,6 +89,7 @@ TerminalKeys::TerminalKeys(KeysFrom from) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(fd_, TCSANOW, &raw) == 0) {
+    gRawSettings = raw;
     gKeysFd = fd_;
     gRawMode = 1;
     addExitHook(restoreTerminal);
