@@ -7,7 +7,7 @@
 # libFuzzer's limit per input counts wall-clock time, so it is ten times
 # what the slowest input may take alone: a loaded machine cannot reach it,
 # and the pipeline target's work budget keeps each input within a second
-# of CPU time by itself.
+# of CPU time by itself (the full target's likewise).
 #
 #   fuzz/run.sh [seconds per target, default 60] [target ...]
 #

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "common/host_error.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 
 namespace qorda {
@@ -210,6 +212,8 @@ StandardInputCopy::StandardInputCopy(const Environment& env) {
     ::unlink(name.c_str());
   }
   path_ = "/proc/self/fd/" + std::to_string(fd_);
+  std::optional<TerminalModeForTyping> typing;
+  if (::isatty(STDIN_FILENO)) typing.emplace();
   char block[65536];
   for (;;) {
     ssize_t n = ::read(STDIN_FILENO, block, sizeof block);

@@ -41,11 +41,25 @@ class TerminalKeys : public KeySource {
 // from a signal handler).
 void restoreTerminal();
 
+// For the life of the object the keys' terminal is back in its own mode
+// (echo, whole lines, Ctrl-D ends the input), then raw again: a plot typed
+// at the terminal as standard input is read as the user types it.
+class TerminalModeForTyping {
+ public:
+  TerminalModeForTyping();
+  ~TerminalModeForTyping();
+  TerminalModeForTyping(const TerminalModeForTyping&) = delete;
+  TerminalModeForTyping& operator=(const TerminalModeForTyping&) = delete;
+
+ private:
+  bool wasRaw_ = false;
+};
+
 // SIGINT and SIGTERM restore the terminal, run the exit hooks, write
 // "<program>: interrupted" on the standard error stream and end the
-// program as the signal would.  SIGXFSZ and SIGPIPE are ignored, so that a
-// write past the file-size limit or into a pipe nobody reads fails and is
-// reported.
+// program as the signal would; SIGPIPE does the same without the line.
+// SIGXFSZ is ignored, so that a write past the file-size limit fails and
+// is reported.
 void installInterruptHandlers();
 
 }  // namespace qorda

@@ -14,6 +14,7 @@ namespace qorda {
 namespace {
 
 struct termios gSavedMode;
+struct termios gRawSettings;
 volatile sig_atomic_t gRawMode = 0;
 volatile sig_atomic_t gKeysFd = STDIN_FILENO;  // the terminal in raw mode
 
@@ -26,6 +27,13 @@ void onSignal(int sig) {
   static const char kText[] = ": interrupted\n";
   ignored = ::write(STDERR_FILENO, kText, sizeof kText - 1);
   (void)ignored;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void onBrokenPipe(int sig) {
+  restoreTerminal();
+  runExitHooks();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -51,10 +59,17 @@ void installInterruptHandlers() {
   // reported like a full disk, instead of the signal killing the program
   // without a word.
   signal(SIGXFSZ, SIG_IGN);
-  // A reader that goes away (`qorda ... -OUTPUT=- | head`) makes the write
-  // fail with EPIPE, reported with the terminal restored, instead of the
-  // signal ending the program with the terminal left in raw mode.
-  signal(SIGPIPE, SIG_IGN);
+  // A reader that goes away (`qorda --help | head`, `-OUTPUT=- | head`)
+  // ends the program without a word, as it ends any filter, but with the
+  // terminal restored.
+  action.sa_handler = onBrokenPipe;
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
+TerminalModeForTyping::TerminalModeForTyping() : wasRaw_(gRawMode != 0) { restoreTerminal(); }
+
+TerminalModeForTyping::~TerminalModeForTyping() {
+  if (wasRaw_ && tcsetattr(gKeysFd, TCSANOW, &gRawSettings) == 0) gRawMode = 1;
 }
 
 TerminalKeys::TerminalKeys(KeysFrom from) {
@@ -74,6 +89,7 @@ TerminalKeys::TerminalKeys(KeysFrom from) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(fd_, TCSANOW, &raw) == 0) {
+    gRawSettings = raw;
     gKeysFd = fd_;
     gRawMode = 1;
     addExitHook(restoreTerminal);

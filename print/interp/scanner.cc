@@ -125,8 +125,10 @@ bool scanQuickNumber(ParamScanner& s) {
   if (p == end || isNumberByte(*p)) return false;
   double v = 0;
   if (digits > 0) {
-    // Both operands are exact doubles, so the one rounding is the division's.
-    v = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    // Both operands are exact doubles, so the one rounding is the
+    // division's; an integer needs none.
+    v = static_cast<double>(mantissa);
+    if (fractionDigits > 0) v /= kPowersOfTen[fractionDigits];
     if (first == '-') v = -v;
   }
   s.lastNumber = v;

@@ -139,13 +139,25 @@ class ArcCircleWalk {
 
  private:
   int32_t count(int32_t v) {
-    // Within the octant the count moves by one lowering at most a step.
+    // Within the octant the count moves by one lowering at most a step, and
+    // the term by sums, as in the walk itself: v^2 moves by 2v +- 1, a
+    // lowering adds 2R - 2k - 2.
+    const int64_t R = circle_.radius();
     if (v == v_ + 1) {
-      if (k_ < circle_.N() && circle_.term(k_, v) <= 0) ++k_;
+      term_ -= 2 * int64_t{v_} + 1;
+      if (k_ < circle_.N() && term_ <= 0) {
+        term_ += 2 * R - 2 * int64_t{k_} - 2;
+        ++k_;
+      }
     } else if (v == v_ - 1) {
-      if (k_ > 0 && circle_.term(k_ - 1, v) > 0) --k_;
+      term_ += 2 * int64_t{v_} - 1;
+      if (k_ > 0 && term_ - (2 * R - 2 * int64_t{k_}) > 0) {
+        term_ -= 2 * R - 2 * int64_t{k_};
+        --k_;
+      }
     } else if (v != v_) {
       k_ = circle_.count(v);
+      term_ = circle_.term(k_, v);
     }
     v_ = v;
     return k_;
@@ -154,6 +166,7 @@ class ArcCircleWalk {
   const ArcCircle& circle_;
   int32_t v_ = -2;  // the v whose count is k_; -2: none yet
   int32_t k_ = 0;
+  int64_t term_ = 0;  // term(k_, v_)
 };
 
 double ArcAngle(const ArcCircle& circle, int32_t p);

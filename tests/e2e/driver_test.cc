@@ -185,7 +185,7 @@ TEST(Driver, AnImageOrACompressedFileIsNamedForWhatItIs) {
   EXPECT_TRUE(dir.exists("s000"));
   EXPECT_NE(std::string::npos, r.out.find(" unit use. ")) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("pic.png is a PNG image, not an HP-GL plot.\n")) << r.out;
-  EXPECT_EQ(std::string::npos, r.out.find("-FULL=1 draws them")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("-FULL=1 draws")) << r.out;
 }
 
 TEST(Driver, AnAbsolutePathIsAFileNotAnOption) {

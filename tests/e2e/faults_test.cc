@@ -223,9 +223,9 @@ TEST(Faults, InputFileUnlinkedWhileReadIsReadToItsEnd) {
 }
 
 // The reader of the printer stream goes away mid-print (`| head`): the
-// failed write is reported with its error number and the terminal comes
-// back as it was, where the signal would end the program in raw mode.
-TEST(Faults, AReaderThatGoesAwayIsAFailedWriteAndTheTerminalIsRestored) {
+// program ends as any filter does, without a word, but the terminal comes
+// back as it was instead of staying in raw mode.
+TEST(Faults, AReaderThatGoesAwayEndsTheProgramWithTheTerminalRestored) {
   TempDir dir;
   dir.write("a.plt", densePage(3000));
   ChildOptions options = childOptions(dir, true);
@@ -235,13 +235,12 @@ TEST(Faults, AReaderThatGoesAwayIsAFailedWriteAndTheTerminalIsRestored) {
                      options);
   ASSERT_TRUE(child.started());
   EXPECT_EQ(0, child.finish()) << child.out << child.err;
-  EXPECT_EQ("32\n", dir.read("status"));
-  EXPECT_TRUE(dir.read("err").find("qorda: write standard output: Broken pipe (error 32)\n") !=
-              std::string::npos)
-      << dir.read("err");
+  EXPECT_EQ(std::to_string(128 + SIGPIPE) + "\n", dir.read("status"));
+  EXPECT_EQ(std::string::npos, dir.read("err").find("qorda: ")) << dir.read("err");
   struct termios after;
   ASSERT_TRUE(child.terminalMode(after));
   EXPECT_EQ(child.terminalModeAtStart().c_lflag, after.c_lflag);
+  EXPECT_EQ(child.terminalModeAtStart().c_iflag, after.c_iflag);
 }
 
 class InterruptedPrint : public ::testing::TestWithParam<int> {};

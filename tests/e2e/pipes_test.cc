@@ -178,5 +178,29 @@ TEST(Pipes, AClosedStandardStreamFailsAndNoFileTakesItsPlace) {
       << r.err;
 }
 
+// A plot typed at the terminal as standard input (`qorda -` without a
+// pipe) is read in the terminal's own mode: echoed, and ended by Ctrl-D,
+// where the keys' raw mode would take Ctrl-D as a byte and wait forever.
+TEST(Pipes, APlotTypedAtTheTerminalEndsWithCtrlD) {
+  TempDir dir;
+  const std::string plot = "IN;SP1;PU0,90;PD100,90;PU;";
+  dir.write("line.plt", plot + "\n");
+  const std::string expected = printed(dir, {"line.plt"});
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  options.terminal = ChildTerminal::kInput;
+  ChildProcess child(QORDA_BIN, {"-", "-OUTPUT=typed.prn"}, options);
+  ASSERT_TRUE(child.started());
+  termios mode{};
+  ASSERT_TRUE(child.waitUntil([&] {
+    return child.terminalMode(mode) && (mode.c_lflag & ICANON) != 0 &&
+           contains(child.out, "typed.prn output\n");
+  })) << child.out
+      << child.err;
+  EXPECT_NE(0u, mode.c_lflag & ECHO);
+  child.type(plot + "\n\x04");
+  EXPECT_EQ(0, child.waitExit(5000)) << child.out << child.err;
+  EXPECT_TRUE(dir.read("typed000.prn") == expected);
+}
+
 }  // namespace
 }  // namespace qorda

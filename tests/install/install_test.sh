@@ -89,6 +89,11 @@ cmp "$tmp/run/draft000.prn" "$tmp/run/p4000.prn" || fail "=draft.cfg was not rea
    > filter.prn 2> filter.err) || { cat "$tmp/run/filter.err"; fail "qorda-cups"; }
 cmp "$tmp/run/filter.prn" "$tmp/run/built000.prn" || fail "qorda-cups prints differently"
 grep -qx "PAGE: 1 1" "$tmp/run/filter.err" || fail "qorda-cups reports no page"
+# The log keeps the file's closing line, not the progress of every band.
+grep -q "^INFO: job.plt  *385 unit use\.  *[0-9:]*$" "$tmp/run/filter.err" ||
+  fail "qorda-cups logs no line of the file: $(cat "$tmp/run/filter.err")"
+! grep -q "unit use\.  \[\| reading\.$" "$tmp/run/filter.err" ||
+  fail "qorda-cups logs the progress: $(grep -c . "$tmp/run/filter.err") lines"
 if command -v cupstestppd > /dev/null; then
   # The PPDs pass CUPS's own check, their filter found where CUPS looks.
   mkdir -p "$tmp/root/usr/lib/cups"

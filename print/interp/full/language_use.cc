@@ -51,7 +51,7 @@ std::string fullLanguageHint(const std::string& fileName, const std::vector<std:
     if (i > 0) line += ", ";
     line += used[i];
   }
-  return line + ": -FULL=1 draws them.\n";
+  return line + (used.size() == 1 ? ": -FULL=1 draws it.\n" : ": -FULL=1 draws them.\n");
 }
 
 }  // namespace qorda

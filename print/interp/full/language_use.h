@@ -30,8 +30,8 @@ class LanguageUse : public CommandTable {
   std::vector<std::string> used_;
 };
 
-// "plot.hp uses SC, PW, FT: -FULL=1 draws them." (with its line end);
-// empty when nothing was noted.
+// "plot.hp uses SC, PW, FT: -FULL=1 draws them." (with its line end), or
+// "plot.hp uses SC: -FULL=1 draws it."; empty when nothing was noted.
 std::string fullLanguageHint(const std::string& fileName, const std::vector<std::string>& used);
 
 }  // namespace qorda

@@ -25,5 +25,12 @@ TEST(LanguageUse, NotesExactlyTheMnemonicsOnlyTheFullLanguageDraws) {
   EXPECT_EQ(expected, noted);
 }
 
+TEST(LanguageUse, TheHintNamesTheCommandsInTheirNumber) {
+  EXPECT_EQ("", fullLanguageHint("plot.hp", {}));
+  EXPECT_EQ("plot.hp uses SC: -FULL=1 draws it.\n", fullLanguageHint("plot.hp", {"SC"}));
+  EXPECT_EQ("plot.hp uses SC, PW: -FULL=1 draws them.\n",
+            fullLanguageHint("plot.hp", {"SC", "PW"}));
+}
+
 }  // namespace
 }  // namespace qorda
