@@ -217,7 +217,7 @@ TEST(Pipes, AFifoNamedAsAFilePrintsAsTheFileDoesWhenReadTwice) {
         "/bin/sh",
         {"-c",
          "rm -f plot.fifo && mkfifo plot.fifo && (cat sample.plt > plot.fifo &) && "
-         "exec \"$0\" plot.fifo \"$1\" -OUTPUT=fifo.prn",
+         "exec timeout 20 \"$0\" plot.fifo \"$1\" -OUTPUT=fifo.prn",
          QORDA_BIN, mode},
         testing::qordaInDirectory(dir.path));
     EXPECT_EQ(0, r.status) << r.out << r.err;
