@@ -68,6 +68,7 @@ int runQordam(int argc, char** argv) {
   // is the last line on the screen.
   if (!set) {
     restoreTerminal();
+    if (sets.baseFileMissing) return kExitFailure;
     if (sets.saveFailure.empty()) return kExitOk;
     StdioOutput(1, utf8).write(sets.saveFailure + "\n" + programDirHint(sets.programDir) + "\n");
     return kExitFailure;

@@ -51,6 +51,9 @@ struct SetFiles {
   bool setChanged = false;
   // The line of the last save that failed, until the menu has shown it.
   std::string saveFailure;
+  // A set could be loaded from neither its file nor the base file: the
+  // menu ended on noBaseFileMessage, a failure.
+  bool baseFileMissing = false;
 };
 
 // programDir + "qorda." + the set number in three digits.

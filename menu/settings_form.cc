@@ -191,6 +191,7 @@ void Form::writeBack() {
 bool loadSetOrReport(MenuScreen& screen, SetFiles& sets, int n) {
   if (loadSet(sets, n)) return true;
   writeText(screen, noBaseFileMessage(sets.programDir) + "\r\n");
+  sets.baseFileMissing = true;
   return false;
 }
 

@@ -18,7 +18,7 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       path_(path),
       maxThreads_(static_cast<size_t>(std::clamp(threads, 1, kMostWorkers))) {
   // One band more than the workers: the one being sent.
-  slots_.resize(maxThreads_ + 1);
+  slots_.resize(std::min<size_t>(maxThreads_ + 1, kMostBandsInHand));
   threads_.reserve(maxThreads_);
 }
 

@@ -26,14 +26,20 @@ namespace qorda {
 
 class BandWorkers {
  public:
-  // The most workers started, whatever the threads asked for: each holds a
-  // band buffer of its own, its arc table and a band in hand, 2.4 MB for
-  // all of them, so that a machine of many cores draws in the same memory.
+  // The most workers started, whatever the threads asked for, and the most
+  // bands in hand: each worker holds a band buffer of its own and its arc
+  // table, each band in hand a buffer, 2 MB for all of them, so that a
+  // machine of many cores draws in the same memory.  Crowded bands are
+  // drawn in pieces, so eight bands ahead keep every worker busy.
   static constexpr int kMostWorkers = 15;
-  static_assert(kMostWorkers * (2 * sizeof(BandBuffer) + sizeof(ArcTable)) < (size_t{5} << 19));
+  static constexpr int kMostBandsInHand = 9;
+  static_assert(kMostWorkers * (sizeof(BandBuffer) + sizeof(ArcTable)) +
+                    kMostBandsInHand * sizeof(BandBuffer) <
+                size_t{2} << 20);
 
   // Up to `threads` workers (at least 1, at most kMostWorkers) drawing with
-  // `settings`, and one band more in hand at once.  A worker starts when a band is
+  // `settings`, and one band more in hand at once (at most
+  // kMostBandsInHand).  A worker starts when a band is
   // handed in and none waits for one, and a slot's buffer when it is first
   // drawn into: a page of few bands costs few threads and buffers.  Each
   // band gets its elements of `lists`, read from `store` in place (which

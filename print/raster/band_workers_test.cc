@@ -198,14 +198,14 @@ TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
   for (int b = 3; b < 6; ++b) workers.wait(b, pendingAfter);
 }
 
-// However many threads are asked for, no more workers start than the
-// memory of their buffers allows.
+// However many threads are asked for, no more workers start, and no more
+// bands are in hand, than the memory of their buffers allows.
 TEST(BandWorkersTest, StartsNoMoreWorkersThanTheirRoomHolds) {
   testing::RasterFixture f;
   fillPage(f, 5, false);
   PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, PageLists::kFarRoom, 1);
   BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 64);
-  EXPECT_EQ(BandWorkers::kMostWorkers + 1, workers.depth());
+  EXPECT_EQ(BandWorkers::kMostBandsInHand, workers.depth());
   for (int b = 0; b < workers.depth(); ++b) {
     BandState bands = f.run;
     enterBand(bands, b, f.bandHeight);

@@ -299,10 +299,13 @@ TEST(FastPathTest, RandomDrawingsSetTheSameBytes) {
     auto column = [&] { return static_cast<int16_t>(uniform(-50, 5200)); };
     if (uniform(0, 2) != 0) {
       const int16_t r0 = row(), c0 = column();
-      // Some along the feed, some along the print line.
-      const int shape = uniform(0, 3);
-      const int16_t r1 = shape == 1 ? r0 : row();
-      const int16_t c1 = shape == 2 ? c0 : column();
+      // Some along the feed, some along the print line, some short strokes
+      // of any direction as labels draw them.
+      const int shape = uniform(0, 4);
+      const bool stroke = shape == 4;
+      auto near = [&](int16_t at) { return static_cast<int16_t>(at + uniform(-40, 40)); };
+      const int16_t r1 = shape == 1 ? r0 : stroke ? near(r0) : row();
+      const int16_t c1 = shape == 2 ? c0 : stroke ? near(c0) : column();
       const bool clip = uniform(0, 3) != 0;
       SCOPED_TRACE(::testing::Message() << "line " << r0 << "," << c0 << " to " << r1 << "," << c1
                                         << " attr " << attr << " clip " << clip);

@@ -119,7 +119,10 @@ int32_t errorAfter(int64_t k, int64_t moves, int64_t major, int64_t minor) {
 // A solid line along the feed, `n` steps from (row, column) with error
 // term e, with a pen whose rows join: each band row the pen reaches is set
 // once, as the one run of columns that the stamps of the steps within the
-// pen's rows of it cover there.
+// pen's rows of it cover there.  The steps, one a row, are taken as
+// stretches whose column moves the same way (or not at all) from row to
+// row, so that a stretch's reach on a band row comes from the shape's
+// range tables in one look.
 void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
                 int64_t n) {
   // The steps (at most kSteepSteps) lie on rows rowLow..rowHigh.
@@ -135,20 +138,40 @@ void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t colu
     }
     row += s.sr;
   }
+  // Stretch j: rows p..q, column c at row p moving by t a row.
+  struct Stretch {
+    int32_t p, q, c, t;
+  };
+  std::array<Stretch, kSteepSteps> stretches;
+  size_t count = 0;
+  for (int32_t x = rowLow; x <= rowHigh;) {
+    const size_t i = static_cast<size_t>(x - rowLow);
+    const int32_t t = x < rowHigh ? columns[i + 1] - columns[i] : 0;
+    int32_t q = x + 1 < rowHigh ? x + 1 : rowHigh;
+    while (q < rowHigh && columns[static_cast<size_t>(q + 1 - rowLow)] -
+                                  columns[static_cast<size_t>(q - rowLow)] ==
+                              t)
+      ++q;
+    stretches[count++] = {x, q, columns[i], t};
+    x = q + 1;
+  }
   const PenRows& shape = pen.rows();
   const int32_t yFirst = std::max(pen.firstRow(), rowLow + shape.top);
   const int32_t yLast = std::min(pen.lastRow(), rowHigh + shape.bottom);
+  size_t j0 = 0;
   for (int32_t y = yFirst; y <= yLast; ++y) {
     // The steps whose stamp reaches row y lie d rows above it, d from the
     // shape's top to its bottom.
-    const int32_t dFirst = std::max(shape.top, y - rowHigh);
-    const int32_t dLast = std::min(shape.bottom, y - rowLow);
+    while (stretches[j0].q < y - shape.bottom) ++j0;
     int32_t lo = INT32_MAX, hi = INT32_MIN;
-    for (int32_t d = dFirst; d <= dLast; ++d) {
-      const int32_t c = columns[static_cast<size_t>(y - d - rowLow)];
-      const size_t k = static_cast<size_t>(d + kPenReach);
-      lo = std::min(lo, c + shape.first[k]);
-      hi = std::max(hi, c + shape.last[k]);
+    for (size_t j = j0; j < count && stretches[j].p <= y - shape.top; ++j) {
+      const Stretch& st = stretches[j];
+      const size_t a = static_cast<size_t>(std::max(shape.top, y - st.q) + kPenReach);
+      const size_t b = static_cast<size_t>(std::min(shape.bottom, y - st.p) + kPenReach);
+      const size_t t = static_cast<size_t>(st.t + 1);
+      const int32_t base = st.c + st.t * (y - st.p);
+      lo = std::min(lo, base + shape.leftmost[t][a][b]);
+      hi = std::max(hi, base + shape.rightmost[t][a][b]);
     }
     pen.fill(y - pen.firstRow(), lo, hi);
   }

@@ -1,6 +1,7 @@
 #include "print/raster/pen_spans.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qorda {
 namespace {
@@ -33,6 +34,21 @@ std::array<PenRows, kPenShapeCount> buildPenRows() {
         const int lo = std::max<int>(rows.first[k], rows.first[k + 1] + shift);
         const int hi = std::min<int>(rows.last[k], rows.last[k + 1] + shift);
         if (lo > hi + 1) rows.joins = false;
+      }
+    }
+    // Only a shape whose rows join has its stamps gathered.
+    for (int t = -1; rows.joins && t <= 1; ++t) {
+      for (int a = rows.top; a <= rows.bottom; ++a) {
+        int lo = INT8_MAX, hi = INT8_MIN;
+        for (int b = a; b <= rows.bottom; ++b) {
+          const size_t k = static_cast<size_t>(b + kPenReach);
+          lo = std::min(lo, rows.first[k] - t * b);
+          hi = std::max(hi, rows.last[k] - t * b);
+          rows.leftmost[static_cast<size_t>(t + 1)][static_cast<size_t>(a + kPenReach)][k] =
+              static_cast<int8_t>(lo);
+          rows.rightmost[static_cast<size_t>(t + 1)][static_cast<size_t>(a + kPenReach)][k] =
+              static_cast<int8_t>(hi);
+        }
       }
     }
   }

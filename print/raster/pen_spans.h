@@ -26,6 +26,13 @@ struct PenRows {
   std::array<int8_t, 2 * kPenReach + 1> first{};
   std::array<int8_t, 2 * kPenReach + 1> last{};
   bool joins = false;
+  // The reach of a run of centres whose column moves by t (-1, 0 or 1) a
+  // row: over the shape's rows d from a to b (top <= a <= b <= bottom),
+  // leftmost[t + 1][a][b] is the least of first[d] - t d and rightmost the
+  // largest of last[d] - t d (indices from -kPenReach).
+  using RangeTable = std::array<std::array<int8_t, 2 * kPenReach + 1>, 2 * kPenReach + 1>;
+  std::array<RangeTable, 3> leftmost{};
+  std::array<RangeTable, 3> rightmost{};
 };
 
 // The rows of shape s, read from its dot list.

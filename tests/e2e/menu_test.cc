@@ -500,7 +500,8 @@ TEST_F(MenuTest, WithoutABaseFileASetCannotBeLoaded) {
   MenuSession menu(dir, {"a.plt"});
   ASSERT_TRUE(menu.waitFor(kPrompt));
   menu.send("e");
-  EXPECT_EQ(0, menu.exitStatus());
+  // The menu ends on a failure: not the status of an orderly end.
+  EXPECT_EQ(1, menu.exitStatus());
   EXPECT_NE(std::string::npos,
             menu.output().find(dir.file("qorda.cfg") +
                                " not found. make sample or the package installs it.\r"));
