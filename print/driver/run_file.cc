@@ -353,13 +353,14 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
   }
 }
 
-void runFile(PrintJob& job) {
+namespace {
+
+void runFileOnce(PrintJob& job, const std::string& shownName) {
   const std::string path = inputPath(job.run);
   // A file that is plainly no plot (an image, a document, a compressed
   // file) is named for what it is.  The full language skips it; the
   // specified one prints its bytes as it always did and says so after.
   const std::string_view kind = notPlotKind(regularFileHead(path, kSignatureBytes));
-  const std::string shownName = job.run.inputPath.empty() ? path : job.run.fileName;
   if (!kind.empty() && job.settings.full) {
     job.console.write("\r" + notPlotLine(shownName, kind, true));
     job.somethingMissing = true;
@@ -423,6 +424,23 @@ void runFile(PrintJob& job) {
   finishFile(job, geometry, notes);
   job.console.write(kind.empty() ? fullLanguageHint(job.run.fileName, use.used())
                                  : notPlotLine(shownName, kind, false));
+}
+
+}  // namespace
+
+void runFile(PrintJob& job) {
+  const std::string named = inputPath(job.run);
+  const std::string shownName = job.run.inputPath.empty() ? named : job.run.fileName;
+  // The full language and FIT read the file more than once: a stream
+  // named as a file (a FIFO, `<(gnuplot ...)`) gives its bytes only to the
+  // first reading, so they read a copy of it.
+  std::unique_ptr<StreamCopy> copy;
+  if (job.run.inputPath.empty() && (job.settings.full || job.settings.fit) && isStream(named)) {
+    copy = std::make_unique<StreamCopy>(job.environment, named);
+    job.run.inputPath = copy->path();
+  }
+  runFileOnce(job, shownName);
+  if (copy) job.run.inputPath.clear();
 }
 
 bool openPlot(PrintJob& job, const std::string& path) {
@@ -723,7 +741,7 @@ void runStandardInput(PrintJob& job) {
     job.console.write("-: standard input is read once per run; skipped.\n");
     return;
   }
-  job.standardInput = std::make_unique<StandardInputCopy>(job.environment);
+  job.standardInput = std::make_unique<StreamCopy>(job.environment);
   job.run.pathPrefix.clear();
   job.run.fileName = "-";
   job.run.inputPath = job.standardInput->path();
