@@ -134,13 +134,14 @@ double printingCost(const std::vector<std::string>& args, const std::string& plo
       columns = std::min(page.extent.columnHigh - page.extent.columnLow, 1e9) + 1;
     }
     if (s.fit && page.extent.drawn) {
-      // MAG is at most 1000 (ten times life size).
+      // The fit's MAG is held to 1 to 1000.
       scale = std::max(printColumns / columns, printColumns / rows);
       if (printRows > 0) {
         scale = std::max(std::min(printColumns / columns, printRows / rows),
                          std::min(printColumns / rows, printRows / columns));
       }
-      scale = std::min(scale, 10 / std::max(s.magnification, 1e-5));
+      const double given = std::max(s.magnification, 1e-5);
+      scale = std::clamp(scale, 0.01 / given, 10 / given);
       // Either way round.
       rows = columns = std::max(rows, columns) * scale;
     }

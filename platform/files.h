@@ -120,16 +120,19 @@ class OutputFile : public OutputChannel {
   std::string buffer_;
 };
 
-// Standard input copied to an unnamed temporary file (in TMPDIR, else
-// /tmp) at construction, to be opened by path() and read like a file, as
-// often as needed; the copy goes with the object.  A failed read or write
-// throws HostError.
-class StandardInputCopy {
+// Standard input, or a stream named as a file (a FIFO, a pipe such as
+// `<(gnuplot ...)`, a device), copied to an unnamed temporary file (in
+// TMPDIR, else /tmp) at construction, to be opened by path() and read like
+// a file, as often as needed; the copy goes with the object.  A named
+// stream that cannot be opened gives an empty path().  A failed read or
+// write throws HostError.
+class StreamCopy {
  public:
-  explicit StandardInputCopy(const Environment& env);
-  ~StandardInputCopy();
-  StandardInputCopy(const StandardInputCopy&) = delete;
-  StandardInputCopy& operator=(const StandardInputCopy&) = delete;
+  // `source` empty: standard input.
+  explicit StreamCopy(const Environment& env, const std::string& source = "");
+  ~StreamCopy();
+  StreamCopy(const StreamCopy&) = delete;
+  StreamCopy& operator=(const StreamCopy&) = delete;
 
   const std::string& path() const { return path_; }
 
@@ -137,6 +140,10 @@ class StandardInputCopy {
   int fd_ = -1;
   std::string path_;
 };
+
+// `path` names a stream that gives its bytes once (a FIFO, a pipe, a
+// socket or a character device), not a file that can be read again.
+bool isStream(const std::string& path);
 
 // The most a whole-file read takes, far above any real settings, set,
 // definition or program file: an endless file (/dev/zero) ends with

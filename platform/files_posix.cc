@@ -201,7 +201,19 @@ std::unique_ptr<OutputFile> OutputFile::standardOutput() {
   return std::unique_ptr<OutputFile>(new OutputFile(fd, "standard output"));
 }
 
-StandardInputCopy::StandardInputCopy(const Environment& env) {
+StreamCopy::StreamCopy(const Environment& env, const std::string& source) {
+  int from = STDIN_FILENO;
+  const std::string what = source.empty() ? "standard input" : source;
+  if (!source.empty()) {
+    from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd != STDIN_FILENO) ::close(fd);
+    }
+  } closer{from};
   const std::string dir = env.tmpDir.empty() ? "/tmp" : env.tmpDir;
   fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ < 0) {
@@ -211,22 +223,28 @@ StandardInputCopy::StandardInputCopy(const Environment& env) {
     if (fd_ < 0) throw HostError("create " + name, errno);
     ::unlink(name.c_str());
   }
-  path_ = "/proc/self/fd/" + std::to_string(fd_);
   std::optional<TerminalModeForTyping> typing;
-  if (::isatty(STDIN_FILENO)) typing.emplace();
+  if (::isatty(from)) typing.emplace();
   char block[65536];
   for (;;) {
-    ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+    ssize_t n = ::read(from, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw HostError("read standard input", errno);
+    if (n < 0) throw HostError("read " + what, errno);
     if (n == 0) break;
     int error = writeAll(fd_, std::string_view(block, static_cast<size_t>(n)));
-    if (error != 0) throw HostError("write the copy of standard input in " + dir, error);
+    if (error != 0) throw HostError("write the copy of " + what + " in " + dir, error);
   }
+  path_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 
-StandardInputCopy::~StandardInputCopy() {
+StreamCopy::~StreamCopy() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+bool isStream(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
 OutputFile::~OutputFile() {

@@ -47,50 +47,81 @@ struct Printed {
   std::string console;  // the elapsed time masked
 };
 
-// Prints the drawing in `dir`, leaving nothing behind but the drawing.
-Printed print(const testing::TempDir& dir, int threads, testing::ScriptedKeys keys = {}) {
+// Every numbered file o000.prn, o001.prn, ... (or i000.png, ...) one after
+// another, each removed.
+std::string takeNumbered(const testing::TempDir& dir, const std::string& stem,
+                         const std::string& extension) {
+  std::string all;
+  for (int n = 0;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%03d%s", stem.c_str(), n, extension.c_str());
+    if (!dir.exists(name)) return all;
+    all += dir.read(name) + "|";
+    std::remove(dir.file(name).c_str());
+  }
+}
+
+// Prints the drawing in `dir` with the settings `more`, leaving nothing
+// behind but the drawing.
+Printed print(const testing::TempDir& dir, int threads, testing::ScriptedKeys keys = {},
+              const std::vector<std::string>& more = {}) {
   dir.write("a.plt", drawing());
   testing::RecordingOutput console;
   auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = dir.path + "/";
   job->renderThreads = threads;
   Printed p;
-  p.status =
-      runPrintProgram(*job, {"-PRINTER=4", "-LINE2=$F0F0F0F0", "-OUTPUT=" + dir.file("o.prn"),
-                             "-IMAGE=" + dir.file("i.png"), dir.file("a.plt")});
+  std::vector<std::string> args = {"-PRINTER=4", "-LINE2=$F0F0F0F0", "-OUTPUT=" + dir.file("o.prn"),
+                                   "-IMAGE=" + dir.file("i.png")};
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back(dir.file("a.plt"));
+  p.status = runPrintProgram(*job, args);
   job.reset();
-  p.stream = dir.read("o000.prn");
-  p.image = dir.read("i000.png");
-  std::remove(dir.file("o000.prn").c_str());
-  std::remove(dir.file("i000.png").c_str());
+  p.stream = takeNumbered(dir, "o", ".prn");
+  p.image = takeNumbered(dir, "i", ".png");
   p.console =
       std::regex_replace(console.text, std::regex("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"), "hh:mm:ss");
   return p;
 }
 
+// The printer's commands of each band are made by the worker that drew
+// it, and on sheets the band is cut there too; the band loop only sends.
 TEST(BandThreads, EveryThreadCountPrintsTheSameBytes) {
-  testing::TempDir dir;
-  const Printed one = print(dir, 1);
-  ASSERT_EQ(0, one.status);
-  EXPECT_GT(one.stream.size(), 20000u);
-  EXPECT_FALSE(one.image.empty());
-  for (int threads : {2, 3, 7, 16}) {
-    SCOPED_TRACE(threads);
-    const Printed many = print(dir, threads);
-    EXPECT_EQ(one.status, many.status);
-    EXPECT_TRUE(one.stream == many.stream) << "the printer streams differ";
-    EXPECT_TRUE(one.image == many.image) << "the page images differ";
-    // Status lines with their pending units included.
-    EXPECT_TRUE(one.console == many.console) << many.console;
+  struct Case {
+    const char* what;
+    std::vector<std::string> more;
+  };
+  const Case cases[] = {
+      {"one page", {}},
+      {"tiled over sheets, each cut with its marks", {"-PAPER=A5", "-TILE=1"}},
+      {"the 9-pin printer, no page image", {"-PRINTER=1", "-IMAGE="}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const Printed one = print(dir, 1, {}, c.more);
+    ASSERT_EQ(0, one.status) << one.console;
+    EXPECT_GT(one.stream.size(), 20000u);
+    for (int threads : {2, 3, 7, 16}) {
+      SCOPED_TRACE(threads);
+      const Printed many = print(dir, threads, {}, c.more);
+      EXPECT_EQ(one.status, many.status);
+      EXPECT_TRUE(one.stream == many.stream) << "the printer streams differ";
+      EXPECT_TRUE(one.image == many.image) << "the page images differ";
+      // Status lines with their pending units included.
+      EXPECT_TRUE(one.console == many.console) << many.console;
+    }
   }
 }
 
 // ESC during the band loop: what went out is the start of the full stream,
-// and neither the band in hand nor the end string followed.
+// and neither the band in hand nor the end string followed, though the
+// workers had already encoded the bands after it.
 TEST(BandThreads, StopKeySendsNothingAfterTheBandsBeforeIt) {
   testing::TempDir dir;
   const Printed full = print(dir, 1);
-  for (int threads : {1, 4}) {
+  ASSERT_FALSE(full.image.empty());
+  for (int threads : {1, 4, 16}) {
     SCOPED_TRACE(threads);
     testing::ScriptedKeys keys;
     keys.push(0x1B, 12);
@@ -98,7 +129,9 @@ TEST(BandThreads, StopKeySendsNothingAfterTheBandsBeforeIt) {
     EXPECT_EQ(0, stopped.status);
     EXPECT_LT(stopped.stream.size(), full.stream.size() / 2);
     EXPECT_GT(stopped.stream.size(), 10u);
-    EXPECT_EQ(0, full.stream.compare(0, stopped.stream.size(), stopped.stream));
+    // The stream's file mark "|" dropped.
+    EXPECT_EQ(0, full.stream.compare(0, stopped.stream.size() - 1, stopped.stream, 0,
+                                     stopped.stream.size() - 1));
     EXPECT_EQ(std::string::npos, stopped.console.find(" units used")) << stopped.console;
   }
 }

@@ -115,7 +115,7 @@ struct PrintJob {
   StdioOutput* movableConsole = nullptr;
   // The plot of the file argument "-", read from standard input once per
   // run.
-  std::unique_ptr<StandardInputCopy> standardInput;
+  std::unique_ptr<StreamCopy> standardInput;
   bool somethingMissing = false;  // a specification matched nothing or a file did not open
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "common/exit_codes.h"
 #include "common/host_error.h"
@@ -22,6 +23,7 @@
 #include "print/interp/full/language_use.h"
 #include "print/interp/not_a_plot.h"
 #include "print/interp/plot_transform.h"
+#include "print/output/band_encoder.h"
 #include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
 #include "print/output/status_line.h"
@@ -53,26 +55,85 @@ void writeNote(TextOutput& console, const std::string& note) {
   if (!note.empty()) console.write(note);
 }
 
+// What the band workers made of a drawn band besides its dots.
+struct FinishedAhead {
+  bool cut = false;                 // cut to the sheet already
+  BandSink* preparedFor = nullptr;  // the sink whose bytes are made
+  const EncodedBand* prepared = nullptr;
+};
+
 // One drawn band to the sinks, after the stop key and the status line;
 // false when the stop key ends the run (the band is not sent).
-bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std::string& name) {
+bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std::string& name,
+              const FinishedAhead& ahead = {}) {
   if (stopRequested(job.keyboard)) return false;
   for (int i = 0; i < 4; ++i) {
     showStatus(job.console, name, job.store.unitCount, job.bands.currentBand + 1, page.lastBand + 1,
                job.bands.pendingUnits, job.printer.get());
   }
   const BandBuffer* out = &band;
-  if (job.cutToSheet) {
+  if (job.cutToSheet && !ahead.cut) {
     *job.sheetBand = band;
     cutBandToSheet(*job.sheetBand, job.bands, job.sheet);
     out = job.sheetBand.get();
   }
-  for (BandSink* sink : job.sinks) sink->band(*out, job.bands);
+  for (BandSink* sink : job.sinks) {
+    if (sink == ahead.preparedFor) {
+      sink->bandPrepared(*ahead.prepared, job.bands);
+    } else {
+      sink->band(*out, job.bands);
+    }
+  }
   // Each band reaches the file as it is sent, so an interrupted run keeps
   // every band before the one in hand.
   if (job.outputFile) job.outputFile->flush();
   return true;
 }
+
+// On the worker that drew a band: its cut to the sheet and the bytes of
+// the first sink that prepares its bands (the printer's commands), so that
+// the band loop's thread only sends them.
+class FinishOnWorkers : public BandFinish {
+ public:
+  explicit FinishOnWorkers(const PrintJob& job) : job_(job) {
+    for (BandSink* sink : job.sinks) {
+      if (sink->preparesBands()) {
+        sink_ = sink;
+        break;
+      }
+    }
+  }
+
+  void finish(BandBuffer& band, const BandState& bands) override {
+    if (job_.cutToSheet) cutBandToSheet(band, bands, job_.sheet);
+    if (sink_ == nullptr) return;
+    Slot& slot = slotOf(bands.currentBand);
+    slot.made = sink_->prepare(band, bands, slot.bytes);
+  }
+
+  // Band `band`, drawn and finished.
+  FinishedAhead finished(int band) {
+    const Slot& slot = slotOf(band);
+    FinishedAhead ahead;
+    ahead.cut = true;
+    if (slot.made) {
+      ahead.preparedFor = sink_;
+      ahead.prepared = &slot.bytes;
+    }
+    return ahead;
+  }
+
+ private:
+  struct Slot {
+    EncodedBand bytes;
+    bool made = false;
+  };
+  Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
+
+  const PrintJob& job_;
+  BandSink* sink_ = nullptr;
+  std::vector<Slot> slots_ = std::vector<Slot>(BandWorkers::kMostBandsInHand);
+};
 
 // The page's bands, each drawn and sent in turn; false after a stop.
 bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
@@ -108,9 +169,10 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
   PageLists lists(job.store, settings, page.lastBand, bands.pendingUnits);
   int band = 0;
   bool completed = true;
+  FinishOnWorkers finish(job);
   {
     BandWorkers workers(settings, job.store, job.keyboard, lists, &job.areas, job.renderThreads,
-                        job.drawingPath);
+                        job.drawingPath, &finish);
     int entered = 0;
     for (; band <= page.lastBand; ++band) {
       // The band to send is always entered; the ones after it while their
@@ -124,7 +186,7 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
       }
       enterBand(bands, band, settings.bandHeight);
       const BandBuffer& drawn = workers.wait(band, bands.pendingUnits);
-      if (!sendBand(job, drawn, page, name)) {
+      if (!sendBand(job, drawn, page, name, finish.finished(band))) {
         completed = false;
         break;
       }
@@ -291,13 +353,14 @@ void dumpUnits(UnitStore& store, TextOutput& out) {
   }
 }
 
-void runFile(PrintJob& job) {
+namespace {
+
+void runFileOnce(PrintJob& job, const std::string& shownName) {
   const std::string path = inputPath(job.run);
   // A file that is plainly no plot (an image, a document, a compressed
   // file) is named for what it is.  The full language skips it; the
   // specified one prints its bytes as it always did and says so after.
   const std::string_view kind = notPlotKind(regularFileHead(path, kSignatureBytes));
-  const std::string shownName = job.run.inputPath.empty() ? path : job.run.fileName;
   if (!kind.empty() && job.settings.full) {
     job.console.write("\r" + notPlotLine(shownName, kind, true));
     job.somethingMissing = true;
@@ -361,6 +424,23 @@ void runFile(PrintJob& job) {
   finishFile(job, geometry, notes);
   job.console.write(kind.empty() ? fullLanguageHint(job.run.fileName, use.used())
                                  : notPlotLine(shownName, kind, false));
+}
+
+}  // namespace
+
+void runFile(PrintJob& job) {
+  const std::string named = inputPath(job.run);
+  const std::string shownName = job.run.inputPath.empty() ? named : job.run.fileName;
+  // The full language and FIT read the file more than once: a stream
+  // named as a file (a FIFO, `<(gnuplot ...)`) gives its bytes only to the
+  // first reading, so they read a copy of it.
+  std::unique_ptr<StreamCopy> copy;
+  if (job.run.inputPath.empty() && (job.settings.full || job.settings.fit) && isStream(named)) {
+    copy = std::make_unique<StreamCopy>(job.environment, named);
+    job.run.inputPath = copy->path();
+  }
+  runFileOnce(job, shownName);
+  if (copy) job.run.inputPath.clear();
 }
 
 bool openPlot(PrintJob& job, const std::string& path) {
@@ -661,7 +741,7 @@ void runStandardInput(PrintJob& job) {
     job.console.write("-: standard input is read once per run; skipped.\n");
     return;
   }
-  job.standardInput = std::make_unique<StandardInputCopy>(job.environment);
+  job.standardInput = std::make_unique<StreamCopy>(job.environment);
   job.run.pathPrefix.clear();
   job.run.fileName = "-";
   job.run.inputPath = job.standardInput->path();

@@ -184,22 +184,65 @@ void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& ban
   bytes.append(def.lfeed);
 }
 
-void EncodeBand(OutputChannel& out, const PrinterDef& table, const BandBuffer& band,
-                const BandState& run, const RunSettings& settings) {
+namespace {
+
+// Every pass of the band in turn, each encoded into `bytes` and handed to
+// `passDone`, which returns false to stop.  `bytes` is cleared only where
+// `clearEachPass`.
+template <typename PassDone>
+void encodePasses(std::string& bytes, bool clearEachPass, const PrinterDef& table,
+                  const BandBuffer& band, const BandState& run, const RunSettings& settings,
+                  PassDone passDone) {
   // The driver hands the definition in force; one given as it stands
   // still never loops or reads past the band.
   const PrinterDef def = heldToBand(table);
   // The rest of the band lies below the drawing: not even its LFEED.
   const int rows = rowsSentOfBand(run.currentBand, settings.bandHeight, def.vSize, run.maxUnitRow);
-  std::string bytes;
   for (int r0 = 0; r0 < rows; r0 += def.vSize) {
     EncoderPass pass;
     pass.r0 = r0;
     pass.r1 = r0 + def.vSize - 1;
     pass.PassWidth = def.fix() ? def.maxDot / 8 : LastUsedGroup(band, pass.r0, pass.r1);
-    bytes.clear();
+    if (clearEachPass) bytes.clear();
     EncodePass(bytes, def, band, pass);
+    if (!passDone()) return;
+  }
+}
+
+}  // namespace
+
+void EncodeBand(OutputChannel& out, const PrinterDef& table, const BandBuffer& band,
+                const BandState& run, const RunSettings& settings) {
+  std::string bytes;
+  encodePasses(bytes, true, table, band, run, settings, [&] {
     out.send(bytes);
+    return true;
+  });
+}
+
+bool EncodeBandAhead(EncodedBand& encoded, const PrinterDef& table, const BandBuffer& band,
+                     const BandState& run, const RunSettings& settings) {
+  encoded.bytes.clear();
+  encoded.passEnds.clear();
+  bool kept = true;
+  encodePasses(encoded.bytes, false, table, band, run, settings, [&] {
+    kept = encoded.bytes.size() <= kMostEncodedBytes;
+    if (kept) encoded.passEnds.push_back(encoded.bytes.size());
+    return kept;
+  });
+  if (!kept) {
+    // Assigning empty ones would keep the memory.
+    std::string().swap(encoded.bytes);
+    std::vector<size_t>().swap(encoded.passEnds);
+  }
+  return kept;
+}
+
+void SendEncodedBand(OutputChannel& out, const EncodedBand& encoded) {
+  size_t begin = 0;
+  for (size_t end : encoded.passEnds) {
+    out.send(std::string_view(encoded.bytes).substr(begin, end - begin));
+    begin = end;
   }
 }
 

@@ -6,7 +6,7 @@
 // PrinterDef.  The encoder owns nothing: the definition, the band and the
 // channel belong to the caller.
 //
-// Only EncodeBand writes to the channel.  Every other operation here, the
+// Only EncodeBand and SendEncodedBand write to the channel.  Every other operation here, the
 // Send* ones too (they keep the names of the printer's commands they
 // send), only appends the bytes of its piece to the string `bytes` and
 // touches no channel; EncodeBand hands each pass's string to the channel
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/output_channel.h"
 #include "print/output/printer_def.h"
@@ -90,6 +91,28 @@ void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& ban
 // lastSentRowEnd(maxUnitRow), one write per pass.
 void EncodeBand(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
                 const BandState& run, const RunSettings& settings);
+
+// The bytes of a band's passes, encoded before the band is sent (on a
+// band worker), and where each pass ends in them.
+struct EncodedBand {
+  std::string bytes;
+  std::vector<size_t> passEnds;
+};
+
+// The most bytes kept of a band encoded ahead.  Real definitions take a
+// small multiple of the band's 61536 bytes; a definition of one-group runs
+// in long command strings could take millions, and such a band is encoded
+// as it is sent instead.
+constexpr size_t kMostEncodedBytes = size_t{256} << 10;
+
+// Encodes into `encoded` what EncodeBand would send.  False when the bytes
+// would pass kMostEncodedBytes: `encoded` is then left empty and holds no
+// memory.
+bool EncodeBandAhead(EncodedBand& encoded, const PrinterDef& def, const BandBuffer& band,
+                     const BandState& run, const RunSettings& settings);
+
+// Sends a band encoded ahead in the writes EncodeBand would make.
+void SendEncodedBand(OutputChannel& out, const EncodedBand& encoded);
 
 }  // namespace qorda
 

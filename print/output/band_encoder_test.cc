@@ -240,6 +240,84 @@ TEST(EncodeBandTest, PinCountsTheCompilerRefusesStillEndInsideTheBand) {
   }
 }
 
+// Each write a channel receives, as it came.
+class WritesChannel : public OutputChannel {
+ public:
+  void send(std::string_view bytes) override { writes.emplace_back(bytes); }
+  std::vector<std::string> writes;
+};
+
+// A band encoded ahead (on a band worker) goes out in exactly the writes
+// of one encoded as it is sent: the golden cases, and every built-in
+// printer on a random band of the page's middle and of its last rows.
+TEST(EncodeBandAheadTest, SendsTheWritesOfTheBandEncodedAsSent) {
+  struct Sample {
+    std::string what;
+    PrinterDef def;
+    std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
+    BandState run;
+  };
+  std::vector<Sample> samples;
+  for (const EncodeCase& c : encodeCases()) {
+    Sample& s = samples.emplace_back();
+    s.what = c.what;
+    s.def = c.def;
+    for (const Dot& d : c.dots) {
+      s.band->at(static_cast<size_t>(d.column / 8), static_cast<size_t>(d.row)) |=
+          static_cast<uint8_t>(0x80 >> (d.column % 8));
+    }
+    s.run.currentBand = c.currentBand;
+    s.run.maxUnitRow = c.maxUnitRow;
+  }
+  std::mt19937 rng(7);
+  for (size_t p = 0; p < kPrinterCount; ++p) {
+    for (uint16_t maxUnitRow : {uint16_t{1000}, uint16_t{130}}) {
+      Sample& s = samples.emplace_back();
+      s.what = "printer " + std::to_string(p + 1) + " to row " + std::to_string(maxUnitRow);
+      s.def = builtInPrinters()[p];
+      for (uint8_t& b : s.band->bytes) b = rng() % 4 == 0 ? static_cast<uint8_t>(rng()) : 0;
+      s.run.currentBand = 1;
+      s.run.maxUnitRow = maxUnitRow;
+    }
+  }
+  EncodedBand encoded;  // reused, as a band slot is
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(s.what);
+    RunSettings settings;
+    settings.bandHeight = bandHeightFor(s.def.vSize);
+    WritesChannel asSent, ahead;
+    EncodeBand(asSent, s.def, *s.band, s.run, settings);
+    ASSERT_TRUE(EncodeBandAhead(encoded, s.def, *s.band, s.run, settings));
+    SendEncodedBand(ahead, encoded);
+    EXPECT_TRUE(asSent.writes == ahead.writes);
+  }
+}
+
+// A definition of one-group runs in long command strings: a busy band's
+// commands pass the bytes kept ahead, so it is left to be encoded as sent.
+TEST(EncodeBandAheadTest, ABandPastTheBytesKeptIsLeftToTheBandLoop) {
+  PrinterDef def = builtInPrinters()[0];
+  def.maxData = 1;
+  def.send = std::string(80, 'S');
+  def.after = std::string(80, 'A');
+  auto band = std::make_unique<BandBuffer>();
+  for (uint8_t& b : band->bytes) b = 0x81;
+  BandState run;
+  run.currentBand = 0;
+  run.maxUnitRow = 1000;
+  RunSettings settings;
+  settings.bandHeight = bandHeightFor(def.vSize);
+  testing::FakePrinter asSent;
+  EncodeBand(asSent, def, *band, run, settings);
+  ASSERT_GT(asSent.bytes.size(), kMostEncodedBytes);
+  EncodedBand encoded;
+  encoded.bytes = "left from the band before";
+  EXPECT_FALSE(EncodeBandAhead(encoded, def, *band, run, settings));
+  EXPECT_TRUE(encoded.bytes.empty());
+  EXPECT_LT(encoded.bytes.capacity(), size_t{64});  // its memory given back
+  EXPECT_TRUE(encoded.passEnds.empty());
+}
+
 std::string number(uint32_t n, uint8_t format, uint16_t vSize = 24) {
   PrinterDef def;
   def.vSize = vSize;

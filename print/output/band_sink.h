@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "print/output/band_encoder.h"
 #include "print/raster/band_buffer.h"
 #include "print/run/band_state.h"
 
@@ -37,6 +38,24 @@ class BandSink {
   // Band bands.currentBand of the page, drawn.  The buffer is the loop's and
   // is cleared for the next band afterwards.
   virtual void band(const BandBuffer& band, const BandState& bands) = 0;
+
+  // Whether this page's bands are worth preparing ahead: what the sink
+  // makes of a band alone, made on the thread that drew it.  Asked after
+  // beginPage.
+  virtual bool preparesBands() const { return false; }
+
+  // Makes into `prepared` what band() would make of the band and send.
+  // Called on any thread, for several bands at once, each with a
+  // `prepared` of its own; it reads only the sink's definitions, which the
+  // band loop leaves alone during the page.  False when nothing was made:
+  // the band then goes to band().
+  virtual bool prepare(const BandBuffer& /*band*/, const BandState& /*bands*/,
+                       EncodedBand& /*prepared*/) const {
+    return false;
+  }
+
+  // In place of band(), in the same order: a band that prepare() made.
+  virtual void bandPrepared(const EncodedBand& /*prepared*/, const BandState& /*bands*/) {}
 
   // After the last band, or after a stop (`completed` false: the band in
   // hand was not sent).  Returns a console line, written after the file's

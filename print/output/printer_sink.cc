@@ -18,6 +18,15 @@ void PrinterSink::band(const BandBuffer& band, const BandState& bands) {
   if (channel_) EncodeBand(*channel_, printer_, band, bands, settings_);
 }
 
+bool PrinterSink::prepare(const BandBuffer& band, const BandState& bands,
+                          EncodedBand& prepared) const {
+  return EncodeBandAhead(prepared, printer_, band, bands, settings_);
+}
+
+void PrinterSink::bandPrepared(const EncodedBand& prepared, const BandState& /*bands*/) {
+  if (channel_) SendEncodedBand(*channel_, prepared);
+}
+
 std::string PrinterSink::endPage(bool completed) {
   if (!completed) return "";
   if (settings_.lineFeed || eject_) send(printer_.ffeed);

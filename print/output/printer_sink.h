@@ -25,6 +25,11 @@ class PrinterSink : public BandSink {
 
   std::string beginPage(const Page& page) override;
   void band(const BandBuffer& band, const BandState& bands) override;
+  // The band's commands, when there is a channel to send them to.
+  bool preparesBands() const override { return channel_ != nullptr; }
+  bool prepare(const BandBuffer& band, const BandState& bands,
+               EncodedBand& prepared) const override;
+  void bandPrepared(const EncodedBand& prepared, const BandState& bands) override;
   // A stopped page gets no end strings.
   std::string endPage(bool completed) override;
 

@@ -9,13 +9,14 @@ namespace qorda {
 
 BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
                          const PageLists& lists, const AreaStore* areas, int threads,
-                         DrawingPath path)
+                         DrawingPath path, BandFinish* finish)
     : settings_(settings),
       store_(store),
       lists_(lists),
       areas_(areas),
       keyboard_(keyboard),
       path_(path),
+      finish_(finish),
       maxThreads_(static_cast<size_t>(std::clamp(threads, 1, kMostWorkers))) {
   // One band more than the workers: the one being sent.
   slots_.resize(std::min<size_t>(maxThreads_ + 1, kMostBandsInHand));
@@ -135,6 +136,7 @@ void BandWorkers::work() {
       FillAreasInBandKeeping(*areas_, *slot.buffer, b.FirstRow, b.LastRow, b.ColumnLow,
                              std::min<int>(b.ColumnHigh, settings_.maxDot - 1));
     }
+    if (finish_ != nullptr) finish_->finish(*slot.buffer, slot.bands);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slot.state = SlotState::kDrawn;

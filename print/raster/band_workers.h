@@ -3,7 +3,8 @@
 // sent, each walking the page's lists in place (PageLists) into a band
 // buffer of its own, while the band loop sends the bands before, in order.
 // The keyboard, the store's register and every output stay with the band
-// loop's thread.
+// loop's thread; what the outputs make of a band alone (the printer's
+// commands) a BandFinish makes on the worker that drew it.
 #ifndef QORDA_PRINT_RASTER_BAND_WORKERS_H_
 #define QORDA_PRINT_RASTER_BAND_WORKERS_H_
 
@@ -23,6 +24,18 @@
 #include "print/store/area_store.h"
 
 namespace qorda {
+
+// Work on a drawn band that depends on nothing but the band: done by the
+// worker that finished drawing it, before the band loop takes it up.  It
+// may change the band.  Several workers call it at once, each for a band
+// of its own.  The bands in hand (from submit to release) are consecutive
+// and at most kMostBandsInHand, so what it keeps of band b it may keep at
+// b % kMostBandsInHand.
+class BandFinish {
+ public:
+  virtual ~BandFinish() = default;
+  virtual void finish(BandBuffer& band, const BandState& bands) = 0;
+};
 
 class BandWorkers {
  public:
@@ -45,10 +58,11 @@ class BandWorkers {
   // band gets its elements of `lists`, read from `store` in place (which
   // must be possible: see readsInPlace), then the filled areas of `areas`
   // (may be null), which nothing may change while the workers run.
-  // `keyboard` only makes up the workers' rasters.
+  // `keyboard` only makes up the workers' rasters.  `finish` (may be
+  // null; it outlives the workers) is done on each band last.
   BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
               const PageLists& lists, const AreaStore* areas, int threads,
-              DrawingPath path = DrawingPath::kFast);
+              DrawingPath path = DrawingPath::kFast, BandFinish* finish = nullptr);
   // Waits for the bands being drawn, then ends the workers; bands not yet
   // taken up are dropped.
   ~BandWorkers();
@@ -103,6 +117,7 @@ class BandWorkers {
   const AreaStore* areas_;
   Keyboard& keyboard_;
   DrawingPath path_;
+  BandFinish* finish_;
   std::vector<Slot> slots_;
   std::deque<Piece> queue_;  // pieces handed in, oldest first
   size_t maxThreads_;

@@ -3,6 +3,7 @@
 // the keyboard while standard input carries the plot.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -200,6 +201,29 @@ TEST(Pipes, APlotTypedAtTheTerminalEndsWithCtrlD) {
   child.type(plot + "\n\x04");
   EXPECT_EQ(0, child.waitExit(5000)) << child.out << child.err;
   EXPECT_TRUE(dir.read("typed000.prn") == expected);
+}
+
+// A stream named as a file (a FIFO here, `<(gnuplot ...)` in a shell)
+// gives its bytes once; the full language and FIT, which read the file
+// more than once, print what the same plot in a file prints, instead of a
+// blank page or a wait for a second writer (cut short here after 20 s).
+TEST(Pipes, AFifoNamedAsAFilePrintsAsTheFileDoesWhenReadTwice) {
+  TempDir dir;
+  dir.write("sample.plt", sample());
+  for (const char* mode : {"-FULL=1", "-FIT=1"}) {
+    SCOPED_TRACE(mode);
+    const std::string expected = printed(dir, {"sample.plt", mode});
+    RunResult r = testing::runProgram(
+        "/bin/sh",
+        {"-c",
+         "rm -f plot.fifo && mkfifo plot.fifo && (cat sample.plt > plot.fifo &) && "
+         "exec timeout 20 \"$0\" plot.fifo \"$1\" -OUTPUT=fifo.prn",
+         QORDA_BIN, mode},
+        testing::qordaInDirectory(dir.path));
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_TRUE(dir.read("fifo000.prn") == expected) << dir.read("fifo000.prn").size();
+    std::remove(dir.file("fifo000.prn").c_str());
+  }
 }
 
 }  // namespace
