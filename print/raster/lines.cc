@@ -133,8 +133,9 @@ void setStretches(const PenStamper& pen, const Stretch* stretches, size_t count)
   if (yFirst > yLast) return;
   std::array<int32_t, kBandRows> lo, hi;  // of band rows yFirst..yLast
   const size_t rows = static_cast<size_t>(yLast - yFirst + 1);
-  std::fill_n(lo.begin(), rows, INT32_MAX);
-  std::fill_n(hi.begin(), rows, INT32_MIN);
+  // Rows below `reached` have been given a run; as the stretches go down
+  // the rows, those beyond it are given one by the first stretch there.
+  int32_t reached = yFirst;
   for (size_t j = 0; j < count; ++j) {
     const Stretch& st = stretches[j];
     const auto& profiles = shape.stretch[static_cast<size_t>(st.t + 1)];
@@ -146,12 +147,21 @@ void setStretches(const PenStamper& pen, const Stretch* stretches, size_t count)
       const int32_t cl = st.cl + move, cr = st.cr + move;
       const int32_t y0 = std::max(yFirst, p + shape.top);
       const int32_t y1 = std::min(yLast, p + n - 1 + shape.bottom);
-      for (int32_t y = y0; y <= y1; ++y) {
+      const int32_t yMet = std::min(y1, reached - 1);
+      // Band row y is lo[y - yFirst] and row k = y - p - top of the profile.
+      for (int32_t y = y0; y <= yMet; ++y) {
         const size_t k = static_cast<size_t>(y - p - shape.top);
         const size_t i = static_cast<size_t>(y - yFirst);
         lo[i] = std::min(lo[i], cl + profile.lo[k]);
         hi[i] = std::max(hi[i], cr + profile.hi[k]);
       }
+      for (int32_t y = std::max(y0, yMet + 1); y <= y1; ++y) {
+        const size_t k = static_cast<size_t>(y - p - shape.top);
+        const size_t i = static_cast<size_t>(y - yFirst);
+        lo[i] = cl + profile.lo[k];
+        hi[i] = cr + profile.hi[k];
+      }
+      reached = std::max(reached, y1 + 1);
     }
   }
   for (size_t i = 0; i < rows; ++i)
@@ -205,20 +215,18 @@ void stampShallow(const PenStamper& pen, const Steps& s, int32_t row, int32_t co
   };
   std::array<Run, kSteepSteps> runs;
   size_t n = 0;
-  runs[0] = {row, column, column};
-  for (int64_t k = k0; k <= k1; ++k) {
-    Run& run = runs[n];
-    if (column < run.c0) run.c0 = column;
-    if (column > run.c1) run.c1 = column;
+  int32_t start = column;  // of the run on this row
+  for (int64_t k = k0; k < k1; ++k) {
     e += s.dr;
     if (e > s.dc) {
       e -= s.dc;
+      runs[n++] = {row, std::min(start, column), std::max(start, column)};
       row += s.sr;
-      if (k < k1) runs[++n] = {row, column + s.sc, column + s.sc};
+      start = column + s.sc;
     }
     column += s.sc;
   }
-  ++n;
+  runs[n++] = {row, std::min(start, column), std::max(start, column)};
   if (s.sr < 0) std::reverse(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(n));
   std::array<Stretch, kSteepSteps> stretches;
   size_t count = 0;
