@@ -116,13 +116,52 @@ int32_t errorAfter(int64_t k, int64_t moves, int64_t major, int64_t minor) {
   return static_cast<int32_t>(major / 2 + k * minor - moves * major);
 }
 
+// Centres on rows p..q that move by t (-1, 0 or 1) columns a row: on row p
+// the centres cl..cr, on row p + i the centres cl + t i..cr + t i.
+struct Stretch {
+  int32_t p, q, cl, cr, t;
+};
+
+// Sets the stamps of the stretches (in order of rows, their rows meeting,
+// with a pen whose rows join): each band row the pen reaches is set once, as
+// the one run of columns the stamps cover there, gathered from the shape's
+// stretch profiles.
+void setStretches(const PenStamper& pen, const Stretch* stretches, size_t count) {
+  const PenRows& shape = pen.rows();
+  const int32_t yFirst = std::max(pen.firstRow(), stretches[0].p + shape.top);
+  const int32_t yLast = std::min(pen.lastRow(), stretches[count - 1].q + shape.bottom);
+  if (yFirst > yLast) return;
+  std::array<int32_t, kBandRows> lo, hi;  // of band rows yFirst..yLast
+  const size_t rows = static_cast<size_t>(yLast - yFirst + 1);
+  std::fill_n(lo.begin(), rows, INT32_MAX);
+  std::fill_n(hi.begin(), rows, INT32_MIN);
+  for (size_t j = 0; j < count; ++j) {
+    const Stretch& st = stretches[j];
+    const auto& profiles = shape.stretch[static_cast<size_t>(st.t + 1)];
+    // A long stretch in pieces of at most kStretchMost centres.
+    for (int32_t p = st.p; p <= st.q; p += kStretchMost) {
+      const int32_t n = std::min(kStretchMost, st.q - p + 1);
+      const PenRows::Profile& profile = profiles[static_cast<size_t>(n - 1)];
+      const int32_t move = st.t * (p - st.p);
+      const int32_t cl = st.cl + move, cr = st.cr + move;
+      const int32_t y0 = std::max(yFirst, p + shape.top);
+      const int32_t y1 = std::min(yLast, p + n - 1 + shape.bottom);
+      for (int32_t y = y0; y <= y1; ++y) {
+        const size_t k = static_cast<size_t>(y - p - shape.top);
+        const size_t i = static_cast<size_t>(y - yFirst);
+        lo[i] = std::min(lo[i], cl + profile.lo[k]);
+        hi[i] = std::max(hi[i], cr + profile.hi[k]);
+      }
+    }
+  }
+  for (size_t i = 0; i < rows; ++i)
+    pen.fill(yFirst + static_cast<int32_t>(i) - pen.firstRow(), lo[i], hi[i]);
+}
+
 // A solid line along the feed, `n` steps from (row, column) with error
-// term e, with a pen whose rows join: each band row the pen reaches is set
-// once, as the one run of columns that the stamps of the steps within the
-// pen's rows of it cover there.  The steps, one a row, are taken as
+// term e, with a pen whose rows join.  The steps, one a row, are taken as
 // stretches whose column moves the same way (or not at all) from row to
-// row, so that a stretch's reach on a band row comes from the shape's
-// range tables in one look.
+// row.
 void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
                 int64_t n) {
   // The steps (at most kSteepSteps) lie on rows rowLow..rowHigh.
@@ -138,10 +177,6 @@ void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t colu
     }
     row += s.sr;
   }
-  // Stretch j: rows p..q, column c at row p moving by t a row.
-  struct Stretch {
-    int32_t p, q, c, t;
-  };
   std::array<Stretch, kSteepSteps> stretches;
   size_t count = 0;
   for (int32_t x = rowLow; x <= rowHigh;) {
@@ -152,29 +187,53 @@ void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t colu
                                   columns[static_cast<size_t>(q - rowLow)] ==
                               t)
       ++q;
-    stretches[count++] = {x, q, columns[i], t};
+    stretches[count++] = {x, q, columns[i], columns[i], t};
     x = q + 1;
   }
-  const PenRows& shape = pen.rows();
-  const int32_t yFirst = std::max(pen.firstRow(), rowLow + shape.top);
-  const int32_t yLast = std::min(pen.lastRow(), rowHigh + shape.bottom);
-  size_t j0 = 0;
-  for (int32_t y = yFirst; y <= yLast; ++y) {
-    // The steps whose stamp reaches row y lie d rows above it, d from the
-    // shape's top to its bottom.
-    while (stretches[j0].q < y - shape.bottom) ++j0;
-    int32_t lo = INT32_MAX, hi = INT32_MIN;
-    for (size_t j = j0; j < count && stretches[j].p <= y - shape.top; ++j) {
-      const Stretch& st = stretches[j];
-      const size_t a = static_cast<size_t>(std::max(shape.top, y - st.q) + kPenReach);
-      const size_t b = static_cast<size_t>(std::min(shape.bottom, y - st.p) + kPenReach);
-      const size_t t = static_cast<size_t>(st.t + 1);
-      const int32_t base = st.c + st.t * (y - st.p);
-      lo = std::min(lo, base + shape.leftmost[t][a][b]);
-      hi = std::max(hi, base + shape.rightmost[t][a][b]);
+  setStretches(pen, stretches.data(), count);
+}
+
+// A solid line along the print line, steps k0..k1 from (row, column) with
+// error term e, with a pen whose rows join, its steps on at most
+// kSteepSteps rows.  Each row's steps are one run of centres; runs of one
+// centre moving a column a row make one stretch.
+void stampShallow(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
+                  int64_t k0, int64_t k1) {
+  // The runs in drawing order: row, first and last column.
+  struct Run {
+    int32_t row, c0, c1;
+  };
+  std::array<Run, kSteepSteps> runs;
+  size_t n = 0;
+  runs[0] = {row, column, column};
+  for (int64_t k = k0; k <= k1; ++k) {
+    Run& run = runs[n];
+    if (column < run.c0) run.c0 = column;
+    if (column > run.c1) run.c1 = column;
+    e += s.dr;
+    if (e > s.dc) {
+      e -= s.dc;
+      row += s.sr;
+      if (k < k1) runs[++n] = {row, column + s.sc, column + s.sc};
     }
-    pen.fill(y - pen.firstRow(), lo, hi);
+    column += s.sc;
   }
+  ++n;
+  if (s.sr < 0) std::reverse(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(n));
+  std::array<Stretch, kSteepSteps> stretches;
+  size_t count = 0;
+  for (size_t i = 0; i < n;) {
+    const Run& r = runs[i];
+    size_t j = i + 1;
+    int32_t t = 0;
+    if (r.c0 == r.c1 && j < n && runs[j].c0 == runs[j].c1) {
+      t = runs[j].c0 - r.c0;
+      while (j < n && runs[j].c0 == runs[j].c1 && runs[j].c0 - runs[j - 1].c0 == t) ++j;
+    }
+    stretches[count++] = {r.row, runs[j - 1].row, r.c0, r.c1, t};
+    i = j;
+  }
+  setStretches(pen, stretches.data(), count);
 }
 
 void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternPhase& start) {
@@ -262,6 +321,10 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
   int32_t e = errorAfter(k0, moves, s.dc, s.dr);
   int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
   int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
+  if (solid && pen.gathers() && minorMoves(k1, s.dc, s.dr) - moves < kSteepSteps) {
+    stampShallow(pen, s, row, column, e, k0, k1);
+    return;
+  }
   PatternCounter counter(start, k0, a.period, pattern);
   // Drawn steps next to each other are next columns: on one row they
   // become one run of centres.

@@ -38,16 +38,21 @@ std::array<PenRows, kPenShapeCount> buildPenRows() {
     }
     // Only a shape whose rows join has its stamps gathered.
     for (int t = -1; rows.joins && t <= 1; ++t) {
-      for (int a = rows.top; a <= rows.bottom; ++a) {
-        int lo = INT8_MAX, hi = INT8_MIN;
-        for (int b = a; b <= rows.bottom; ++b) {
-          const size_t k = static_cast<size_t>(b + kPenReach);
-          lo = std::min(lo, rows.first[k] - t * b);
-          hi = std::max(hi, rows.last[k] - t * b);
-          rows.leftmost[static_cast<size_t>(t + 1)][static_cast<size_t>(a + kPenReach)][k] =
-              static_cast<int8_t>(lo);
-          rows.rightmost[static_cast<size_t>(t + 1)][static_cast<size_t>(a + kPenReach)][k] =
-              static_cast<int8_t>(hi);
+      for (int n = 1; n <= kStretchMost; ++n) {
+        PenRows::Profile& profile =
+            rows.stretch[static_cast<size_t>(t + 1)][static_cast<size_t>(n - 1)];
+        for (int k = 0; k <= n - 1 + rows.bottom - rows.top; ++k) {
+          int lo = INT8_MAX, hi = INT8_MIN;
+          // Centre i, at (i, t i), reaches row top + k with its row d.
+          for (int i = 0; i < n; ++i) {
+            const int d = rows.top + k - i;
+            if (d < rows.top || d > rows.bottom) continue;
+            const size_t r = static_cast<size_t>(d + kPenReach);
+            lo = std::min(lo, t * i + rows.first[r]);
+            hi = std::max(hi, t * i + rows.last[r]);
+          }
+          profile.lo[static_cast<size_t>(k)] = static_cast<int8_t>(lo);
+          profile.hi[static_cast<size_t>(k)] = static_cast<int8_t>(hi);
         }
       }
     }

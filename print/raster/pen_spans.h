@@ -15,6 +15,9 @@
 
 namespace qorda {
 
+// The most centres of a stretch whose stamps are held as one (PenRows).
+constexpr int kStretchMost = 16;
+
 // Row offsets top..bottom of one shape, and each row's column offsets
 // first..last (first > last for a row the shape does not have).  `joins`:
 // every row top..bottom has dots, and the runs of two neighbouring rows
@@ -26,13 +29,14 @@ struct PenRows {
   std::array<int8_t, 2 * kPenReach + 1> first{};
   std::array<int8_t, 2 * kPenReach + 1> last{};
   bool joins = false;
-  // The reach of a run of centres whose column moves by t (-1, 0 or 1) a
-  // row: over the shape's rows d from a to b (top <= a <= b <= bottom),
-  // leftmost[t + 1][a][b] is the least of first[d] - t d and rightmost the
-  // largest of last[d] - t d (indices from -kPenReach).
-  using RangeTable = std::array<std::array<int8_t, 2 * kPenReach + 1>, 2 * kPenReach + 1>;
-  std::array<RangeTable, 3> leftmost{};
-  std::array<RangeTable, 3> rightmost{};
+  // The stamps of a stretch of L centres (1 <= L <= kStretchMost) on next
+  // rows whose column moves by t (-1, 0 or 1) a row, the first at (0, 0):
+  // on row top + k (k from 0 to L - 1 + bottom - top) they cover columns
+  // lo[k]..hi[k].  Held as stretch[t + 1][L - 1].
+  struct Profile {
+    std::array<int8_t, kStretchMost + 2 * kPenReach> lo, hi;
+  };
+  std::array<std::array<Profile, kStretchMost>, 3> stretch{};
 };
 
 // The rows of shape s, read from its dot list.
