@@ -32,6 +32,9 @@ class StdioOutput : public TextOutput {
   bool utf8_;
 };
 
+// Standard output is a terminal (not a file or a pipe).
+bool standardOutputIsTerminal();
+
 // Writes every byte to the descriptor, retrying short writes and EINTR;
 // returns 0 or the errno of the failure.
 int writeAll(int fd, std::string_view bytes);

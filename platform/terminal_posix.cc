@@ -13,6 +13,8 @@ std::string sjisToTerminal(std::string_view sjis, bool utf8) {
   return utf8 ? sjisToUtf8(sjis) : std::string(sjis);
 }
 
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 int writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {

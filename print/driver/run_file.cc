@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "common/version.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "print/driver/input_list.h"
 #include "print/driver/settings.h"
 #include "print/driver/sheets.h"
@@ -806,6 +807,13 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   }
   if (job.settings.outputName == "-" && job.movableConsole) job.movableConsole->moveTo(2);
   console.write(banner + held.text);
+  // The printer's commands would drive the terminal, not a printer.
+  if (job.settings.outputName == "-" && job.movableConsole && standardOutputIsTerminal()) {
+    job.errors.write(
+        "qorda: OUTPUT=- writes the printer's bytes to standard output, here a terminal: "
+        "redirect it to a file or a pipe\n");
+    return kExitFailure;
+  }
   job.keyboard.stopFlag = false;
   // A sheet that cannot be printed stops the program before any file.
   const std::string sheetError = sheetLayout(job.settings, job.sheet);

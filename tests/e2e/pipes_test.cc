@@ -226,5 +226,22 @@ TEST(Pipes, AFifoNamedAsAFilePrintsAsTheFileDoesWhenReadTwice) {
   }
 }
 
+// OUTPUT=- on a terminal would send the printer's commands (escape
+// sequences and raster bytes) to the screen: refused before any file.
+TEST(Pipes, OutputToStandardOutputRefusesATerminal) {
+  TempDir dir;
+  dir.write("sample.plt", sample());
+  RunOptions options = testing::qordaInDirectory(dir.path);
+  options.terminal = ChildTerminal::kScreen;
+  ChildProcess child(QORDA_BIN, {"sample.plt", "-OUTPUT=-"}, options);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(1, child.waitExit(10000)) << child.out;
+  EXPECT_TRUE(contains(child.out,
+                       "qorda: OUTPUT=- writes the printer's bytes to standard output, here a "
+                       "terminal: redirect it to a file or a pipe\r\n"))
+      << child.out;
+  EXPECT_FALSE(contains(child.out, "\x1b")) << "printer bytes reached the terminal";
+}
+
 }  // namespace
 }  // namespace qorda
