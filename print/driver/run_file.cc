@@ -103,6 +103,11 @@ class FinishOnWorkers : public BandFinish {
         break;
       }
     }
+    if (sink_ == nullptr) return;
+    // Room made here, once, for the bytes of any band of a real printer:
+    // grown by the workers, each slot's bytes would be allocated anew in the
+    // memory of whichever thread encodes there, and held twice over.
+    for (Slot& slot : slots_) slot.bytes.bytes.reserve(2 * kBandBufferSize);
   }
 
   void finish(BandBuffer& band, const BandState& bands) override {
