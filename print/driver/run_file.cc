@@ -51,6 +51,13 @@ class HeldText : public TextOutput {
   std::string text;
 };
 
+// What the status line counts as in use: the stored units, and the full
+// language's filled areas and wide lines beside them (none with FULL=0).
+int32_t elementsInUse(const PrintJob& job) {
+  const int64_t n = int64_t{job.store.unitCount} + static_cast<int64_t>(job.areas.areaCount());
+  return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
+}
+
 // A sink's line about its page, when it has one.
 void writeNote(TextOutput& console, const std::string& note) {
   if (!note.empty()) console.write(note);
@@ -69,7 +76,7 @@ bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std
               const FinishedAhead& ahead = {}) {
   if (stopRequested(job.keyboard)) return false;
   for (int i = 0; i < 4; ++i) {
-    showStatus(job.console, name, job.store.unitCount, job.bands.currentBand + 1, page.lastBand + 1,
+    showStatus(job.console, name, elementsInUse(job), job.bands.currentBand + 1, page.lastBand + 1,
                job.bands.pendingUnits, job.printer.get());
   }
   const BandBuffer* out = &band;
@@ -723,7 +730,7 @@ void runFullFile(PrintJob& job) {
     }
     console.write("\r");
     if (settings.dumpUnits) dumpUnits(store, job.errors);
-    totalUnits += store.unitCount;
+    totalUnits += elementsInUse(job);
     completed = sendFullPage(job, placement, pages[page], page, pages.size(), notes);
     if (end == FullLoopEnd::kFileEnd) break;
   }

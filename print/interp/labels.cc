@@ -36,20 +36,20 @@ void drawGlyph(PlotterState& state, UnitEmitter& emitter, uint8_t code) {
   const double h = state.charHeight;
   state.penX = state.penX - kGlyphPenRow * s * h;
   state.penY = state.penY + kGlyphPenRow * c * h;
-  double prevX = state.penX + kGlyphStartRow * s * h;
-  double prevY = state.penY - kGlyphStartRow * c * h;
   int k = glyphIndex(code);
   if (k >= 0) {
+    // Each point is mapped to dots once, though it ends two strokes.
+    DotPoint prev =
+        dotPoint(emitter, state.penX + kGlyphStartRow * s * h, state.penY - kGlyphStartRow * c * h);
     GlyphRecord record = glyphRecord(k);
     for (uint8_t b : record) {
       if (b == 0) break;
       double gx = ((b >> 4) & 7) * w;
       double gy = -(b & 0x0F) * h;
-      double px = gx * c + state.penX - gy * s;
-      double py = gy * c + gx * s + state.penY;
-      if (b & kStrokeDraw) emitLine(emitter, prevX, prevY, px, py);
-      prevX = px;
-      prevY = py;
+      const DotPoint p =
+          dotPoint(emitter, gx * c + state.penX - gy * s, gy * c + gx * s + state.penY);
+      if (b & kStrokeDraw) emitDotLine(emitter, prev, p);
+      prev = p;
     }
   }
   state.penX = state.penX + kGlyphPenRow * s * h + kGlyphAdvance * w * c;

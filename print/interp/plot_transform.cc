@@ -157,14 +157,21 @@ int16_t bandOfRow(int32_t row, int16_t bandHeight) {
   return static_cast<int16_t>(b / bandHeight);
 }
 
+DotPoint dotPoint(const UnitEmitter& e, double x, double y) {
+  const PlotPoint p = mapPoint(e.state, x, y);
+  return {rowDots(e.settings, p.x), columnDots(e.settings, p.y)};
+}
+
 void emitLine(UnitEmitter& e, double x1, double y1, double x2, double y2) {
+  emitDotLine(e, dotPoint(e, x1, y1), dotPoint(e, x2, y2));
+}
+
+void emitDotLine(UnitEmitter& e, DotPoint from, DotPoint to) {
   const RunSettings& s = e.settings;
-  PlotPoint p1 = mapPoint(e.state, x1, y1);
-  PlotPoint p2 = mapPoint(e.state, x2, y2);
-  double r1 = rowDots(s, p1.x);
-  double c1 = columnDots(s, p1.y);
-  double r2 = rowDots(s, p2.x);
-  double c2 = columnDots(s, p2.y);
+  double r1 = from.row;
+  double c1 = from.column;
+  double r2 = to.row;
+  double c2 = to.column;
   if (!(fitsRowWord(r1) && fitsRowWord(c1) && fitsRowWord(r2) && fitsRowWord(c2))) {
     if (!clipToDotLimit(r1, c1, r2, c2)) return;
   }

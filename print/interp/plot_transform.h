@@ -13,6 +13,7 @@
 #include "print/interp/plotter_state.h"
 #include "print/run/band_state.h"
 #include "print/run/run_settings.h"
+#include "print/store/area_store.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -68,6 +69,14 @@ constexpr double kDotLimit = 32000;
 // dots leave the 16-bit range keeps only its part within +-kDotLimit (cut
 // in real arithmetic before truncation); a line wholly outside is dropped.
 void emitLine(UnitEmitter& emitter, double x1, double y1, double x2, double y2);
+
+// A point of plotter units turned by the quadrant and scaled to dots, as
+// emitLine takes a line's ends.
+DotPoint dotPoint(const UnitEmitter& emitter, double x, double y);
+
+// emitLine for ends already in dots, for a drawing whose points each end
+// two lines (a stroke font's glyph).
+void emitDotLine(UnitEmitter& emitter, DotPoint from, DotPoint to);
 
 // The two units of an arc about (cx, cy), plotter units, from startAngle to
 // endAngle (radians from plotter x toward plotter y): the angle unit, then

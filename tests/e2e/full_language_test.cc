@@ -61,6 +61,20 @@ TEST(FullLanguage, EachPageGoesToItsOwnFile) {
       << r.out;
 }
 
+// Lines of a PW width and fills are kept beside the units: the status line
+// and the file's line count them, so a drawing made of them is not "0".
+TEST(FullLanguage, WideLinesAndFillsAreCountedInUse) {
+  TempDir dir;
+  dir.write("plot.plt", "IN;SP1;PW1;PD1000,0,1000,1000;PU;RA2000,2000;SP0;");
+  RunResult r = runProgram(QORDA_BIN, {"-FULL=1", "-PRINTER=1", "-OUTPUT=out.prn", "plot.plt"},
+                           testing::qordaInDirectory(dir.path));
+  ASSERT_EQ(0, r.status) << r.out << r.err;
+  std::smatch done;
+  ASSERT_TRUE(std::regex_search(r.out, done, std::regex("plot.plt +([0-9]+) unit use\\. +00:")))
+      << r.out;
+  EXPECT_EQ(2, std::stoi(done[1])) << r.out;  // the wide polyline and the fill
+}
+
 TEST(FullLanguage, ADrawingWiderThanThePrintLineSaysSo) {
   TempDir dir;
   dir.write("plot.plt", "IN;SP1;PD0,1000;");  // 1000 units across: 178 dots
