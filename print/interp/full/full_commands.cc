@@ -580,6 +580,8 @@ void FullCommands::drawPath(const std::vector<PlotPoint>& path, bool closed, boo
   std::vector<PlotPoint> ring = path;
   if (closed) ring.push_back(path.front());
   std::vector<std::vector<PlotPoint>> pieces;
+  const double dotsPerUnit = plotterDots_.largestScale();
+  dasher_.setFinestPeriod(dotsPerUnit > 0 ? 1 / dotsPerUnit : 0);
   dasher_.dash(ring, pieces);
   for (const auto& piece : pieces) drawPiece(piece, false);
 }

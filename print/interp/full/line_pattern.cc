@@ -108,9 +108,27 @@ void Dasher::dashSegment(PlotPoint from, PlotPoint to, double scale,
     if (length == 0) return from;
     return PlotPoint{from.x + dx * t / length, from.y + dy * t / length};
   };
+  auto drawRestSolid = [&](double from_t) {
+    if (!open_) {
+      pieces.push_back({at(from_t)});
+      open_ = true;
+    }
+    pieces.back().push_back(to);
+  };
+  if (length_ * scale < finest_) {
+    drawRestSolid(0);
+    return;
+  }
   double t = 0;
-  // Each pass takes the rest of a stretch, or the rest of the segment.
-  for (int guard = 0; guard < 1000000; ++guard) {
+  // Each pass takes the rest of a stretch, or the rest of the segment.  A
+  // segment of more stretches than a page can hold has the rest drawn
+  // solid, rather than cut into millions of pieces or left out.
+  constexpr int kMaxPasses = 1000000;
+  for (int pass = 0;; ++pass) {
+    if (pass == kMaxPasses) {
+      drawRestSolid(t);
+      return;
+    }
     const Dash& d = pattern_[index_];
     const double stretch = d.share * length_ * scale;
     if (stretch <= 0) {

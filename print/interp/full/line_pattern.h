@@ -40,6 +40,10 @@ class Dasher {
   void setPattern(LinePattern pattern, double length, bool adaptive);
   // Back to the start of the pattern.
   void restart();
+  // The shortest pattern the device can show, in plotter units (a dot): a
+  // segment whose pattern is shorter is drawn solid, as its dashes would
+  // fill it anyway, without cutting it into pieces finer than the dots.
+  void setFinestPeriod(double units) { finest_ = units; }
   // Appends the drawn pieces of `path` (plotter units): each a polyline,
   // a single point for a dot.
   void dash(const std::vector<PlotPoint>& path, std::vector<std::vector<PlotPoint>>& pieces);
@@ -54,6 +58,7 @@ class Dasher {
   size_t index_ = 0;   // the stretch the path has reached
   double done_ = 0;    // plotter units of it behind
   bool open_ = false;  // a drawn piece is in progress (its last piece)
+  double finest_ = 0;
 };
 
 }  // namespace qorda
