@@ -33,14 +33,9 @@ MoveStatus MainUnitMemory::store(int32_t n, const PlotUnit& unit) {
 }
 
 std::optional<PlotUnit> MainUnitMemory::load(int32_t n) {
-  size_t i = static_cast<size_t>(n - 1);
   PlotUnit u;
-  u.attr = attrs_[i];
-  u.row1 = row1s_[i];
-  u.row2 = row2s_[i];
-  u.col1 = col1s_[i];
-  u.col2 = col2s_[i];
-  u.next = nexts_[i];
+  peekFields(n, u);
+  peekNext(n, u.next);
   return u;
 }
 
