@@ -3,6 +3,8 @@
 // bytes and leave the same pattern phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -59,6 +61,79 @@ TEST(PenRowsTest, EveryRowOfEveryShapeIsOneRunOfItsDots) {
       dots += static_cast<size_t>(rows.last[k] - rows.first[k] + 1);
     }
     EXPECT_EQ(penShapeEnd(kPenShapes, s) - kPenShapes.start[s], dots) << "shape " << s;
+  }
+}
+
+// The rows table is made by the compiler; here each of its fields is made
+// again from the dot lists by stamping them: each row's ends, whether the
+// stamps at two neighbouring centres leave a gap on some row, and the
+// columns the stamps of every stretch cover.
+TEST(PenRowsTest, TheTableIsWhatStampingTheDotListsGives) {
+  constexpr int kSide = 64, kOrigin = 24;
+  using Grid = std::array<std::array<bool, kSide>, kSide>;
+  // The stamps at (i, t i) for i = 0..n-1, each row's lowest and highest
+  // column (lo > hi for none), and whether a row has a gap.
+  struct Cover {
+    std::array<int, kSide> lo, hi;
+    bool gap = false;
+  };
+  auto cover = [&](size_t s, int t, int n) {
+    Grid grid{};
+    for (int i = 0; i < n; ++i) {
+      for (size_t d = kPenShapes.start[s]; d < penShapeEnd(kPenShapes, s); ++d) {
+        const int row = i + penDotRow(kPenShapes.dots[d]) + kOrigin;
+        const int column = t * i + penDotColumn(kPenShapes.dots[d]) + kOrigin;
+        grid[static_cast<size_t>(row)][static_cast<size_t>(column)] = true;
+      }
+    }
+    Cover c;
+    for (size_t r = 0; r < kSide; ++r) {
+      c.lo[r] = kSide;
+      c.hi[r] = -1;
+      for (int x = 0; x < kSide; ++x) {
+        if (!grid[r][static_cast<size_t>(x)]) continue;
+        if (c.hi[r] >= 0 && x > c.hi[r] + 1) c.gap = true;
+        c.lo[r] = std::min(c.lo[r], x);
+        c.hi[r] = x;
+      }
+    }
+    return c;
+  };
+  for (size_t s = 0; s < kPenShapeCount; ++s) {
+    SCOPED_TRACE(s);
+    const PenRows& rows = penRows(s);
+    const Cover one = cover(s, 0, 1);
+    for (int row = -kPenReach; row <= kPenReach; ++row) {
+      const size_t r = static_cast<size_t>(row + kOrigin);
+      const size_t k = static_cast<size_t>(row + kPenReach);
+      if (one.lo[r] > one.hi[r]) {
+        EXPECT_TRUE(row < rows.top || row > rows.bottom) << "row " << row;
+        continue;
+      }
+      EXPECT_TRUE(row >= rows.top && row <= rows.bottom) << "row " << row;
+      EXPECT_EQ(one.lo[r] - kOrigin, int{rows.first[k]}) << "row " << row;
+      EXPECT_EQ(one.hi[r] - kOrigin, int{rows.last[k]}) << "row " << row;
+    }
+    bool joins = !one.gap;
+    for (int t = -1; t <= 1; ++t) joins = joins && !cover(s, t, 2).gap;
+    for (int row = rows.top; row <= rows.bottom; ++row)
+      joins = joins && one.lo[static_cast<size_t>(row + kOrigin)] <=
+                           one.hi[static_cast<size_t>(row + kOrigin)];
+    ASSERT_EQ(joins, rows.joins);
+    for (int t = -1; joins && t <= 1; ++t) {
+      for (int n = 1; n <= kStretchMost; ++n) {
+        const Cover c = cover(s, t, n);
+        // Each row is set as one run from lo to hi.
+        ASSERT_FALSE(c.gap) << t << " " << n;
+        const PenRows::Profile& profile =
+            rows.stretch[static_cast<size_t>(t + 1)][static_cast<size_t>(n - 1)];
+        for (int k = 0; k <= n - 1 + rows.bottom - rows.top; ++k) {
+          const size_t r = static_cast<size_t>(rows.top + k + kOrigin);
+          ASSERT_EQ(c.lo[r] - kOrigin, int{profile.lo[static_cast<size_t>(k)]}) << t << " " << n;
+          ASSERT_EQ(c.hi[r] - kOrigin, int{profile.hi[static_cast<size_t>(k)]}) << t << " " << n;
+        }
+      }
+    }
   }
 }
 
