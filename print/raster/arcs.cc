@@ -30,7 +30,16 @@ void stampPositions(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, in
 // The centre rows a stamp at a band row can come from: the band's rows and
 // the pen's reach either side.
 constexpr size_t kCentreRows = kBandRows + 2 * kPenReach;
-constexpr int32_t kNoColumn = INT32_MAX / 4;  // beyond any column, with room to add offsets
+// Columns are gathered in 16 bits.  A centre column beyond kColumnFloor or
+// kColumnCeiling is held there, which sets the same dots: its stamps lie
+// beyond the band's columns either way.  kNoColumn is beyond any column,
+// with room to add a pen's offsets.
+constexpr int32_t kColumnFloor = -64;
+constexpr int32_t kColumnCeiling = 16383;
+constexpr int16_t kNoColumn = 30000;
+static_assert(kColumnFloor + kPenReach < 0 &&
+              kColumnCeiling - kPenReach >= static_cast<int32_t>(kBandGroups) * 8);
+static_assert(kNoColumn > kColumnCeiling + kPenReach && kNoColumn + kPenReach <= INT16_MAX);
 // Band rows are gathered in blocks of a fixed length, which the compiler
 // takes a vector at a time.
 constexpr int32_t kRowBlock = 16;
@@ -51,7 +60,17 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
   const int32_t N = circle.N();
   // Each centre row's first and last centre column, from index 0 at
   // kPenReach rows before the band; set for the rows low..high walked.
-  std::array<int32_t, kCentreRows> first, last;
+  std::array<int16_t, kCentreRows> first, last;
+  // Only a circle that reaches beyond the held columns needs them held.
+  const bool held = cc - R < kColumnFloor || cc + R > kColumnCeiling;
+  auto put = [&](int32_t row, int32_t c0, int32_t c1) {
+    if (held) {
+      c0 = std::clamp(c0, kColumnFloor, kColumnCeiling);
+      c1 = std::clamp(c1, kColumnFloor, kColumnCeiling);
+    }
+    first[static_cast<size_t>(row)] = static_cast<int16_t>(c0);
+    last[static_cast<size_t>(row)] = static_cast<int16_t>(c1);
+  };
   const int32_t base = pen.firstRow() - kPenReach;
   int32_t k = circle.count(v0);
   int64_t term = circle.term(k, v0);
@@ -73,27 +92,25 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
       if (k < N && term <= 0) {
         term += 2 * R - 2 * int64_t{k} - 2;
         ++k;
-        first[static_cast<size_t>(row)] = std::min(runStart, column);
-        last[static_cast<size_t>(row)] = std::max(runStart, column);
+        put(row, std::min(runStart, column), std::max(runStart, column));
         row -= rg;
         runStart = column + cv;
       }
       column += cv;
     }
-    first[static_cast<size_t>(row)] = std::min(runStart, column);
-    last[static_cast<size_t>(row)] = std::max(runStart, column);
+    put(row, std::min(runStart, column), std::max(runStart, column));
   } else {
     // One centre a row; the column moves with the lowerings.
-    for (int32_t v = v0;; ++v) {
-      first[static_cast<size_t>(row)] = last[static_cast<size_t>(row)] = column;
-      if (v == v1) break;
+    const int32_t rowEnd = row + rv * (v1 - v0);
+    for (int32_t v = v0;; ++v, row += rv) {
+      put(row, column, column);
+      if (row == rowEnd) break;
       term -= 2 * int64_t{v} + 1;
       if (k < N && term <= 0) {
         term += 2 * R - 2 * int64_t{k} - 2;
         ++k;
         column -= cg;
       }
-      row += rv;
     }
   }
   const int32_t low = std::min(rowStart, row), high = std::max(rowStart, row);
@@ -117,17 +134,17 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
     last[static_cast<size_t>(i)] = -kNoColumn;
   }
   for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kRowBlock) {
-    std::array<int32_t, kRowBlock> lo, hi;
+    std::array<int16_t, kRowBlock> lo, hi;
     lo.fill(kNoColumn);
     hi.fill(-kNoColumn);
     for (int32_t d = shape.top; d <= shape.bottom; ++d) {
       const auto s = static_cast<size_t>(d + kPenReach);
-      const int32_t f = shape.first[s], l = shape.last[s];
-      const int32_t* from = first.data() + (y0 - d + kPenReach);
-      const int32_t* to = last.data() + (y0 - d + kPenReach);
+      const int16_t f = shape.first[s], l = shape.last[s];
+      const int16_t* from = first.data() + (y0 - d + kPenReach);
+      const int16_t* to = last.data() + (y0 - d + kPenReach);
       for (size_t j = 0; j < lo.size(); ++j) {
-        lo[j] = std::min(lo[j], from[j] + f);
-        hi[j] = std::max(hi[j], to[j] + l);
+        lo[j] = std::min(lo[j], static_cast<int16_t>(from[j] + f));
+        hi[j] = std::max(hi[j], static_cast<int16_t>(to[j] + l));
       }
     }
     const int32_t y1 = std::min(yLast, y0 + kRowBlock - 1);
