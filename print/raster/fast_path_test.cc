@@ -231,6 +231,35 @@ TEST(ArcCircleTest, ClosedFormsGiveTheWalkedCircle) {
   }
 }
 
+// The positions of a quarter where its offsets pass a value, solved from
+// the closed forms, against a scan of the walked quarter: every value for
+// the small radii, a spread of values for the large ones.
+TEST(ArcCircleTest, SolvedPositionsAreTheFirstOfTheScannedQuarter) {
+  auto table = std::make_unique<ArcTable>();
+  std::vector<int32_t> radii;
+  for (int32_t R = 1; R <= 300; ++R) radii.push_back(R);
+  for (int32_t R : {997, 4096, 16500, 23170, 32767}) radii.push_back(R);
+  for (int32_t R : radii) {
+    SCOPED_TRACE(R);
+    BuildArcTable(*table, R);
+    const ArcCircle circle(R);
+    const int32_t L = table->L;
+    // Quarter 0 holds the offsets unturned: (a, b) is (row, column).
+    std::vector<ArcOffset> quarter;
+    for (int32_t p = 0; p < L; ++p) quarter.push_back(ArcPoint(*table, p));
+    auto scan = [&](auto holds) {
+      int32_t r = 0;
+      while (r < L && !holds(quarter[static_cast<size_t>(r)])) ++r;
+      return r;
+    };
+    const int32_t stride = R <= 300 ? 1 : R / 97;
+    for (int32_t v = -2; v <= R + 2; v += v < 2 || v > R - 2 ? 1 : stride) {
+      ASSERT_EQ(scan([&](ArcOffset o) { return o.row <= v; }), circle.firstAtMost(v)) << v;
+      ASSERT_EQ(scan([&](ArcOffset o) { return o.column >= v; }), circle.firstAtLeast(v)) << v;
+    }
+  }
+}
+
 // Lines that cross the band's edges and the column window in the ways the
 // fast path computes: steps entering and leaving the pen's reach, minor
 // steps rebuilt part way, dashes across the cut, runs on one row.
@@ -339,6 +368,48 @@ TEST(FastPathTest, WideShapesAlongTurningStrokes) {
       DrawLine(f.raster, static_cast<int16_t>(c.cr - 3 * c.R), 300,
                static_cast<int16_t>(c.cr + 3 * c.R), static_cast<int16_t>(300 + c.R), c.attr, true);
     });
+  }
+}
+
+// Solid arcs set a band row at a time from each octant's centre rows: every
+// shape, bands of heights that are and are not whole blocks of rows, arcs
+// that start or end within an octant or at its end, octants that only the
+// pen's reach brings to the band, and columns cut by the window.
+TEST(FastPathTest, SolidArcsSetByBandRows) {
+  struct Case {
+    const char* what;
+    int32_t cr, cc, R;
+    double a0, a1;
+  };
+  const Case cases[] = {
+      {"a circle across the band", 130, 300, 90, 0, 2 * kPi},
+      {"a circle within the band", 140, 300, 12, 0, 2 * kPi},
+      {"from within an octant to within another", 110, 300, 70, 0.3, 2.9},
+      {"ending at the octants' meeting", 120, 300, 60, kPi / 4, 3 * kPi / 4},
+      {"backward over the first row", 50, 300, 60, 5.5, 0.2},
+      {"only the top rows within the reach below", 40, 300, 60, 0, 2 * kPi},
+      {"only the bottom rows within the reach above", 250, 300, 60, 0, 2 * kPi},
+      {"cut by the window's ends", 120, 40, 200, 0, 2 * kPi},
+  };
+  for (int height : {8, 24, 40, 96}) {
+    for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(::testing::Message() << "shape " << shape << " band height " << height);
+        testing::RasterFixture f;
+        f.bandHeight = height;
+        f.run.ColumnLow = 20;
+        f.settings.maxDot = 400;
+        f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+        // A band from about page row 96 whatever its height, the arcs moved
+        // with it.
+        f.setBand(96 / height);
+        const int32_t shift = f.run.FirstRow - 96;
+        expectSameOnBothPaths(f, PatternPhase{}, [&] {
+          DrawArc(f.raster, c.cr + shift, c.cc, c.R, c.a0, c.a1, attrFor(0, 0, 1));
+        });
+      }
+    }
   }
 }
 
