@@ -98,7 +98,11 @@ class BlockFile {
 // run that ends on a failure) keeps what was written before and no more.
 class OutputFile : public OutputChannel {
  public:
-  explicit OutputFile(const std::string& path);
+  // `claimed`: the file was just created empty for this run (a numbered
+  // name claimed), so it is opened as it is: emptying a file makes ext4
+  // write its blocks out at the close (its guard for files rewritten in
+  // place), which a short run would wait for.
+  explicit OutputFile(const std::string& path, bool claimed = false);
   // The file goes to standard output (a duplicate of it, closed by close());
   // failures name "standard output".
   static std::unique_ptr<OutputFile> standardOutput();

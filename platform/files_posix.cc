@@ -190,8 +190,8 @@ void BlockFile::close() {
   fd_ = -1;
 }
 
-OutputFile::OutputFile(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+OutputFile::OutputFile(const std::string& path, bool claimed) : path_(path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | (claimed ? 0 : O_TRUNC) | O_CLOEXEC, 0666);
   if (fd_ < 0) throw HostError("create " + path, errno);
 }
 

@@ -1,12 +1,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/fatal.h"
 #include "platform/screen_window.h"
+#include "platform/shared_library.h"
 
 namespace qorda {
 namespace {
@@ -51,15 +51,15 @@ struct XlibFunctions {
 // Null when libX11 cannot be loaded, or lacks a function.
 const XlibFunctions* loadXlib() {
   static const XlibFunctions* loaded = []() -> const XlibFunctions* {
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* library = openSharedLibrary("libX11.so.6");
     if (!library) return nullptr;
     static XlibFunctions functions;
     bool complete = true;
-#define QORDA_XLIB_LOAD(name)                             \
-  if (void* symbol = dlsym(library, #name)) {             \
-    std::memcpy(&functions.name, &symbol, sizeof symbol); \
-  } else {                                                \
-    complete = false;                                     \
+#define QORDA_XLIB_LOAD(name)                               \
+  if (void* symbol = sharedLibrarySymbol(library, #name)) { \
+    std::memcpy(&functions.name, &symbol, sizeof symbol);   \
+  } else {                                                  \
+    complete = false;                                       \
   }
     QORDA_XLIB_FUNCTIONS(QORDA_XLIB_LOAD)
 #undef QORDA_XLIB_LOAD

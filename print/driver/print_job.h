@@ -73,7 +73,9 @@ struct PrintJob {
   AreaStore areas;  // the filled areas of the full language; empty with FULL=0
   ExpandedMemory ems{emsPagesFromEnvironment(environment)};  // tried first for the store
   std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
-  std::unique_ptr<ArcTable> arcTable = std::make_unique<ArcTable>();  // holds no radius yet
+  // The arc table of bands drawn on the band loop's thread (one thread),
+  // made for the first of them.
+  std::unique_ptr<ArcTable> arcTable;
   std::unique_ptr<CommandTable> commands =
       std::make_unique<HpglCommands>(settings, plotter, scanner, store, bands);
 
@@ -84,7 +86,9 @@ struct PrintJob {
   // The printer itself, opened once at start-up when the program prints to
   // it (no output file); null otherwise.
   std::unique_ptr<PrinterChannel> printer;
-  ScreenPreview preview;  // the graphics screen, with printer 0
+  // The graphics screen and its output, made at start-up with printer 0
+  // (their planes are large, and no other run touches them).
+  std::unique_ptr<ScreenPreview> preview;
 
   // The printer in force (printers 1 to 4), decoded and held to the band
   // once at start-up; every output reads this one.
@@ -92,7 +96,7 @@ struct PrintJob {
   // The outputs of the band loop, and those chosen at start-up in their
   // order.
   PrinterSink printerSink{settings, printerDef, channel};
-  ScreenSink screenSink{preview, settings};
+  std::unique_ptr<ScreenSink> screenSink;
   PageImage image{settings, printerDef};  // the page image of the current file (IMAGE)
   std::vector<BandSink*> sinks;
 
@@ -107,7 +111,7 @@ struct PrintJob {
   // areas are kept for the sheets beside it.
   SheetLayout sheet;
   bool cutToSheet = false;
-  std::unique_ptr<BandBuffer> sheetBand = std::make_unique<BandBuffer>();
+  std::unique_ptr<BandBuffer> sheetBand;  // made for the first band cut on this thread
 
   std::string programDir;  // where the settings file is looked for
   // Main's console, moved to standard error when the printer stream goes

@@ -81,6 +81,7 @@ bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std
   }
   const BandBuffer* out = &band;
   if (job.cutToSheet && !ahead.cut) {
+    if (!job.sheetBand) job.sheetBand = std::make_unique<BandBuffer>();
     *job.sheetBand = band;
     cutBandToSheet(*job.sheetBand, job.bands, job.sheet);
     out = job.sheetBand.get();
@@ -152,6 +153,7 @@ class FinishOnWorkers : public BandFinish {
 bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
+  if (!job.arcTable) job.arcTable = std::make_unique<ArcTable>();
   Raster raster{settings, bands, job.store, *job.band, *job.arcTable, job.keyboard};
   raster.path = job.drawingPath;
   for (int band = 0; band <= page.lastBand; ++band) {
@@ -474,7 +476,7 @@ bool openOutputFile(PrintJob& job) {
     job.console.write(noFreeNameLine(base, "output file"));
     return false;
   }
-  job.outputFile = std::make_unique<OutputFile>(path);
+  job.outputFile = std::make_unique<OutputFile>(path, true);
   job.channel = job.outputFile.get();
   return true;
 }
@@ -530,9 +532,11 @@ bool printBands(PrintJob& job, const Page& page, const std::string& name, std::s
   job.bands.pendingUnits = job.store.unitCount;
   showStatus(console, name, job.store.unitCount, 0, 0, job.bands.pendingUnits, job.printer.get());
   for (BandSink* sink : job.sinks) writeNote(console, sink->beginPage(page));
-  const bool completed = job.renderThreads > 1 && BandWorkers::readsInPlace(job.store)
-                             ? sendBandsAhead(job, page, name)
-                             : sendBandsInTurn(job, page, name);
+  // A page of one band has no band to draw ahead: a worker would only add
+  // its start to the run.
+  const bool ahead =
+      job.renderThreads > 1 && page.lastBand > 0 && BandWorkers::readsInPlace(job.store);
+  const bool completed = ahead ? sendBandsAhead(job, page, name) : sendBandsInTurn(job, page, name);
   if (!completed) {
     // The band in hand is not sent; what was sent stays in the file.
     for (BandSink* sink : job.sinks) writeNote(console, sink->endPage(false));
@@ -782,7 +786,7 @@ void chooseSinks(PrintJob& job) {
   job.sinks.clear();
   if (!job.settings.imageName.empty()) job.sinks.push_back(&job.image);
   if (job.settings.printerNo == 0) {
-    job.sinks.push_back(&job.screenSink);
+    job.sinks.push_back(job.screenSink.get());
   } else {
     job.sinks.push_back(&job.printerSink);
   }
@@ -844,7 +848,9 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
   RunSettings& s = job.settings;
   if (s.printerNo == 0) {
     console.write("CRT output\n");
-    job.preview.start(console, job.environment);
+    job.preview = std::make_unique<ScreenPreview>();
+    job.screenSink = std::make_unique<ScreenSink>(*job.preview, job.settings);
+    job.preview->start(console, job.environment);
   } else if (!s.outputName.empty()) {
     console.write(s.outputName + " output\n");
   } else {
@@ -883,7 +889,7 @@ int runPrintProgram(PrintJob& job, const std::vector<std::string>& args) {
     }
   }
 
-  if (s.printerNo == 0) job.preview.endOfProgram(job.keyboard, console);
+  if (job.preview) job.preview->endOfProgram(job.keyboard, console);
   closeStore(job.store, console);
   if (job.printer) job.printer->close();
   return job.somethingMissing ? kExitFailure : kExitOk;

@@ -42,7 +42,9 @@ uint8_t columnByte(const BandBuffer& band, int g, int bit, int first, int r1, bo
   return out;
 }
 
-uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7) {
+namespace {
+
+inline uint64_t columnWord(const BandBuffer& band, int g, int first, int r1, bool topInBit7) {
   const uint8_t* rows =
       band.bytes.data() + static_cast<size_t>(g) * kBandRows + static_cast<size_t>(first);
   const int n = std::min(8, r1 - first + 1);
@@ -64,6 +66,30 @@ uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topI
   x ^= t ^ (t << 28);
   // Byte j now holds column bit j; the leftmost column (bit 7) goes first.
   return __builtin_bswap64(x);
+}
+
+// The column bytes of groups start to start + count - 1 in rows r0 to r1
+// of a pass of kBlocks bytes a column, written at `out`: each column's
+// bytes top block first, the columns from the left.  kBlocks 0 for any
+// other number of blocks, counted from the rows.
+template <int kBlocks>
+char* putColumns(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
+                 bool topInBit7) {
+  const int blocks = kBlocks > 0 ? kBlocks : (r1 - r0) / 8 + 1;
+  uint64_t columns[kBlocks > 0 ? kBlocks : (kBandRows + 7) / 8];
+  for (int g = start; g < start + count; ++g) {
+    for (int j = 0; j < blocks; ++j) columns[j] = columnWord(band, g, r0 + 8 * j, r1, topInBit7);
+    for (int k = 0; k < 8; ++k) {
+      for (int j = 0; j < blocks; ++j) *out++ = static_cast<char>(columns[j] >> (8 * k));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7) {
+  return columnWord(band, g, first, r1, topInBit7);
 }
 
 void SendNumber(std::string& bytes, const PrinterDef& def, uint32_t n, uint8_t format) {
@@ -114,9 +140,23 @@ bool GroupBlank(const BandBuffer& band, int g, int r0, int r1) {
   return true;
 }
 
+bool groupBlankWords(const BandBuffer& band, int g, int r0, int r1) {
+  const uint8_t* p =
+      band.bytes.data() + static_cast<size_t>(g) * kBandRows + static_cast<size_t>(r0);
+  int n = r1 - r0 + 1;
+  uint64_t any = 0;
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    any |= word;
+  }
+  for (; n > 0; --n) any |= *p++;
+  return any == 0;
+}
+
 int LastUsedGroup(const BandBuffer& band, int r0, int r1) {
   for (int g = kPassGroups - 1; g >= 0; --g) {
-    if (!GroupBlank(band, g, r0, r1)) return g + 1;
+    if (!groupBlankWords(band, g, r0, r1)) return g + 1;
   }
   return 0;
 }
@@ -134,13 +174,24 @@ void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
     const size_t at = bytes.size();
     bytes.resize(at + static_cast<size_t>(count) * 8 * static_cast<size_t>(blocks));
     char* out = bytes.data() + at;
-    uint64_t columns[(kBandRows + 7) / 8];
-    for (int g = start; g < start + count; ++g) {
-      for (int j = 0; j < blocks; ++j)
-        columns[j] = columnBytes(band, g, pass.r0 + 8 * j, pass.r1, direction == 1);
-      for (int k = 0; k < 8; ++k) {
-        for (int j = 0; j < blocks; ++j) *out++ = static_cast<char>(columns[j] >> (8 * k));
-      }
+    const bool top = direction == 1;
+    // The passes of 8, 16, 24 and 48 pins, each column's bytes laid out by
+    // code made for their number.
+    switch (blocks) {
+      case 1:
+        putColumns<1>(out, band, start, count, pass.r0, pass.r1, top);
+        break;
+      case 2:
+        putColumns<2>(out, band, start, count, pass.r0, pass.r1, top);
+        break;
+      case 3:
+        putColumns<3>(out, band, start, count, pass.r0, pass.r1, top);
+        break;
+      case 6:
+        putColumns<6>(out, band, start, count, pass.r0, pass.r1, top);
+        break;
+      default:
+        putColumns<0>(out, band, start, count, pass.r0, pass.r1, top);
     }
   } else {
     for (int r = pass.r0; r <= pass.r1; ++r) {
@@ -157,11 +208,11 @@ void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
 
 void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
                 const EncoderPass& pass) {
-  bool previousBlank = GroupBlank(band, 0, pass.r0, pass.r1);
+  bool previousBlank = groupBlankWords(band, 0, pass.r0, pass.r1);
   int run = 0;
   int g = 0;
   while (g < pass.PassWidth) {
-    bool current = GroupBlank(band, g, pass.r0, pass.r1);
+    bool current = groupBlankWords(band, g, pass.r0, pass.r1);
     if (def.skip.empty() || current == previousBlank || def.fix()) {
       ++run;
       ++g;

@@ -63,6 +63,10 @@ void SendSkip(std::string& bytes, const PrinterDef& def, uint32_t width);
 // Group g is blank in band rows r0 to r1.
 bool GroupBlank(const BandBuffer& band, int g, int r0, int r1);
 
+// GroupBlank read eight rows at a time (a group's rows lie side by side in
+// the band), as the passes are encoded; GroupBlank is its oracle.
+bool groupBlankWords(const BandBuffer& band, int g, int r0, int r1);
+
 // One more than the rightmost group of 0 to 639 with a dot in rows r0 to
 // r1; 0 when there is none.
 int LastUsedGroup(const BandBuffer& band, int r0, int r1);

@@ -347,6 +347,23 @@ TEST(ColumnBytesTest, EqualTheBitByBitColumnBytes) {
   }
 }
 
+// The blank test of the passes against the row by row one, on bands of a
+// few dots, for every group and rows of every start and length.
+TEST(GroupBlankTest, WordsGiveTheRowByRowAnswer) {
+  std::mt19937 rng(24);
+  auto band = std::make_unique<BandBuffer>();
+  for (int trial = 0; trial < 20; ++trial) {
+    ClearBand(*band);
+    for (int dot = 0; dot < 300; ++dot) band->bytes[rng() % kBandBufferSize] = 1;
+    for (int g = 0; g < static_cast<int>(kBandGroups); ++g) {
+      const int r0 = static_cast<int>(rng() % kBandRows);
+      const int r1 = r0 + static_cast<int>(rng() % (kBandRows - static_cast<size_t>(r0)));
+      ASSERT_EQ(GroupBlank(*band, g, r0, r1), groupBlankWords(*band, g, r0, r1))
+          << "group " << g << " rows " << r0 << " to " << r1;
+    }
+  }
+}
+
 TEST(SendNumberTest, FormatBits) {
   EXPECT_EQ(std::string("\x08\x00", 2), number(8, 0x80));       // two bytes, low first
   EXPECT_EQ(std::string("\x12\x34", 2), number(0x1234, 0x90));  // high first

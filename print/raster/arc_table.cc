@@ -178,6 +178,30 @@ ArcOffset ArcCircle::point(int32_t p) const {
   return quarterPoint(R_, S_, L_, p % L_, (p / L_) % 4, [&](int32_t v) { return count(v); });
 }
 
+int32_t ArcCircle::firstAtMost(int32_t a) const {
+  if (a >= R_) return 0;
+  // Within the octant a is R - K: K(v) reaches k lowerings once
+  // term(k - 1, v) is no longer positive, at v = ceil sqrt(term(k - 1, 0)).
+  const int64_t k = int64_t{R_} - a;
+  if (k <= N_) {
+    const int64_t v = ceilSqrt(term(k - 1, 0));
+    if (v <= S_) return static_cast<int32_t>(v);
+  }
+  // Beyond it a is L - r.
+  return static_cast<int32_t>(std::min<int64_t>(L_, std::max<int64_t>(S_ + 1, int64_t{L_} - a)));
+}
+
+int32_t ArcCircle::firstAtLeast(int32_t b) const {
+  if (b <= 0) return 0;
+  if (b <= S_) return b;  // within the octant b is r
+  // Beyond it b is R - count(L - r): at least b while count(L - r) is at
+  // most k, that is while L - r lies below ceil sqrt(term(k, 0)).
+  const int64_t k = int64_t{R_} - b;
+  if (k < 0) return L_;
+  const int64_t rFirst = k >= N_ ? int64_t{S_} + 1 : int64_t{L_} - (ceilSqrt(term(k, 0)) - 1);
+  return static_cast<int32_t>(std::min<int64_t>(L_, std::max<int64_t>(S_ + 1, rFirst)));
+}
+
 double ArcAngle(const ArcCircle& circle, int32_t p) {
   return angleOf(circle.L(), p, [&](int32_t q) { return circle.point(q); });
 }

@@ -119,6 +119,13 @@ class ArcCircle {
   // ArcPoint.
   ArcOffset point(int32_t p) const;
 
+  // Within a quarter, position r (0 to L - 1) has the offsets (a, b) of
+  // quarterPoint before they are turned: a falls from R to 1 as r grows and
+  // b rises from 0 to R.  The first r whose a is at most `a`, and the first
+  // whose b is at least `b` (L where none is), solved from K directly.
+  int32_t firstAtMost(int32_t a) const;
+  int32_t firstAtLeast(int32_t b) const;
+
  private:
   int64_t lowerings(int64_t v) const;  // K(v)
 

@@ -1,6 +1,8 @@
 #include "print/raster/arcs.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -10,7 +12,6 @@
 #include "print/raster/arc_table.h"
 #include "print/raster/lines.h"
 #include "print/raster/pen_spans.h"
-#include "print/raster/step_search.h"
 
 namespace qorda {
 namespace {
@@ -23,6 +24,147 @@ void stampPositions(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, in
     const ArcOffset d = ArcPoint(table, p);
     PlotPenDot(r, static_cast<int16_t>(cr + d.row), static_cast<int16_t>(cc + d.column), a.pattern,
                a.pen, a.period);
+  }
+}
+
+// The centre rows a stamp at a band row can come from: the band's rows and
+// the pen's reach either side.
+constexpr size_t kCentreRows = kBandRows + 2 * kPenReach;
+// Columns are gathered in 16 bits.  A centre column beyond kColumnFloor or
+// kColumnCeiling is held there, which sets the same dots: its stamps lie
+// beyond the band's columns either way.  kNoColumn is beyond any column,
+// with room to add a pen's offsets.
+constexpr int32_t kColumnFloor = -64;
+constexpr int32_t kColumnCeiling = 16383;
+constexpr int16_t kNoColumn = 30000;
+static_assert(kColumnFloor + kPenReach < 0 &&
+              kColumnCeiling - kPenReach >= static_cast<int32_t>(kBandGroups) * 8);
+static_assert(kNoColumn > kColumnCeiling + kPenReach && kNoColumn + kPenReach <= INT16_MAX);
+// Band rows are gathered in blocks of a fixed length, which the compiler
+// takes a vector at a time.
+constexpr int32_t kRowBlock = 16;
+static_assert(kBandRows % kRowBlock == 0);
+
+// The stamps of a solid pen whose rows join at the centres of v = v0..v1
+// within one octant: the offsets (a, b) are (R - count(v), v) in the first
+// octant and, mirrored, (v, R - count(v)) in the second; (a, b) becomes
+// the row offset ra a + rb b and the column offset ca a + cb b, one of ra
+// and rb being 0 and the other 1 or -1 (a quarter's turn).  Along v the
+// centres are each next to the one before and their rows move one way, so
+// the stamps cover one run of columns on each band row, gathered from each
+// centre row's run of centres and set once.
+void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int32_t cc,
+                 bool mirrored, int32_t ra, int32_t rb, int32_t ca, int32_t cb, int32_t v0,
+                 int32_t v1) {
+  const int64_t R = circle.radius();
+  const int32_t N = circle.N();
+  // Each centre row's first and last centre column, from index 0 at
+  // kPenReach rows before the band; set for the rows low..high walked.
+  std::array<int16_t, kCentreRows> first, last;
+  // Only a circle that reaches beyond the held columns needs them held.
+  const bool held = cc - R < kColumnFloor || cc + R > kColumnCeiling;
+  auto put = [&](int32_t row, int32_t c0, int32_t c1) {
+    if (held) {
+      c0 = std::clamp(c0, kColumnFloor, kColumnCeiling);
+      c1 = std::clamp(c1, kColumnFloor, kColumnCeiling);
+    }
+    first[static_cast<size_t>(row)] = static_cast<int16_t>(c0);
+    last[static_cast<size_t>(row)] = static_cast<int16_t>(c1);
+  };
+  const int32_t base = pen.firstRow() - kPenReach;
+  int32_t k = circle.count(v0);
+  int64_t term = circle.term(k, v0);
+  const int32_t g = circle.radius() - k;
+  // g moves the row by rg and the column by cg, v the row by rv and the
+  // column by cv; rg or rv is 0.
+  const int32_t rg = mirrored ? rb : ra, rv = mirrored ? ra : rb;
+  const int32_t cg = mirrored ? cb : ca, cv = mirrored ? ca : cb;
+  int32_t row = cr + rg * g + rv * v0 - base;
+  int32_t column = cc + cg * g + cv * v0;
+  const int32_t rowStart = row;
+  // The walk's term moves by sums: v^2 by 2v + 1, a lowering by 2R - 2k - 2.
+  if (rv == 0) {
+    // The row moves with the lowerings, the column a step at a time: each
+    // row holds the centres between two lowerings.
+    int32_t runStart = column;
+    for (int32_t v = v0; v != v1; ++v) {
+      term -= 2 * int64_t{v} + 1;
+      if (k < N && term <= 0) {
+        term += 2 * R - 2 * int64_t{k} - 2;
+        ++k;
+        put(row, std::min(runStart, column), std::max(runStart, column));
+        row -= rg;
+        runStart = column + cv;
+      }
+      column += cv;
+    }
+    put(row, std::min(runStart, column), std::max(runStart, column));
+  } else {
+    // One centre a row; the column moves with the lowerings.
+    const int32_t rowEnd = row + rv * (v1 - v0);
+    for (int32_t v = v0;; ++v, row += rv) {
+      put(row, column, column);
+      if (row == rowEnd) break;
+      term -= 2 * int64_t{v} + 1;
+      if (k < N && term <= 0) {
+        term += 2 * R - 2 * int64_t{k} - 2;
+        ++k;
+        column -= cg;
+      }
+    }
+  }
+  const int32_t low = std::min(rowStart, row), high = std::max(rowStart, row);
+
+  // Band row y (from 0) takes centre row y - d + kPenReach of every shape
+  // row d; in whole blocks, the centre rows beyond low..high read as none.
+  const PenRows& shape = pen.rows();
+  const int32_t yFirst = std::max(0, low - kPenReach + shape.top);
+  const int32_t yLast = std::min(pen.bandRows() - 1, high - kPenReach + shape.bottom);
+  if (yFirst > yLast) return;
+  const int32_t blockFirst = yFirst / kRowBlock * kRowBlock;
+  const int32_t blockEnd = (yLast / kRowBlock + 1) * kRowBlock;
+  const int32_t readFirst = blockFirst + kPenReach - shape.bottom;
+  const int32_t readLast = blockEnd - 1 + kPenReach - shape.top;
+  for (int32_t i = readFirst; i < low; ++i) {
+    first[static_cast<size_t>(i)] = kNoColumn;
+    last[static_cast<size_t>(i)] = -kNoColumn;
+  }
+  for (int32_t i = high + 1; i <= readLast; ++i) {
+    first[static_cast<size_t>(i)] = kNoColumn;
+    last[static_cast<size_t>(i)] = -kNoColumn;
+  }
+  for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kRowBlock) {
+    std::array<int16_t, kRowBlock> lo, hi;
+    lo.fill(kNoColumn);
+    hi.fill(-kNoColumn);
+    for (int32_t d = shape.top; d <= shape.bottom; ++d) {
+      const auto s = static_cast<size_t>(d + kPenReach);
+      const int16_t f = shape.first[s], l = shape.last[s];
+      const int16_t* from = first.data() + (y0 - d + kPenReach);
+      const int16_t* to = last.data() + (y0 - d + kPenReach);
+      for (size_t j = 0; j < lo.size(); ++j) {
+        lo[j] = std::min(lo[j], static_cast<int16_t>(from[j] + f));
+        hi[j] = std::max(hi[j], static_cast<int16_t>(to[j] + l));
+      }
+    }
+    const int32_t y1 = std::min(yLast, y0 + kRowBlock - 1);
+    for (int32_t y = std::max(yFirst, y0); y <= y1; ++y)
+      pen.fill(y, lo[static_cast<size_t>(y - y0)], hi[static_cast<size_t>(y - y0)]);
+  }
+}
+
+// stampOctant for positions r0..r1 of quarter q: those of the first octant
+// (r up to S, v = r) and those of the second (v = L - r).
+void stampSolidQuarter(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int32_t cc,
+                       int32_t q, int32_t r0, int32_t r1) {
+  // quarterPoint's turn of (a, b) for each quarter.
+  static constexpr int32_t kTurn[4][4] = {
+      {1, 0, 0, 1}, {0, -1, 1, 0}, {-1, 0, 0, -1}, {0, 1, -1, 0}};
+  const int32_t* t = kTurn[q];
+  const int32_t S = circle.S(), L = circle.L();
+  if (r0 <= S) stampOctant(pen, circle, cr, cc, false, t[0], t[1], t[2], t[3], r0, std::min(r1, S));
+  if (r1 > S) {
+    stampOctant(pen, circle, cr, cc, true, t[0], t[1], t[2], t[3], L - r1, L - std::max(r0, S + 1));
   }
 }
 
@@ -62,8 +204,7 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
   const int32_t rowLow = pen.reachFirst() - cr;  // row offsets whose pen reaches the band
   const int32_t rowHigh = pen.reachLast() - cr;
   if (rowLow > R || rowHigh < -R) return;
-  const int32_t S = circle.S();
-  auto count = [&](int32_t v) { return circle.count(v); };
+  const bool byRows = solid && pen.joins();
 
   for (int64_t base = lowP / turn * turn; base <= highP; base += turn) {
     for (int64_t q = 0; q < 4; ++q) {
@@ -72,33 +213,35 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
       const int64_t q1 = std::min(highP, quarter + L - 1);
       if (q0 > q1) continue;
       const auto qi = static_cast<int32_t>(q);
-      auto rowOf = [&](int64_t p) {
-        return quarterPoint(R, S, static_cast<int32_t>(L), static_cast<int32_t>(p - quarter), qi,
-                            count)
-            .row;
-      };
-      // The first position of [q0, q1 + 1) where `past` holds (it holds
-      // from there on), searched from where the true circle's row offset
-      // is `row`: R cos of the angle in quarters 0 and 2 (negated in 2),
-      // -R sin in quarter 1 and R sin in 3.
-      auto firstWhere = [&](int32_t row, auto past) {
-        const double x = std::clamp(static_cast<double>(row) / R, -1.0, 1.0);
-        const double angle = qi == 0   ? std::acos(x)
-                             : qi == 1 ? std::asin(-x)
-                             : qi == 2 ? std::acos(-x)
-                                       : std::asin(x);
-        const int64_t guess = quarter + std::llround(angle * static_cast<double>(L) / (kPi / 2));
-        return firstStepNear(q0, q1, guess, [&](int64_t p) { return past(rowOf(p)); });
-      };
-      int64_t s0, s1;
-      if (q < 2) {  // rows fall along the first half of a turn
-        s0 = firstWhere(rowHigh, [&](int32_t row) { return row <= rowHigh; });
-        s1 = firstWhere(rowLow, [&](int32_t row) { return row < rowLow; }) - 1;
-      } else {  // and rise along the second
-        s0 = firstWhere(rowLow, [&](int32_t row) { return row >= rowLow; });
-        s1 = firstWhere(rowHigh, [&](int32_t row) { return row > rowHigh; }) - 1;
+      // The positions of the quarter whose rows lie in rowLow..rowHigh:
+      // its row offset is a in quarter 0, -b in 1, -a in 2 and b in 3.
+      int32_t r0, r1;
+      switch (qi) {
+        case 0:
+          r0 = circle.firstAtMost(rowHigh);
+          r1 = circle.firstAtMost(rowLow - 1) - 1;
+          break;
+        case 1:
+          r0 = circle.firstAtLeast(-rowHigh);
+          r1 = circle.firstAtLeast(1 - rowLow) - 1;
+          break;
+        case 2:
+          r0 = circle.firstAtMost(-rowLow);
+          r1 = circle.firstAtMost(-rowHigh - 1) - 1;
+          break;
+        default:
+          r0 = circle.firstAtLeast(rowLow);
+          r1 = circle.firstAtLeast(rowHigh + 1) - 1;
+          break;
       }
+      const int64_t s0 = std::max(q0, quarter + r0);
+      const int64_t s1 = std::min(q1, quarter + r1);
       if (s0 > s1) continue;
+      if (byRows) {
+        stampSolidQuarter(pen, circle, cr, cc, qi, static_cast<int32_t>(s0 - quarter),
+                          static_cast<int32_t>(s1 - quarter));
+        continue;
+      }
       // In the drawing's own direction, so that the pattern counts up.
       const int32_t step = forward ? 1 : -1;
       PatternCounter counter(start, forward ? s0 - P1 : P1 - s1, a.period, pattern);

@@ -3,6 +3,8 @@
 // bytes and leave the same pattern phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -59,6 +61,79 @@ TEST(PenRowsTest, EveryRowOfEveryShapeIsOneRunOfItsDots) {
       dots += static_cast<size_t>(rows.last[k] - rows.first[k] + 1);
     }
     EXPECT_EQ(penShapeEnd(kPenShapes, s) - kPenShapes.start[s], dots) << "shape " << s;
+  }
+}
+
+// The rows table is made by the compiler; here each of its fields is made
+// again from the dot lists by stamping them: each row's ends, whether the
+// stamps at two neighbouring centres leave a gap on some row, and the
+// columns the stamps of every stretch cover.
+TEST(PenRowsTest, TheTableIsWhatStampingTheDotListsGives) {
+  constexpr int kSide = 64, kOrigin = 24;
+  using Grid = std::array<std::array<bool, kSide>, kSide>;
+  // The stamps at (i, t i) for i = 0..n-1, each row's lowest and highest
+  // column (lo > hi for none), and whether a row has a gap.
+  struct Cover {
+    std::array<int, kSide> lo, hi;
+    bool gap = false;
+  };
+  auto cover = [&](size_t s, int t, int n) {
+    Grid grid{};
+    for (int i = 0; i < n; ++i) {
+      for (size_t d = kPenShapes.start[s]; d < penShapeEnd(kPenShapes, s); ++d) {
+        const int row = i + penDotRow(kPenShapes.dots[d]) + kOrigin;
+        const int column = t * i + penDotColumn(kPenShapes.dots[d]) + kOrigin;
+        grid[static_cast<size_t>(row)][static_cast<size_t>(column)] = true;
+      }
+    }
+    Cover c;
+    for (size_t r = 0; r < kSide; ++r) {
+      c.lo[r] = kSide;
+      c.hi[r] = -1;
+      for (int x = 0; x < kSide; ++x) {
+        if (!grid[r][static_cast<size_t>(x)]) continue;
+        if (c.hi[r] >= 0 && x > c.hi[r] + 1) c.gap = true;
+        c.lo[r] = std::min(c.lo[r], x);
+        c.hi[r] = x;
+      }
+    }
+    return c;
+  };
+  for (size_t s = 0; s < kPenShapeCount; ++s) {
+    SCOPED_TRACE(s);
+    const PenRows& rows = penRows(s);
+    const Cover one = cover(s, 0, 1);
+    for (int row = -kPenReach; row <= kPenReach; ++row) {
+      const size_t r = static_cast<size_t>(row + kOrigin);
+      const size_t k = static_cast<size_t>(row + kPenReach);
+      if (one.lo[r] > one.hi[r]) {
+        EXPECT_TRUE(row < rows.top || row > rows.bottom) << "row " << row;
+        continue;
+      }
+      EXPECT_TRUE(row >= rows.top && row <= rows.bottom) << "row " << row;
+      EXPECT_EQ(one.lo[r] - kOrigin, int{rows.first[k]}) << "row " << row;
+      EXPECT_EQ(one.hi[r] - kOrigin, int{rows.last[k]}) << "row " << row;
+    }
+    bool joins = !one.gap;
+    for (int t = -1; t <= 1; ++t) joins = joins && !cover(s, t, 2).gap;
+    for (int row = rows.top; row <= rows.bottom; ++row)
+      joins = joins && one.lo[static_cast<size_t>(row + kOrigin)] <=
+                           one.hi[static_cast<size_t>(row + kOrigin)];
+    ASSERT_EQ(joins, rows.joins);
+    for (int t = -1; joins && t <= 1; ++t) {
+      for (int n = 1; n <= kStretchMost; ++n) {
+        const Cover c = cover(s, t, n);
+        // Each row is set as one run from lo to hi.
+        ASSERT_FALSE(c.gap) << t << " " << n;
+        const PenRows::Profile& profile =
+            rows.stretch[static_cast<size_t>(t + 1)][static_cast<size_t>(n - 1)];
+        for (int k = 0; k <= n - 1 + rows.bottom - rows.top; ++k) {
+          const size_t r = static_cast<size_t>(rows.top + k + kOrigin);
+          ASSERT_EQ(c.lo[r] - kOrigin, int{profile.lo[static_cast<size_t>(k)]}) << t << " " << n;
+          ASSERT_EQ(c.hi[r] - kOrigin, int{profile.hi[static_cast<size_t>(k)]}) << t << " " << n;
+        }
+      }
+    }
   }
 }
 
@@ -153,6 +228,35 @@ TEST(ArcCircleTest, ClosedFormsGiveTheWalkedCircle) {
     for (int32_t p = turn + 3; p >= 0; --p) ASSERT_EQ(ArcPoint(*table, p), backward.at(p)) << p;
     for (double theta : {0.0, 0.1, 1.0, kPi / 4, 2.5, kPi, 5.0, 2 * kPi, 7.0, 20.0})
       ASSERT_EQ(ArcPosition(*table, theta), ArcPosition(circle, theta)) << theta;
+  }
+}
+
+// The positions of a quarter where its offsets pass a value, solved from
+// the closed forms, against a scan of the walked quarter: every value for
+// the small radii, a spread of values for the large ones.
+TEST(ArcCircleTest, SolvedPositionsAreTheFirstOfTheScannedQuarter) {
+  auto table = std::make_unique<ArcTable>();
+  std::vector<int32_t> radii;
+  for (int32_t R = 1; R <= 300; ++R) radii.push_back(R);
+  for (int32_t R : {997, 4096, 16500, 23170, 32767}) radii.push_back(R);
+  for (int32_t R : radii) {
+    SCOPED_TRACE(R);
+    BuildArcTable(*table, R);
+    const ArcCircle circle(R);
+    const int32_t L = table->L;
+    // Quarter 0 holds the offsets unturned: (a, b) is (row, column).
+    std::vector<ArcOffset> quarter;
+    for (int32_t p = 0; p < L; ++p) quarter.push_back(ArcPoint(*table, p));
+    auto scan = [&](auto holds) {
+      int32_t r = 0;
+      while (r < L && !holds(quarter[static_cast<size_t>(r)])) ++r;
+      return r;
+    };
+    const int32_t stride = R <= 300 ? 1 : R / 97;
+    for (int32_t v = -2; v <= R + 2; v += v < 2 || v > R - 2 ? 1 : stride) {
+      ASSERT_EQ(scan([&](ArcOffset o) { return o.row <= v; }), circle.firstAtMost(v)) << v;
+      ASSERT_EQ(scan([&](ArcOffset o) { return o.column >= v; }), circle.firstAtLeast(v)) << v;
+    }
   }
 }
 
@@ -264,6 +368,48 @@ TEST(FastPathTest, WideShapesAlongTurningStrokes) {
       DrawLine(f.raster, static_cast<int16_t>(c.cr - 3 * c.R), 300,
                static_cast<int16_t>(c.cr + 3 * c.R), static_cast<int16_t>(300 + c.R), c.attr, true);
     });
+  }
+}
+
+// Solid arcs set a band row at a time from each octant's centre rows: every
+// shape, bands of heights that are and are not whole blocks of rows, arcs
+// that start or end within an octant or at its end, octants that only the
+// pen's reach brings to the band, and columns cut by the window.
+TEST(FastPathTest, SolidArcsSetByBandRows) {
+  struct Case {
+    const char* what;
+    int32_t cr, cc, R;
+    double a0, a1;
+  };
+  const Case cases[] = {
+      {"a circle across the band", 130, 300, 90, 0, 2 * kPi},
+      {"a circle within the band", 140, 300, 12, 0, 2 * kPi},
+      {"from within an octant to within another", 110, 300, 70, 0.3, 2.9},
+      {"ending at the octants' meeting", 120, 300, 60, kPi / 4, 3 * kPi / 4},
+      {"backward over the first row", 50, 300, 60, 5.5, 0.2},
+      {"only the top rows within the reach below", 40, 300, 60, 0, 2 * kPi},
+      {"only the bottom rows within the reach above", 250, 300, 60, 0, 2 * kPi},
+      {"cut by the window's ends", 120, 40, 200, 0, 2 * kPi},
+  };
+  for (int height : {8, 24, 40, 96}) {
+    for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(::testing::Message() << "shape " << shape << " band height " << height);
+        testing::RasterFixture f;
+        f.bandHeight = height;
+        f.run.ColumnLow = 20;
+        f.settings.maxDot = 400;
+        f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+        // A band from about page row 96 whatever its height, the arcs moved
+        // with it.
+        f.setBand(96 / height);
+        const int32_t shift = f.run.FirstRow - 96;
+        expectSameOnBothPaths(f, PatternPhase{}, [&] {
+          DrawArc(f.raster, c.cr + shift, c.cc, c.R, c.a0, c.a1, attrFor(0, 0, 1));
+        });
+      }
+    }
   }
 }
 

@@ -6,7 +6,7 @@
 namespace qorda {
 namespace {
 
-std::array<PenRows, kPenShapeCount> buildPenRows() {
+constexpr std::array<PenRows, kPenShapeCount> buildPenRows() {
   std::array<PenRows, kPenShapeCount> table{};
   for (size_t s = 0; s < kPenShapeCount; ++s) {
     PenRows& rows = table[s];
@@ -60,8 +60,9 @@ std::array<PenRows, kPenShapeCount> buildPenRows() {
   return table;
 }
 
-// The dot lists are constant data, ready before any dynamic initialisation.
-const std::array<PenRows, kPenShapeCount> kPenRows = buildPenRows();
+// Made by the compiler: a run that starts reads it from the program's file,
+// only the pages of the shapes it draws with.
+constexpr std::array<PenRows, kPenShapeCount> kPenRows = buildPenRows();
 
 }  // namespace
 
