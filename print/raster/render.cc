@@ -422,22 +422,21 @@ void PageLists::walkGroup(const int* lists, size_t count, size_t room, Walk* wal
     const int32_t leaving = leavingBand(settings_, e.head, k);
     walk.reach = std::max(walk.reach, leaving);
     ++walk.leaving[static_cast<size_t>(leaving)];
-    // In the band after its list's own a line taken out there sets no dot:
-    // the band's rows begin beyond its rows and its pen.  An arc is kept
-    // for that band too, as RenderBand draws it there.
+    // A line sets no dot in the band whose walk takes it out: the band's
+    // rows begin beyond its rows and its pen.  So a line is drawn through
+    // the band before, an arc through that band too, as RenderBand draws it.
     const bool arc = (e.head.attr & kArcFlag) != 0;
-    if (leaving > k + 1 || (arc && leaving == k + 1)) {
-      keepFar(k, n, leaving, room, walk.held);
-    }
+    const int32_t drawnThrough = arc ? leaving : leaving - 1;
+    if (drawnThrough > k) keepFar(k, n, drawnThrough, room, walk.held);
   });
   for (size_t c = 0; c < count; ++c) walks[c].starts.shrink_to_fit();
 }
 
-void PageLists::keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held) {
+void PageLists::keepFar(int k, int32_t n, int32_t drawnThrough, size_t room, size_t& held) {
   const size_t i = static_cast<size_t>(k);
   if (whole_[i]) return;
   Far& far = far_[i];
-  const size_t d = static_cast<size_t>(leaving - k - 1);
+  const size_t d = static_cast<size_t>(drawnThrough - k - 1);
   if (far.buckets.size() <= d) {
     far.buckets.resize(d + 1, nullptr);
     far.counts.resize(d + 1, 0);
@@ -621,7 +620,7 @@ void PageLists::leave(int band) {
     if (reach_[i] <= band) {
       dropFar(k, held_);
     } else if (band >= k + 1) {
-      // Taken out in this band's walk: no later band reads them.
+      // Drawn through this band: no later band reads them.
       const size_t d = static_cast<size_t>(band - k - 1);
       dropBucket(far.buckets[d], held_);
       far.counts[d] = 0;
