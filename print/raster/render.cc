@@ -123,10 +123,23 @@ class InPlace {
   }
   bool holds(int32_t n) const { return n >= 1 && n <= capacity_; }
   // Asks for unit n's record (both of the cache lines it may lie across).
+  // Any n may be asked for: a fetch outside the records reads nothing and
+  // cannot fail.  The address is reckoned as a number, and not tested
+  // against the store's range, since a test beside it lets the compiler
+  // leave the fetch out.
   void fetch(int32_t n) const {
-    if (records_ == nullptr || n < 1 || n > capacity_) return;
-    __builtin_prefetch(at(n));
-    __builtin_prefetch(at(n) + kPlotUnitSize - 1);
+    if (records_ == nullptr) return;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(records_) +
+                         uintptr_t{static_cast<uint32_t>(n - 1)} * kPlotUnitSize;
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + kPlotUnitSize - 1));
+  }
+  // Asks for the cache line of unit n's first byte alone.
+  void fetchByte(int32_t n) const {
+    if (records_ == nullptr) return;
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(records_) +
+                                      uintptr_t{static_cast<uint32_t>(n - 1)} * kPlotUnitSize));
   }
 
  private:
@@ -193,7 +206,8 @@ class DescendingWalk {
     for (size_t j = 0; j < count; ++j) w.reach(j, heads[j], top + 1);
     Element e;
     for (int32_t n = top; n >= 1 && w.live_ > 0; --n) {
-      if (n > kStreamAhead) store.fetch(n - kStreamAhead);
+      // One fetch for every 4 records, 56 bytes: every cache line gets one.
+      if ((n & 3) == 0) store.fetchByte(n - kStreamAhead);
       const size_t slot = w.find(n);
       if (slot == kNone) continue;
       const size_t j = w.table_[slot].list;
@@ -674,10 +688,37 @@ void PageLists::finish(int band) {
       relinkDone_ = true;
     }
     relinkQueued_.notify_all();
-    relinker_.join();
   }
-  relink(lists);
+  if (unitRecords(store_) == nullptr) {
+    if (relinker_.joinable()) relinker_.join();
+    relinkSideBySide(lists);
+  } else {
+    // Links written where they lie, beside what the relinking thread still
+    // has in hand: no two lists share a unit.
+    relinkSideBySide(lists);
+    if (relinker_.joinable()) relinker_.join();
+  }
   for (int k = 0; k < kBandCount; ++k) dropFar(k, held_);
+}
+
+void PageLists::relinkSideBySide(const std::vector<Relink>& lists) {
+  const size_t groups = unitRecords(store_) != nullptr && store_.unitCount >= threadsFrom_
+                            ? std::min<size_t>(lists.size(), kWalkThreads)
+                            : 1;
+  if (groups <= 1) {
+    relink(lists);
+    return;
+  }
+  // The lists share no unit, and their links are written where they lie.
+  auto group = [&lists, groups](size_t g) {
+    return std::vector<Relink>(
+        lists.begin() + static_cast<ptrdiff_t>(lists.size() * g / groups),
+        lists.begin() + static_cast<ptrdiff_t>(lists.size() * (g + 1) / groups));
+  };
+  std::vector<std::thread> threads;
+  for (size_t g = 1; g < groups; ++g) threads.emplace_back([this, &group, g] { relink(group(g)); });
+  relink(group(0));
+  for (std::thread& t : threads) t.join();
 }
 
 void PageLists::relink(const std::vector<Relink>& lists) {

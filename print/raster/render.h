@@ -178,8 +178,11 @@ class PageLists {
     int list;
     int walkedThrough;
   };
-  // Relinks `lists`, side by side.
+  // Relinks `lists` together.
   void relink(const std::vector<Relink>& lists);
+  // The same in a few groups, each on a thread of its own in a large store
+  // whose records lie in place.
+  void relinkSideBySide(const std::vector<Relink>& lists);
   // Hands `lists` to the relinking thread, started on first use.
   void relinkAside(std::vector<Relink> lists);
   // A block of the pool, or nullptr when all are taken; any thread.
