@@ -103,6 +103,12 @@ class PenStamper {
     if (c1 > columnHigh_) c1 = columnHigh_;
     if (c0 <= c1) orRun(static_cast<size_t>(i), c0, c1);
   }
+  // The window's columns, and fill for columns c0 <= c1 already within it.
+  int32_t columnLow() const { return columnLow_; }
+  int32_t columnHigh() const { return columnHigh_; }
+  void fillWithin(int32_t i, int32_t c0, int32_t c1) const {
+    orRun(static_cast<size_t>(i), c0, c1);
+  }
 
  private:
   void orRun(size_t row, int32_t c0, int32_t c1) const {
