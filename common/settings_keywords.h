@@ -60,7 +60,7 @@ struct SettingsKeyword {
 // keyword (a keyword of one program only is written that way).  A shared
 // field missing from a record does not compile.
 template <typename S>
-inline const SettingsKeyword<S> kSettingsKeywords[] = {
+inline constexpr SettingsKeyword<S> kSettingsKeywords[] = {
     {"PEN", std::nullopt, true,
      [](S& s, const KeywordValue& v) {
        if (v.integer >= 1 && v.integer <= 16)

@@ -96,10 +96,11 @@ void UnlinkUnit(Raster& r, BandWalk& walk) { unlinkFromList(r.store, walk, r.run
 
 namespace {
 
-// Lists walked together, and how far ahead of its use a drawn unit is
-// fetched: enough reads in flight to hide the memory's latency.
-constexpr int kListsReadTogether = 4;
+// How far ahead of its use a drawn unit is fetched: enough reads in
+// flight to hide the memory's latency.
 constexpr size_t kFetchAhead = 16;
+// How far below the walk a descending walk asks for the store's records.
+constexpr int32_t kStreamAhead = 64;
 
 // The store as the page's lists read it: its records where they lie when
 // it holds them so, else through peekUnit and peekNext.
@@ -120,6 +121,7 @@ class InPlace {
     next = decodeNextAt(at(n));
     return true;
   }
+  bool holds(int32_t n) const { return n >= 1 && n <= capacity_; }
   // Asks for unit n's record (both of the cache lines it may lie across).
   void fetch(int32_t n) const {
     if (records_ == nullptr || n < 1 || n > capacity_) return;
@@ -167,6 +169,111 @@ bool peekElement(const InPlace& store, int32_t n, bool withFollowing, Element& e
   if (withFollowing && !store.next(e.last, e.following)) e.following = -1;
   return true;
 }
+
+// Several lists walked at once, each element in its list's order and all
+// of them together from the highest unit number down.  The lists are filed
+// newest first and no walk links an element to a later one, so the store
+// is read from its end toward its start, the order memory streams in,
+// instead of link after link.  The unit each list reaches next is kept in
+// a small table by number; a list whose link does not lie below its
+// element, or leads where another list goes, is walked on along its links
+// after the others.  visit(j, n, e) for element n of list j (the index
+// into `heads`), read with the link after it.
+class DescendingWalk {
+ public:
+  static constexpr size_t kMostLists = 256;
+
+  template <typename Visit>
+  static void walk(const InPlace& store, const int32_t* heads, size_t count, Visit&& visit) {
+    DescendingWalk w(store);
+    int32_t top = 0;
+    for (size_t j = 0; j < count; ++j) {
+      if (store.holds(heads[j])) top = std::max(top, heads[j]);
+    }
+    for (size_t j = 0; j < count; ++j) w.reach(j, heads[j], top + 1);
+    Element e;
+    for (int32_t n = top; n >= 1 && w.live_ > 0; --n) {
+      if (n > kStreamAhead) store.fetch(n - kStreamAhead);
+      const size_t slot = w.find(n);
+      if (slot == kNone) continue;
+      const size_t j = w.table_[slot].list;
+      w.erase(slot);
+      if (!peekElement(store, n, true, e)) continue;  // as a walk along the links ends
+      visit(j, n, e);
+      w.reach(j, e.following, n);
+    }
+    for (const Aside& a : w.aside_) {
+      for (int32_t n = a.n; n != -1; n = e.following) {
+        if (!peekElement(store, n, true, e)) break;
+        visit(a.list, n, e);
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 1024;  // a power of two, four times kMostLists
+  static constexpr size_t kNone = kSlots;
+  static_assert(kMostLists >= static_cast<size_t>(kBandCount));
+  struct Slot {
+    int32_t unit = 0;  // 0: empty
+    uint32_t list = 0;
+  };
+  struct Aside {
+    size_t list;
+    int32_t n;
+  };
+
+  explicit DescendingWalk(const InPlace& store) : store_(store) {}
+
+  static size_t home(int32_t n) { return static_cast<size_t>(n) & (kSlots - 1); }
+
+  size_t find(int32_t n) const {
+    for (size_t s = home(n);; s = (s + 1) & (kSlots - 1)) {
+      if (table_[s].unit == n) return s;
+      if (table_[s].unit == 0) return kNone;
+    }
+  }
+
+  // List j reaches unit n next, the walk standing below `below`.
+  void reach(size_t j, int32_t n, int32_t below) {
+    // A unit outside the store ends the list, as it ends a walk along the
+    // links.
+    if (!store_.holds(n)) return;
+    size_t s = home(n);
+    for (; table_[s].unit != 0; s = (s + 1) & (kSlots - 1)) {
+      if (table_[s].unit == n) break;
+    }
+    if (n >= below || table_[s].unit == n) {
+      aside_.push_back({j, n});
+      return;
+    }
+    table_[s] = {n, static_cast<uint32_t>(j)};
+    ++live_;
+  }
+
+  // Linear probing's deletion: entries after the slot move back into it
+  // unless they already stand at or after their home.
+  void erase(size_t s) {
+    --live_;
+    for (size_t t = s;;) {
+      table_[s].unit = 0;
+      for (;;) {
+        t = (t + 1) & (kSlots - 1);
+        if (table_[t].unit == 0) return;
+        const size_t h = home(table_[t].unit);
+        const bool stays = s <= t ? (s < h && h <= t) : (s < h || h <= t);
+        if (!stays) break;
+      }
+      table_[s] = table_[t];
+      s = t;
+    }
+  }
+
+  const InPlace& store_;
+  std::array<Slot, kSlots> table_{};
+  size_t live_ = 0;
+  std::vector<Aside> aside_;
+};
 
 // The band whose walk of list k takes the element out: the first whose
 // first row less the margin lies beyond the element's lowest row, or k for
@@ -257,9 +364,9 @@ int32_t PageLists::enter(int band) {
 }
 
 void PageLists::walkLists(int band) {
-  std::array<int, kListsReadTogether> lists;
+  std::array<int, kListsWalkedTogether> lists;
   size_t count = 0;
-  const int last = std::min({band + kListsReadTogether - 1, lastBand_, kBandCount - 1});
+  const int last = std::min({band + kListsWalkedTogether - 1, lastBand_, kBandCount - 1});
   for (int k = band; k <= last; ++k) {
     if (walked_[static_cast<size_t>(k)]) continue;
     walked_[static_cast<size_t>(k)] = true;
@@ -269,51 +376,68 @@ void PageLists::walkLists(int band) {
   // Each list walked gets an equal share of the room left, so that the
   // lists can be walked at once.
   const size_t share = (farRoom_ - std::min(farRoom_, held_)) / count;
-  std::array<Walk, kListsReadTogether> walks;
-  if (count > 1 && unitRecords(store_) != nullptr && store_.unitCount >= threadsFrom_) {
-    // The lists lie apart, and meanwhile the store changes only by the
-    // drawing's reads: each list is walked on a thread of its own, so that
-    // their reads wait for memory together.
+  std::array<Walk, kListsWalkedTogether> walks;
+  const size_t groups = unitRecords(store_) != nullptr && store_.unitCount >= threadsFrom_
+                            ? std::min<size_t>(count, kWalkThreads)
+                            : 1;
+  // The lists in groups of consecutive ones, each group walked together.
+  auto group = [&](size_t g) {
+    const size_t from = count * g / groups;
+    const size_t to = count * (g + 1) / groups;
+    walkGroup(lists.data() + from, to - from, share, walks.data() + from);
+  };
+  if (groups > 1) {
+    // Meanwhile the store changes only by the drawing's reads: each group
+    // is walked on a thread of its own, so that their reads wait for
+    // memory together.
     std::vector<std::thread> threads;
-    for (size_t c = 1; c < count; ++c) {
-      threads.emplace_back(
-          [this, &walks, &lists, share, c] { walkList(lists[c], share, walks[c]); });
-    }
-    walkList(lists[0], share, walks[0]);
+    for (size_t g = 1; g < groups; ++g) threads.emplace_back(group, g);
+    group(0);
     for (std::thread& t : threads) t.join();
   } else {
-    for (size_t c = 0; c < count; ++c) walkList(lists[c], share, walks[c]);
+    group(0);
   }
   size_t added = 0;
   for (size_t c = 0; c < count; ++c) {
-    for (size_t d = 0; d < leaving_.size(); ++d) leaving_[d] += walks[c].leaving[d];
-    added += walks[c].held;
+    Walk& walk = walks[c];
+    const size_t i = static_cast<size_t>(lists[c]);
+    for (size_t d = 0; d < leaving_.size(); ++d) leaving_[d] += walk.leaving[d];
+    added += walk.held;
+    elements_[i] = walk.elements;
+    reach_[i] = walk.reach;
+    starts_[i] = std::move(walk.starts);
   }
   held_ += added;
   lastHeld_ = added / count;
 }
 
-void PageLists::walkList(int k, size_t room, Walk& walk) {
-  const size_t i = static_cast<size_t>(k);
+void PageLists::walkGroup(const int* lists, size_t count, size_t room, Walk* walks) {
   const InPlace store(store_);
-  Element e;
-  for (int32_t n = store_.bandHeads[i]; n != -1; n = e.following) {
-    if (!peekElement(store, n, true, e)) break;
-    store.fetch(e.following);
-    if (elements_[i]++ % segment_ == 0) starts_[i].push_back(n);
+  std::array<int32_t, kListsWalkedTogether> heads{};
+  for (size_t c = 0; c < count; ++c) heads[c] = store_.bandHeads[static_cast<size_t>(lists[c])];
+  DescendingWalk::walk(store, heads.data(), count, [&](size_t c, int32_t n, const Element& e) {
+    const int k = lists[c];
+    Walk& walk = walks[c];
+    if (walk.elements++ % segment_ == 0) walk.starts.push_back(n);
     const int32_t leaving = leavingBand(settings_, e.head, k);
-    reach_[i] = std::max(reach_[i], leaving);
+    walk.reach = std::max(walk.reach, leaving);
     ++walk.leaving[static_cast<size_t>(leaving)];
-    if (leaving > k + 1) keepFar(k, n, leaving, room, walk.held);
-  }
-  starts_[i].shrink_to_fit();
+    // In the band after its list's own a line taken out there sets no dot:
+    // the band's rows begin beyond its rows and its pen.  An arc is kept
+    // for that band too, as RenderBand draws it there.
+    const bool arc = (e.head.attr & kArcFlag) != 0;
+    if (leaving > k + 1 || (arc && leaving == k + 1)) {
+      keepFar(k, n, leaving, room, walk.held);
+    }
+  });
+  for (size_t c = 0; c < count; ++c) walks[c].starts.shrink_to_fit();
 }
 
 void PageLists::keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held) {
   const size_t i = static_cast<size_t>(k);
   if (whole_[i]) return;
   Far& far = far_[i];
-  const size_t d = static_cast<size_t>(leaving - k - 2);
+  const size_t d = static_cast<size_t>(leaving - k - 1);
   if (far.buckets.size() <= d) {
     far.buckets.resize(d + 1, nullptr);
     far.counts.resize(d + 1, 0);
@@ -388,7 +512,7 @@ void PageLists::tasks(int band, std::vector<Task>& tasks, std::vector<size_t>& p
   for (int k = 0; k <= lastList; ++k) {
     const size_t i = static_cast<size_t>(k);
     if (reach_[i] < band) continue;
-    if (k + 1 >= band || whole_[i]) {
+    if (k == band || whole_[i]) {
       const std::vector<int32_t>& starts = starts_[i];
       for (size_t s = 0; s < starts.size(); ++s) {
         const bool last = s + 1 == starts.size();
@@ -399,7 +523,7 @@ void PageLists::tasks(int band, std::vector<Task>& tasks, std::vector<size_t>& p
     }
     const Far& far = far_[i];
     int64_t elements = 0;
-    for (size_t d = static_cast<size_t>(band - k - 2); d < far.counts.size(); ++d) {
+    for (size_t d = static_cast<size_t>(band - k - 1); d < far.counts.size(); ++d) {
       elements += far.counts[d];
     }
     if (elements > 0) add(Task{k, kFar, 0}, elements);
@@ -464,7 +588,7 @@ void PageLists::drawFar(Raster& r, int k) const {
   const int band = r.run.currentBand;
   std::array<int32_t, kFarBlock> units;  // a block's numbers, decoded
   Element e;
-  for (size_t d = static_cast<size_t>(band - k - 2); d < far.buckets.size(); ++d) {
+  for (size_t d = static_cast<size_t>(band - k - 1); d < far.buckets.size(); ++d) {
     for (const FarBlock* block = far.buckets[d]; block != nullptr; block = block->next) {
       size_t count = 0;
       int32_t n = 0;
@@ -486,7 +610,7 @@ void PageLists::leave(int band) {
     const size_t i = static_cast<size_t>(k);
     // The bands after this one walk the list's links only when it is walked
     // whole and reaches them.
-    const bool linksDone = whole_[i] ? reach_[i] <= band : k + 1 <= band;
+    const bool linksDone = whole_[i] ? reach_[i] <= band : k <= band;
     if (linksDone && walked_[i] && !due_[i]) {
       due_[i] = true;
       dueLists_.push_back(Relink{k, lastBand_});
@@ -496,14 +620,14 @@ void PageLists::leave(int band) {
     if (far.buckets.empty()) continue;
     if (reach_[i] <= band) {
       dropFar(k, held_);
-    } else if (band >= k + 2) {
+    } else if (band >= k + 1) {
       // Taken out in this band's walk: no later band reads them.
-      const size_t d = static_cast<size_t>(band - k - 2);
+      const size_t d = static_cast<size_t>(band - k - 1);
       dropBucket(far.buckets[d], held_);
       far.counts[d] = 0;
     }
   }
-  if (dueLists_.size() >= static_cast<size_t>(kListsReadTogether)) {
+  if (dueLists_.size() >= static_cast<size_t>(kListsRelinkedTogether)) {
     relinkAside(std::move(dueLists_));
     dueLists_.clear();
   }
@@ -570,7 +694,6 @@ void PageLists::relink(const std::vector<Relink>& lists) {
   };
   struct Chase {
     int k;
-    int32_t current;
     int32_t head;
     int through;
     std::vector<Waiting> waiting;
@@ -587,37 +710,31 @@ void PageLists::relink(const std::vector<Relink>& lists) {
       encodeNextAt(records + static_cast<size_t>(w.last - 1) * kPlotUnitSize, to);
     }
   };
-  for (size_t first = 0; first < lists.size(); first += kListsReadTogether) {
+  for (size_t first = 0; first < lists.size(); first += DescendingWalk::kMostLists) {
+    const size_t count = std::min(lists.size() - first, DescendingWalk::kMostLists);
     std::vector<Chase> chases;
-    for (size_t j = first; j < std::min(lists.size(), first + kListsReadTogether); ++j) {
+    std::vector<int32_t> heads;
+    for (size_t j = first; j < first + count; ++j) {
       const int k = lists[j].list;
-      chases.push_back(
-          Chase{k, store_.bandHeads[static_cast<size_t>(k)], -1, lists[j].walkedThrough, {}});
+      chases.push_back(Chase{k, -1, lists[j].walkedThrough, {}});
+      heads.push_back(store_.bandHeads[static_cast<size_t>(k)]);
     }
-    size_t count = chases.size();
-    while (count > 0) {
-      for (size_t c = 0; c < count;) {
-        Chase& chase = chases[c];
-        Element e;
-        if (chase.current == -1 || !peekElement(store, chase.current, true, e)) {
-          for (const Waiting& w : chase.waiting) link(w, -1);
-          store_.bandHeads[static_cast<size_t>(chase.k)] = chase.head;
-          std::swap(chase, chases[--count]);
-          continue;
-        }
-        const int32_t n = chase.current;
-        int32_t leaving = leavingBand(settings_, e.head, chase.k);
-        if (leaving > chase.through) leaving = kStays;
-        while (!chase.waiting.empty() && chase.waiting.back().leaving <= leaving) {
-          link(chase.waiting.back(), n);
-          chase.waiting.pop_back();
-        }
-        if (leaving == kStays && chase.head == -1) chase.head = n;
-        chase.waiting.push_back({e.last, e.following, leaving});
-        chase.current = e.following;
-        store.fetch(chase.current);
-        ++c;
+    // Each link written belongs to an element the walk has passed, and
+    // each link read to the element in hand.
+    DescendingWalk::walk(store, heads.data(), count, [&](size_t j, int32_t n, const Element& e) {
+      Chase& chase = chases[j];
+      int32_t leaving = leavingBand(settings_, e.head, chase.k);
+      if (leaving > chase.through) leaving = kStays;
+      while (!chase.waiting.empty() && chase.waiting.back().leaving <= leaving) {
+        link(chase.waiting.back(), n);
+        chase.waiting.pop_back();
       }
+      if (leaving == kStays && chase.head == -1) chase.head = n;
+      chase.waiting.push_back({e.last, e.following, leaving});
+    });
+    for (const Chase& chase : chases) {
+      for (const Waiting& w : chase.waiting) link(w, -1);
+      store_.bandHeads[static_cast<size_t>(chase.k)] = chase.head;
     }
   }
 }

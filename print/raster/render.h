@@ -46,17 +46,19 @@ void UnlinkUnit(Raster& r, BandWalk& walk);
 // what RenderBand draws there: every element of lists 0 to the band except
 // those RenderBand's earlier walks took out.  The band whose walk takes an
 // element out follows from the element's last row, so one walk of each
-// list, a few bands before its own (the lists ahead walked at once, each on
-// a thread of its own in a large store), tells the band loop all it counts.
+// list, a few bands before its own (several lists walked together from the
+// store's end toward its start, in a large store a few groups of them each
+// on a thread of its own), tells the band loop all it counts.
 //
-// A band walks lists b - 1 and b in full; of each older list only its far
-// elements, those drawn beyond its next band, which the walk keeps as unit
-// numbers sorted by the band that takes them out, each written as its
-// difference from the one before in one to five bytes; each band's share
-// is given back once that band is done.  What is kept stays within a fixed
-// room: a list whose far elements find none is walked in full by every
-// band it reaches.  Once no band walks a list's links any more a thread of
-// its own gives it the links RenderBand leaves after the page's last band.
+// A band walks its own list in full; of each older list only its far
+// elements, those drawn beyond their list's band (a line taken out in the
+// next band sets no dot there), which the walk keeps as unit numbers
+// sorted by the band that takes them out, each written as its difference
+// from the one before in one to five bytes; each band's share is given
+// back once that band is done.  What is kept stays within a fixed room: a
+// list whose far elements find none is walked in full by every band it
+// reaches.  Once no band walks a list's links any more a thread of its own
+// gives it the links RenderBand leaves after the page's last band.
 class PageLists {
  public:
   // Room for the numbers kept, in bytes.
@@ -67,6 +69,11 @@ class PageLists {
   static constexpr int32_t kPieceElements = 4096;
   // Chain tasks walked side by side within a piece.
   static constexpr int kChainsTogether = 4;
+  // Lists walked together before their bands, by up to kWalkThreads
+  // threads; lists relinked together.
+  static constexpr int kListsWalkedTogether = 8;
+  static constexpr int kWalkThreads = 4;
+  static constexpr int kListsRelinkedTogether = 8;
   // Stores of this many units or more have their lists walked on threads:
   // below it, starting the threads costs more than they win.
   static constexpr int32_t kUnitsWalkedOnThreads = 1 << 16;
@@ -137,25 +144,31 @@ class PageLists {
     std::array<uint8_t, kFarBlock - 16> bytes;
   };
   static_assert(sizeof(FarBlock) == kFarBlock);
-  // A list's far elements: bucket d - k - 2 holds those that band d's walk
-  // takes out (d from k + 2 to the list's reach), as a chain of blocks,
+  // A list's far elements: bucket d - k - 1 holds those that band d's walk
+  // takes out (d from k + 1 to the list's reach), as a chain of blocks,
   // with their count.
   struct Far {
     std::vector<FarBlock*> buckets;
     std::vector<int32_t> counts;
   };
 
-  // What the walk of one list adds: elements taken out by each band's walk,
-  // and bytes of numbers kept.
-  struct Walk {
+  // What the walk of one list finds: elements taken out by each band's
+  // walk, bytes of numbers kept, and the list's elements, reach and chain
+  // starts.  Kept apart from the lists' arrays while the walk runs, so that
+  // the threads that walk side by side write no memory in common.
+  struct alignas(64) Walk {
     std::array<int32_t, kBandCount + 1> leaving{};
     size_t held = 0;
+    int32_t elements = 0;
+    int32_t reach = -1;
+    std::vector<int32_t> starts;
   };
   // Walks the lists of bands `band` on (the first not walked yet) that are
   // not walked yet, a few of them at once.
   void walkLists(int band);
-  // Walks list k with `room` bytes for its far elements.
-  void walkList(int k, size_t room, Walk& walk);
+  // Walks the `count` lists `lists` together, each with `room` bytes for
+  // its far elements, adding what each adds to `walks`.
+  void walkGroup(const int* lists, size_t count, size_t room, Walk* walks);
   void keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held);
   // A list to relink as RenderBand leaves it after walking bands 0 to
   // `walkedThrough`.

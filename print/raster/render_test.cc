@@ -351,5 +351,53 @@ TEST(PageListsTest, DrawWhatRenderBandDrawsWithinTheirRoom) {
   }
 }
 
+// The lists are walked together from the store's end toward its start,
+// which is their order as filed.  Lists linked otherwise, as a test or a
+// fault may leave them, are walked along their links, so that the page
+// lists still draw, count and relink what RenderBand does.
+TEST(PageListsTest, ListsLinkedOutOfTheirFiledOrderAreWalkedAlongTheirLinks) {
+  constexpr int kLastBand = 3;
+  auto fill = [](RenderFixture& f) {
+    // List 0 rising through the store (a line that stays, one that leaves
+    // in band 1, one far, one that leaves in band 1), then lists 1 and 2
+    // filed as usual.
+    const int32_t a = f.line(0, 10, 10, 300, 40);
+    const int32_t b = f.line(0, 20, 50, 30, 80);
+    const int32_t c = f.line(0, 40, 90, 200, 95);
+    const int32_t d = f.line(0, 60, 100, 70, 140);
+    f.line(1, 100, 10, 120, 300);
+    f.line(1, 150, 20, 110, 20);
+    f.line(2, 200, 60, 290, 61);
+    auto linkTo = [&](int32_t from, int32_t to) {
+      readUnit(f.store, from);
+      f.store.currentUnit.next = to;
+      writeUnit(f.store, from);
+    };
+    f.store.bandHeads[0] = a;
+    linkTo(a, c);
+    linkTo(c, b);
+    linkTo(b, d);
+    linkTo(d, -1);
+  };
+  RenderFixture expected;
+  fill(expected);
+  RenderFixture f;
+  fill(f);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+  for (int b = 0; b <= kLastBand; ++b) {
+    expected.render(b);
+    const int32_t pendingAfter = lists.enter(b);
+    ClearBand(*f.band);
+    f.setBand(b);
+    lists.draw(f.raster);
+    EXPECT_EQ(expected.dots(), f.dots()) << "band " << b;
+    EXPECT_EQ(expected.run.pendingUnits, pendingAfter) << "band " << b;
+    lists.leave(b);
+  }
+  lists.finish(kLastBand);
+  EXPECT_EQ(expected.store.bandHeads, f.store.bandHeads);
+  for (int32_t n = 1; n <= f.store.unitCount; ++n) EXPECT_EQ(expected.next(n), f.next(n)) << n;
+}
+
 }  // namespace
 }  // namespace qorda

@@ -16,9 +16,10 @@ set -euo pipefail
 build="${1:-build}"
 qorda="$(cd "$build" && pwd)/bin/qorda"
 gen="$(cd "$build" && pwd)/tools/bench/bench_workload"
-[ -x "$qorda" ] && [ -x "$gen" ] || { echo "build qorda and bench_workload in $build first" >&2; exit 2; }
+timer="$(cd "$build" && pwd)/tools/bench/bench_timed_run"
+[ -x "$qorda" ] && [ -x "$gen" ] && [ -x "$timer" ] ||
+  { echo "build qorda, bench_workload and bench_timed_run in $build first" >&2; exit 2; }
 command -v hp2xx >/dev/null || { echo "needs hp2xx (Debian package hp2xx)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 
 kinds="${KINDS:-cad dense long circles turns labels}"
 sizes="${SIZES:-100000 1000000}"
@@ -35,14 +36,9 @@ cd "$work"
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 # One timed run: "seconds peak-KB" of the command, the seconds to the
-# millisecond (time's own %e has hundredths, too coarse for small drawings).
-timed() {
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o run.txt "$@" </dev/null >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000000)) $(tail -1 run.txt)" | awk '{printf "%.3f %s\n", $1 / 1000, $2}'
-}
+# microsecond, read around the program alone (a shell's clock around a
+# timing process would add some 5 ms to every run of either program).
+timed() { "$timer" "$@"; }
 
 printf '%-8s %8s %-3s %4s %9s %9s %7s %9s %9s\n' kind elements sh dpi qorda_s hp2xx_s ratio qorda_MB hp2xx_MB
 for size in $sizes; do
