@@ -96,29 +96,6 @@ void updateQuadrant(const RunSettings& settings, PlotterState& state) {
   state.rotationQuadrant = q;
 }
 
-PlotPoint mapPoint(const PlotterState& state, double x, double y) {
-  const double x2 = state.windowX2;
-  const double y2 = state.windowY2;
-  switch (state.rotationQuadrant) {
-    case 2:
-      return {y2 - y, x};
-    case 3:
-      return {x2 - x, y2 - y};
-    case 4:
-      return {y, x2 - x};
-    case -1:
-      return {x2 - x, y};
-    case -2:
-      return {y, x};
-    case -3:
-      return {x, y2 - y};
-    case -4:
-      return {y2 - y, x2 - x};
-    default:
-      return {x, y};
-  }
-}
-
 double mapAngle(int16_t quadrant, double a) {
   switch (quadrant) {
     case 2:
@@ -149,17 +126,6 @@ int32_t patternStep(const RunSettings& settings, const PlotterState& state) {
 uint16_t unitAttr(const RunSettings& settings, const PlotterState& state) {
   int32_t sum = patternStep(settings, state) * 64 + state.penIndex * 8 + state.lineType;
   return static_cast<uint16_t>(sum);
-}
-
-int16_t bandOfRow(int32_t row, int16_t bandHeight) {
-  int32_t b = row - kBandMargin;
-  if (b < 0) b = 0;
-  return static_cast<int16_t>(b / bandHeight);
-}
-
-DotPoint dotPoint(const UnitEmitter& e, double x, double y) {
-  const PlotPoint p = mapPoint(e.state, x, y);
-  return {rowDots(e.settings, p.x), columnDots(e.settings, p.y)};
 }
 
 void emitLine(UnitEmitter& e, double x1, double y1, double x2, double y2) {

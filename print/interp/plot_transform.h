@@ -7,11 +7,14 @@
 #ifndef QORDA_PRINT_INTERP_PLOT_TRANSFORM_H_
 #define QORDA_PRINT_INTERP_PLOT_TRANSFORM_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "print/interp/plot_point.h"
 #include "print/interp/plotter_state.h"
 #include "print/run/band_state.h"
+#include "print/run/bands.h"
 #include "print/run/run_settings.h"
 #include "print/store/area_store.h"
 #include "print/store/unit_store.h"
@@ -25,7 +28,28 @@ void updateQuadrant(const RunSettings& settings, PlotterState& state);
 
 // The point turned (and mirrored) by the quadrant, with the far edges of
 // the plot window as the reflection lines.
-PlotPoint mapPoint(const PlotterState& state, double x, double y);
+inline PlotPoint mapPoint(const PlotterState& state, double x, double y) {
+  const double x2 = state.windowX2;
+  const double y2 = state.windowY2;
+  switch (state.rotationQuadrant) {
+    case 2:
+      return {y2 - y, x};
+    case 3:
+      return {x2 - x, y2 - y};
+    case 4:
+      return {y, x2 - x};
+    case -1:
+      return {x2 - x, y};
+    case -2:
+      return {y, x};
+    case -3:
+      return {x, y2 - y};
+    case -4:
+      return {y2 - y, x2 - x};
+    default:
+      return {x, y};
+  }
+}
 
 // An angle turned (and mirrored) by the quadrant.
 double mapAngle(int16_t quadrant, double angle);
@@ -39,10 +63,28 @@ int32_t patternStep(const RunSettings& settings, const PlotterState& state);
 // up carries into the step field).
 uint16_t unitAttr(const RunSettings& settings, const PlotterState& state);
 
+// For each band height h from 1 to kBandRows: floor(2^32 / h) + 1, by which
+// n x it / 2^32 is n / h for every n below 2^16.
+inline constexpr std::array<uint64_t, kBandRows + 1> kBandDivisors = [] {
+  std::array<uint64_t, kBandRows + 1> d{};
+  for (size_t h = 1; h <= kBandRows; ++h) d[h] = (uint64_t{1} << 32) / h + 1;
+  return d;
+}();
+
 // The band a unit is filed under when its first row is `row`: the band
 // that holds row - 9, where the 9 rows are one more than the reach of the
-// largest pen from its centre.
-int16_t bandOfRow(int32_t row, int16_t bandHeight);
+// largest pen from its centre.  Every line of a drawing is filed so: the
+// quotient of the rows a band can have comes from a multiplication (exact
+// below 2^16 rows), not a division.
+inline int16_t bandOfRow(int32_t row, int16_t bandHeight) {
+  int32_t b = row - kBandMargin;
+  if (b < 0) b = 0;
+  if (b < 0x10000 && bandHeight >= 1 && bandHeight <= static_cast<int16_t>(kBandRows)) {
+    return static_cast<int16_t>(
+        (static_cast<uint64_t>(b) * kBandDivisors[static_cast<size_t>(bandHeight)]) >> 32);
+  }
+  return static_cast<int16_t>(b / bandHeight);
+}
 
 // The records the emitters read and write.  The plotter state is read for
 // the pen, pattern, window and quadrant at each call; maxUnitRow of the run
@@ -72,7 +114,11 @@ void emitLine(UnitEmitter& emitter, double x1, double y1, double x2, double y2);
 
 // A point of plotter units turned by the quadrant and scaled to dots, as
 // emitLine takes a line's ends.
-DotPoint dotPoint(const UnitEmitter& emitter, double x, double y);
+inline DotPoint dotPoint(const UnitEmitter& emitter, double x, double y) {
+  const PlotPoint p = mapPoint(emitter.state, x, y);
+  const RunSettings& s = emitter.settings;
+  return {p.x * s.dotsPerUnit * s.adjustX + s.offsetX, p.y * s.dotsPerUnit * s.adjustY + s.offsetY};
+}
 
 // emitLine for ends already in dots, for a drawing whose points each end
 // two lines (a stroke font's glyph).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -81,6 +82,19 @@ TEST(PlotTransform, BandIsTheOneHoldingTheFirstRowLessNine) {
   EXPECT_EQ(0, bandOfRow(-300, 24));
   EXPECT_EQ(1, bandOfRow(33, 24));
   EXPECT_EQ(0, bandOfRow(32, 24));
+}
+
+// The quotient by multiplication is the division's for every row a unit
+// can have and every band height, and beyond them the division decides.
+TEST(PlotTransform, BandOfEveryRowAndBandHeightIsTheQuotient) {
+  for (int16_t height = 1; height <= static_cast<int16_t>(kBandRows); ++height) {
+    for (int32_t row = -32768; row <= 32767 + 40000; ++row) {
+      const int32_t b = std::max(row - 9, 0);
+      ASSERT_EQ(static_cast<int16_t>(b / height), bandOfRow(row, height))
+          << "row " << row << ", height " << height;
+    }
+  }
+  EXPECT_EQ(static_cast<int16_t>(3000 / 200), bandOfRow(3009, 200));
 }
 
 TEST(PlotTransform, LineAt180DotsPerInch) {

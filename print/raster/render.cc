@@ -123,10 +123,23 @@ class InPlace {
   }
   bool holds(int32_t n) const { return n >= 1 && n <= capacity_; }
   // Asks for unit n's record (both of the cache lines it may lie across).
+  // Any n may be asked for: a fetch outside the records reads nothing and
+  // cannot fail.  The address is reckoned as a number, and not tested
+  // against the store's range, since a test beside it lets the compiler
+  // leave the fetch out.
   void fetch(int32_t n) const {
-    if (records_ == nullptr || n < 1 || n > capacity_) return;
-    __builtin_prefetch(at(n));
-    __builtin_prefetch(at(n) + kPlotUnitSize - 1);
+    if (records_ == nullptr) return;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(records_) +
+                         uintptr_t{static_cast<uint32_t>(n - 1)} * kPlotUnitSize;
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + kPlotUnitSize - 1));
+  }
+  // Asks for the cache line of unit n's first byte alone.
+  void fetchByte(int32_t n) const {
+    if (records_ == nullptr) return;
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(records_) +
+                                      uintptr_t{static_cast<uint32_t>(n - 1)} * kPlotUnitSize));
   }
 
  private:
@@ -193,7 +206,8 @@ class DescendingWalk {
     for (size_t j = 0; j < count; ++j) w.reach(j, heads[j], top + 1);
     Element e;
     for (int32_t n = top; n >= 1 && w.live_ > 0; --n) {
-      if (n > kStreamAhead) store.fetch(n - kStreamAhead);
+      // One fetch for every 4 records, 56 bytes: every cache line gets one.
+      if ((n & 3) == 0) store.fetchByte(n - kStreamAhead);
       const size_t slot = w.find(n);
       if (slot == kNone) continue;
       const size_t j = w.table_[slot].list;
@@ -422,22 +436,21 @@ void PageLists::walkGroup(const int* lists, size_t count, size_t room, Walk* wal
     const int32_t leaving = leavingBand(settings_, e.head, k);
     walk.reach = std::max(walk.reach, leaving);
     ++walk.leaving[static_cast<size_t>(leaving)];
-    // In the band after its list's own a line taken out there sets no dot:
-    // the band's rows begin beyond its rows and its pen.  An arc is kept
-    // for that band too, as RenderBand draws it there.
+    // A line sets no dot in the band whose walk takes it out: the band's
+    // rows begin beyond its rows and its pen.  So a line is drawn through
+    // the band before, an arc through that band too, as RenderBand draws it.
     const bool arc = (e.head.attr & kArcFlag) != 0;
-    if (leaving > k + 1 || (arc && leaving == k + 1)) {
-      keepFar(k, n, leaving, room, walk.held);
-    }
+    const int32_t drawnThrough = arc ? leaving : leaving - 1;
+    if (drawnThrough > k) keepFar(k, n, drawnThrough, room, walk.held);
   });
   for (size_t c = 0; c < count; ++c) walks[c].starts.shrink_to_fit();
 }
 
-void PageLists::keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held) {
+void PageLists::keepFar(int k, int32_t n, int32_t drawnThrough, size_t room, size_t& held) {
   const size_t i = static_cast<size_t>(k);
   if (whole_[i]) return;
   Far& far = far_[i];
-  const size_t d = static_cast<size_t>(leaving - k - 1);
+  const size_t d = static_cast<size_t>(drawnThrough - k - 1);
   if (far.buckets.size() <= d) {
     far.buckets.resize(d + 1, nullptr);
     far.counts.resize(d + 1, 0);
@@ -621,7 +634,7 @@ void PageLists::leave(int band) {
     if (reach_[i] <= band) {
       dropFar(k, held_);
     } else if (band >= k + 1) {
-      // Taken out in this band's walk: no later band reads them.
+      // Drawn through this band: no later band reads them.
       const size_t d = static_cast<size_t>(band - k - 1);
       dropBucket(far.buckets[d], held_);
       far.counts[d] = 0;
@@ -675,10 +688,37 @@ void PageLists::finish(int band) {
       relinkDone_ = true;
     }
     relinkQueued_.notify_all();
-    relinker_.join();
   }
-  relink(lists);
+  if (unitRecords(store_) == nullptr) {
+    if (relinker_.joinable()) relinker_.join();
+    relinkSideBySide(lists);
+  } else {
+    // Links written where they lie, beside what the relinking thread still
+    // has in hand: no two lists share a unit.
+    relinkSideBySide(lists);
+    if (relinker_.joinable()) relinker_.join();
+  }
   for (int k = 0; k < kBandCount; ++k) dropFar(k, held_);
+}
+
+void PageLists::relinkSideBySide(const std::vector<Relink>& lists) {
+  const size_t groups = unitRecords(store_) != nullptr && store_.unitCount >= threadsFrom_
+                            ? std::min<size_t>(lists.size(), kWalkThreads)
+                            : 1;
+  if (groups <= 1) {
+    relink(lists);
+    return;
+  }
+  // The lists share no unit, and their links are written where they lie.
+  auto group = [&lists, groups](size_t g) {
+    return std::vector<Relink>(
+        lists.begin() + static_cast<ptrdiff_t>(lists.size() * g / groups),
+        lists.begin() + static_cast<ptrdiff_t>(lists.size() * (g + 1) / groups));
+  };
+  std::vector<std::thread> threads;
+  for (size_t g = 1; g < groups; ++g) threads.emplace_back([this, &group, g] { relink(group(g)); });
+  relink(group(0));
+  for (std::thread& t : threads) t.join();
 }
 
 void PageLists::relink(const std::vector<Relink>& lists) {

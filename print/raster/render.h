@@ -51,9 +51,9 @@ void UnlinkUnit(Raster& r, BandWalk& walk);
 // on a thread of its own), tells the band loop all it counts.
 //
 // A band walks its own list in full; of each older list only its far
-// elements, those drawn beyond their list's band (a line taken out in the
-// next band sets no dot there), which the walk keeps as unit numbers
-// sorted by the band that takes them out, each written as its difference
+// elements, those drawn beyond their list's band (a line sets no dot in
+// the band whose walk takes it out), which the walk keeps as unit numbers
+// sorted by the last band that draws them, each written as its difference
 // from the one before in one to five bytes; each band's share is given
 // back once that band is done.  What is kept stays within a fixed room: a
 // list whose far elements find none is walked in full by every band it
@@ -61,8 +61,10 @@ void UnlinkUnit(Raster& r, BandWalk& walk);
 // gives it the links RenderBand leaves after the page's last band.
 class PageLists {
  public:
-  // Room for the numbers kept, in bytes.
-  static constexpr size_t kFarRoom = size_t{1} << 20;
+  // Room for the numbers kept, in bytes: a stroke that crosses into the
+  // next band is far, and with short strokes that is some half of each
+  // list, a byte or two each for the lists of the bands in hand.
+  static constexpr size_t kFarRoom = size_t{4} << 20;
   static constexpr size_t kFarBlock = 256;  // bytes per block of numbers
   // Elements of a piece of a band drawn on its own: enough work to
   // outweigh a band buffer cleared and merged.
@@ -144,9 +146,9 @@ class PageLists {
     std::array<uint8_t, kFarBlock - 16> bytes;
   };
   static_assert(sizeof(FarBlock) == kFarBlock);
-  // A list's far elements: bucket d - k - 1 holds those that band d's walk
-  // takes out (d from k + 1 to the list's reach), as a chain of blocks,
-  // with their count.
+  // A list's far elements: bucket d - k - 1 holds those drawn through band
+  // d (d from k + 1 to the list's reach), as a chain of blocks, with their
+  // count.
   struct Far {
     std::vector<FarBlock*> buckets;
     std::vector<int32_t> counts;
@@ -169,15 +171,18 @@ class PageLists {
   // Walks the `count` lists `lists` together, each with `room` bytes for
   // its far elements, adding what each adds to `walks`.
   void walkGroup(const int* lists, size_t count, size_t room, Walk* walks);
-  void keepFar(int k, int32_t n, int32_t leaving, size_t room, size_t& held);
+  void keepFar(int k, int32_t n, int32_t drawnThrough, size_t room, size_t& held);
   // A list to relink as RenderBand leaves it after walking bands 0 to
   // `walkedThrough`.
   struct Relink {
     int list;
     int walkedThrough;
   };
-  // Relinks `lists`, side by side.
+  // Relinks `lists` together.
   void relink(const std::vector<Relink>& lists);
+  // The same in a few groups, each on a thread of its own in a large store
+  // whose records lie in place.
+  void relinkSideBySide(const std::vector<Relink>& lists);
   // Hands `lists` to the relinking thread, started on first use.
   void relinkAside(std::vector<Relink> lists);
   // A block of the pool, or nullptr when all are taken; any thread.
