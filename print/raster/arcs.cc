@@ -133,6 +133,9 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
     first[static_cast<size_t>(i)] = kNoColumn;
     last[static_cast<size_t>(i)] = -kNoColumn;
   }
+  // The window's columns lie within 0..kColumnCeiling.
+  const auto windowLow = static_cast<int16_t>(std::min(pen.columnLow(), kColumnCeiling));
+  const auto windowHigh = static_cast<int16_t>(std::min(pen.columnHigh(), kColumnCeiling));
   for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kRowBlock) {
     std::array<int16_t, kRowBlock> lo, hi;
     lo.fill(kNoColumn);
@@ -147,9 +150,15 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
         hi[j] = std::max(hi[j], static_cast<int16_t>(to[j] + l));
       }
     }
+    for (size_t j = 0; j < lo.size(); ++j) {
+      lo[j] = std::max(lo[j], windowLow);
+      hi[j] = std::min(hi[j], windowHigh);
+    }
     const int32_t y1 = std::min(yLast, y0 + kRowBlock - 1);
-    for (int32_t y = std::max(yFirst, y0); y <= y1; ++y)
-      pen.fill(y, lo[static_cast<size_t>(y - y0)], hi[static_cast<size_t>(y - y0)]);
+    for (int32_t y = std::max(yFirst, y0); y <= y1; ++y) {
+      const auto j = static_cast<size_t>(y - y0);
+      if (lo[j] <= hi[j]) pen.fillWithin(y, lo[j], hi[j]);
+    }
   }
 }
 

@@ -103,6 +103,24 @@ class PenStamper {
     if (c1 > columnHigh_) c1 = columnHigh_;
     if (c0 <= c1) orRun(static_cast<size_t>(i), c0, c1);
   }
+  // The window's columns, and fill for columns c0 <= c1 already within it.
+  // A run within two neighbouring column groups (as a narrow pen's is) is
+  // set as one 16-bit mask over both, without a test of whether it needs
+  // the second.
+  int32_t columnLow() const { return columnLow_; }
+  int32_t columnHigh() const { return columnHigh_; }
+  void fillWithin(int32_t i, int32_t c0, int32_t c1) const {
+    const auto g0 = static_cast<size_t>(c0 >> 3);
+    const int32_t end = c1 - (c0 & ~7);  // c1 from the first group's first column
+    if (end > 15 || g0 + 1 >= kBandGroups) {
+      orRun(static_cast<size_t>(i), c0, c1);
+      return;
+    }
+    const uint32_t mask = (0xFFFFu >> (c0 & 7)) & (0xFFFFu << (15 - end));
+    uint8_t* p = bytes_ + static_cast<size_t>(i) + g0 * kBandRows;
+    p[0] |= static_cast<uint8_t>(mask >> 8);
+    p[kBandRows] |= static_cast<uint8_t>(mask);
+  }
 
  private:
   void orRun(size_t row, int32_t c0, int32_t c1) const {
