@@ -11,7 +11,7 @@ uint32_t emsAddress(int32_t n) {
 
 }  // namespace
 
-MainUnitMemory::MainUnitMemory(int32_t capacity) : capacity_(capacity) {
+MainUnitMemory::MainUnitMemory(int32_t capacity) : UnitMemory(capacity) {
   size_t n = static_cast<size_t>(capacity);
   attrs_.assign(n, 0);
   row1s_.assign(n, 0);

@@ -27,7 +27,8 @@ class UnitMemory {
   virtual ~UnitMemory() = default;
 
   // Units the memory holds; the callers keep n within 1 to capacity().
-  virtual int32_t capacity() const = 0;
+  // Not a virtual call: the store asks it for every unit it files.
+  int32_t capacity() const { return capacity_; }
   // Stores `unit` as unit n; on a failure nothing is stored.
   virtual MoveStatus store(int32_t n, const PlotUnit& unit) = 0;
   // Unit n, or nothing when it could not be brought in.
@@ -51,6 +52,10 @@ class UnitMemory {
   // not hold them so or cannot be reached so now.  Safe beside peekFields
   // and storeNext as they are.
   virtual uint8_t* recordsInPlace() { return nullptr; }
+
+ protected:
+  explicit UnitMemory(int32_t capacity) : capacity_(capacity) {}
+  int32_t capacity_;
 };
 
 // Six parallel arrays indexed by unit number - 1: the five words and the link.
@@ -59,7 +64,6 @@ class MainUnitMemory : public UnitMemory {
   // Room for `capacity` units, held at 1 to 16000 by the caller.
   explicit MainUnitMemory(int32_t capacity);
 
-  int32_t capacity() const override { return capacity_; }
   MoveStatus store(int32_t n, const PlotUnit& unit) override;
   std::optional<PlotUnit> load(int32_t n) override;
   // Main memory is left to the process's end.
@@ -69,7 +73,6 @@ class MainUnitMemory : public UnitMemory {
   MoveStatus storeNext(int32_t n, int32_t next) override;
 
  private:
-  int32_t capacity_;
   std::vector<uint16_t> attrs_;
   std::vector<int16_t> row1s_, row2s_, col1s_, col2s_;
   std::vector<int32_t> nexts_;
@@ -86,9 +89,8 @@ class ExpandedUnitMemory : public UnitMemory {
   static std::unique_ptr<ExpandedUnitMemory> acquire(ExpandedMemory* ems, bool useEms);
 
   ExpandedUnitMemory(ExpandedMemory& ems, uint16_t handle, int32_t capacity)
-      : ems_(ems), handle_(handle), capacity_(capacity) {}
+      : UnitMemory(capacity), ems_(ems), handle_(handle) {}
 
-  int32_t capacity() const override { return capacity_; }
   MoveStatus store(int32_t n, const PlotUnit& unit) override;
   std::optional<PlotUnit> load(int32_t n) override;
   // Frees the handle; it is gone whatever the manager answers, and the
@@ -107,7 +109,6 @@ class ExpandedUnitMemory : public UnitMemory {
  private:
   ExpandedMemory& ems_;
   uint16_t handle_;
-  int32_t capacity_;
 };
 
 }  // namespace qorda

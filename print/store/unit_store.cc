@@ -63,28 +63,18 @@ const PlotUnit& readUnit(UnitStore& store, int32_t n) {
   return store.currentUnit;
 }
 
-void appendUnit(UnitStore& store, int16_t band) {
+void appendUnitByMove(UnitStore& store, int16_t band) {
   // A unit that cannot be stored must not be linked: the band walk would
   // re-read a stale register for it.
-  if (band < 0 || band >= kBandCount) return;  // reaches no band the page prints
   if (store.unitCount >= store.unitCapacity()) {
     ++store.droppedUnits;
     return;
   }
-  int32_t head = store.bandHeads[static_cast<size_t>(band)];
-  store.currentUnit.next = head;
-  if (uint8_t* records = unitRecords(store)) {
-    // Where the records lie: the bytes a move would write, and no move to
-    // fail.
-    encodePlotUnitAt(records + static_cast<size_t>(store.unitCount) * kPlotUnitSize,
-                     store.currentUnit);
-    store.writeFailed = false;
-  } else {
-    writeUnit(store, store.unitCount + 1);
-    if (store.writeFailed) {
-      if (store.faults) store.faults->unitLost(store.unitCount);
-      return;
-    }
+  store.currentUnit.next = store.bandHeads[static_cast<size_t>(band)];
+  writeUnit(store, store.unitCount + 1);
+  if (store.writeFailed) {
+    if (store.faults) store.faults->unitLost(store.unitCount);
+    return;
   }
   store.bandHeads[static_cast<size_t>(band)] = store.unitCount + 1;
   ++store.unitCount;

@@ -89,10 +89,30 @@ inline const uint8_t* unitRecords(const UnitStore& store) {
   return store.memory ? store.memory->recordsInPlace() : nullptr;
 }
 
+// appendUnit for a store that is full or whose records do not lie in
+// place.
+void appendUnitByMove(UnitStore& store, int16_t band);
+
 // Pushes the register onto band list b as unit unitCount + 1.  A full store
 // neither counts nor links the unit (droppedUnits counts it); a band beyond
-// the table drops it silently (it reaches no band the page prints).
-void appendUnit(UnitStore& store, int16_t band);
+// the table drops it silently (it reaches no band the page prints).  Where
+// the records lie, the bytes a move would write are written there: no move
+// to fail.
+inline void appendUnit(UnitStore& store, int16_t band) {
+  if (band < 0 || band >= kBandCount) return;  // reaches no band the page prints
+  uint8_t* records = nullptr;
+  if (store.memory == nullptr || store.unitCount >= store.memory->capacity() ||
+      (records = store.memory->recordsInPlace()) == nullptr) {
+    appendUnitByMove(store, band);
+    return;
+  }
+  int32_t& head = store.bandHeads[static_cast<size_t>(band)];
+  store.currentUnit.next = head;
+  encodePlotUnitAt(records + static_cast<size_t>(store.unitCount) * kPlotUnitSize,
+                   store.currentUnit);
+  store.writeFailed = false;
+  head = ++store.unitCount;
+}
 
 // End of the program: gives expanded memory back and returns the status of
 // the release (not 0: the manager refused); the store holds no unit
