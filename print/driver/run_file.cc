@@ -153,7 +153,7 @@ class FinishOnWorkers : public BandFinish {
 bool sendBandsInTurn(PrintJob& job, const Page& page, const std::string& name) {
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
-  if (!job.arcTable) job.arcTable = std::make_unique<ArcTable>();
+  if (!job.arcTable) job.arcTable = std::make_unique_for_overwrite<ArcTable>();
   Raster raster{settings, bands, job.store, *job.band, *job.arcTable, job.keyboard};
   raster.path = job.drawingPath;
   for (int band = 0; band <= page.lastBand; ++band) {

@@ -24,15 +24,15 @@ void showStatus(TextOutput& console, const std::string& fileName, int32_t unitCo
     printer->statusHead = head;
     printer->statusTail = tail;
   }
-  console.write(head);
+  // The line goes out in one write, as the band loop writes it four times
+  // a band.
   if (printer && !printer->PrinterReady()) {
-    console.write(kPrinterOffLine);
+    console.write(head + kPrinterOffLine);
     console.flush();
     while (!printer->PrinterReady()) {
     }
-    console.write(head);
   }
-  console.write(tail);
+  console.write(head + tail);
   console.flush();
 }
 

@@ -207,6 +207,9 @@ double ArcAngle(const ArcCircle& circle, int32_t p) {
 }
 
 int32_t ArcPosition(const ArcCircle& circle, double theta) {
+  // Position 0, the dot (R, 0), lies at angle 0 exactly: the search would
+  // stop there at once.  Every circle starts there.
+  if (theta == 0) return 0;
   return positionOf(circle.L(), theta, [&](int32_t p) { return ArcAngle(circle, p); });
 }
 

@@ -23,7 +23,11 @@ constexpr size_t kArcTableBytes = kArcTableEntries * 2;
 
 struct ArcTable {
   int32_t cachedRadius = -1;  // -1: the table holds no radius yet
-  std::array<int16_t, kArcTableEntries> T{};
+  // Written by BuildArcTable as far as it is read.  A table made with
+  // make_unique_for_overwrite leaves the rest untouched: the fast drawing
+  // needs no table for most arcs, and a band worker that builds none never
+  // touches its 40 KB.
+  std::array<int16_t, kArcTableEntries> T;
   int32_t N = 0;
   int32_t S = 0;
   int32_t L = 0;  // positions per quarter circle

@@ -93,7 +93,7 @@ void BandWorkers::release(int band) {
 void BandWorkers::work() {
   // Each worker keeps its own arc table: the one of the band loop's thread
   // is not shared.
-  auto arcs = std::make_unique<ArcTable>();
+  auto arcs = std::make_unique_for_overwrite<ArcTable>();
   std::unique_ptr<BandBuffer> own;  // this worker's piece, until merged
   for (;;) {
     Piece taken;
