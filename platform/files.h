@@ -106,6 +106,10 @@ class OutputFile : public OutputChannel {
   // The file goes to standard output (a duplicate of it, closed by close());
   // failures name "standard output".
   static std::unique_ptr<OutputFile> standardOutput();
+  // A duplicate of this file's descriptor with a buffer of its own, closed
+  // by its close(); failures name the same file.  A device or a FIFO kept
+  // open for a whole run gives each input file's stream so.
+  std::unique_ptr<OutputFile> duplicate() const;
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -201,6 +201,12 @@ std::unique_ptr<OutputFile> OutputFile::standardOutput() {
   return std::unique_ptr<OutputFile>(new OutputFile(fd, "standard output"));
 }
 
+std::unique_ptr<OutputFile> OutputFile::duplicate() const {
+  int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) throw HostError("write " + path_, errno);
+  return std::unique_ptr<OutputFile>(new OutputFile(fd, path_));
+}
+
 StreamCopy::StreamCopy(const Environment& env, const std::string& source) {
   int from = STDIN_FILENO;
   const std::string what = source.empty() ? "standard input" : source;

@@ -83,6 +83,9 @@ struct PrintJob {
   // output file, the printer, or nowhere (the screen, or no printer yet).
   OutputChannel* channel = nullptr;
   std::unique_ptr<OutputFile> outputFile;
+  // A device or a FIFO named as the output, open for the whole run: a
+  // reader of a FIFO sees one stream, not an end after the first file.
+  std::unique_ptr<OutputFile> outputDevice;
   // The printer itself, opened once at start-up when the program prints to
   // it (no output file); null otherwise.
   std::unique_ptr<PrinterChannel> printer;

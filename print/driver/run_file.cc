@@ -474,6 +474,15 @@ bool openOutputFile(PrintJob& job) {
     job.channel = job.outputFile.get();
     return true;
   }
+  // A device or a FIFO named as the output (/dev/null, /dev/usb/lp0, a
+  // pipe to a spooler) takes every file's stream in turn as it stands:
+  // numbered names beside it would be new files in /dev.
+  if (job.outputDevice || isStream(base)) {
+    if (!job.outputDevice) job.outputDevice = std::make_unique<OutputFile>(base, true);
+    job.outputFile = job.outputDevice->duplicate();
+    job.channel = job.outputFile.get();
+    return true;
+  }
   std::string path;
   if (!claimFreeNumberedName(base, job.run.outputCounter, path)) {
     job.console.write(noFreeNameLine(base, "output file"));

@@ -2,6 +2,7 @@
 // to standard output (OUTPUT=-) with the console on standard error, and
 // the keyboard while standard input carries the plot.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -223,6 +224,34 @@ TEST(Pipes, AFifoNamedAsAFilePrintsAsTheFileDoesWhenReadTwice) {
     EXPECT_EQ(0, r.status) << r.out << r.err;
     EXPECT_TRUE(dir.read("fifo000.prn") == expected) << dir.read("fifo000.prn").size();
     std::remove(dir.file("fifo000.prn").c_str());
+  }
+}
+
+// An output named for a device or a FIFO is written as it is, every
+// file's stream in turn, never beside it as numbered files (/dev/null000).
+TEST(Pipes, AnOutputThatIsADeviceOrAFifoTakesTheStreamsAsTheyAre) {
+  TempDir dir;
+  dir.write("sample.plt", sample());
+  dir.write("line.plt", "IN;SP1;PU0,90;PD100,90;PU;");
+  const std::string expected = printed(dir, {"sample.plt"}) + printed(dir, {"line.plt"});
+  RunResult r =
+      testing::runProgram("/bin/sh",
+                          {"-c",
+                           "rm -f out.fifo && mkfifo out.fifo && (cat out.fifo > got.prn &) && "
+                           "exec timeout 20 \"$0\" sample.plt line.plt -OUTPUT=out.fifo",
+                           QORDA_BIN},
+                          testing::qordaInDirectory(dir.path));
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_TRUE(contains(r.out, "out.fifo output\n")) << r.out;
+  for (int i = 0; i < 100 && dir.read("got.prn").size() < expected.size(); ++i) usleep(20000);
+  EXPECT_TRUE(dir.read("got.prn") == expected) << dir.read("got.prn").size();
+  EXPECT_FALSE(std::ifstream(dir.file("out000.fifo")).good());
+
+  const bool before = std::ifstream("/dev/null000").good();
+  r = qorda(dir, {"line.plt", "-OUTPUT=/dev/null"});
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  if (!before) {
+    EXPECT_FALSE(std::ifstream("/dev/null000").good()) << "a file was made in /dev";
   }
 }
 
