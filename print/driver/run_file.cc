@@ -182,6 +182,9 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
   BandState& bands = job.bands;
   const RunSettings& settings = job.settings;
   PageLists lists(job.store, settings, page.lastBand, bands.pendingUnits);
+  // Nothing reads the lists after the page: the next sheet files the units
+  // anew, and the next page or file starts an empty store.
+  lists.keepLinks();
   int band = 0;
   bool completed = true;
   FinishOnWorkers finish(job);
@@ -209,7 +212,7 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
       lists.leave(band);
     }
   }
-  // The workers are gone: the lists still walked get their links.
+  // The workers are gone: what the lists kept is given back.
   lists.finish(std::min(band, page.lastBand));
   return completed;
 }

@@ -626,7 +626,7 @@ void PageLists::leave(int band) {
     const bool linksDone = whole_[i] ? reach_[i] <= band : k <= band;
     if (linksDone && walked_[i] && !due_[i]) {
       due_[i] = true;
-      dueLists_.push_back(Relink{k, lastBand_});
+      if (!keepLinks_) dueLists_.push_back(Relink{k, lastBand_});
       std::vector<int32_t>().swap(starts_[i]);
     }
     Far& far = far_[i];
@@ -679,7 +679,7 @@ void PageLists::finish(int band) {
     const size_t i = static_cast<size_t>(k);
     if (walked_[i] && !due_[i]) {
       due_[i] = true;
-      lists.push_back(Relink{k, band});
+      if (!keepLinks_) lists.push_back(Relink{k, band});
     }
   }
   if (relinker_.joinable()) {

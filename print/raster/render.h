@@ -133,6 +133,11 @@ class PageLists {
   // number kept is given back.
   void finish(int band);
 
+  // For a store that is filed anew before its lists are read again: the
+  // lists keep the links they were filed with, and nothing is relinked.
+  // Before the first leave.
+  void keepLinks() { keepLinks_ = true; }
+
   // Bytes of numbers kept now.
   size_t held() const { return held_; }
   // Whether list k is walked in full by every band it reaches.
@@ -219,6 +224,7 @@ class PageLists {
   std::array<bool, kBandCount> whole_{};
   std::array<bool, kBandCount> due_{};
   std::vector<Relink> dueLists_;  // due and not yet handed on
+  bool keepLinks_ = false;
   // The relinking thread and what waits for it; it touches only the links
   // and heads of the lists it is handed, which no band walks any more.
   std::thread relinker_;

@@ -399,5 +399,35 @@ TEST(PageListsTest, ListsLinkedOutOfTheirFiledOrderAreWalkedAlongTheirLinks) {
   for (int32_t n = 1; n <= f.store.unitCount; ++n) EXPECT_EQ(expected.next(n), f.next(n)) << n;
 }
 
+// A page whose lists are not read again keeps them as filed: the bands and
+// counts are RenderBand's all the same.
+TEST(PageListsTest, ListsKeptAsFiledDrawWhatRenderBandDraws) {
+  constexpr int kLastBand = 20;
+  RenderFixture expected;
+  fillFarLines(expected);
+  RenderFixture f;
+  fillFarLines(f);
+  const std::array<int32_t, kBandCount> heads = f.store.bandHeads;
+  std::vector<int32_t> links;
+  for (int32_t n = 1; n <= f.store.unitCount; ++n) links.push_back(f.next(n));
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+  lists.keepLinks();
+  for (int b = 0; b <= kLastBand; ++b) {
+    expected.render(b);
+    const int32_t pendingAfter = lists.enter(b);
+    ClearBand(*f.band);
+    f.setBand(b);
+    lists.draw(f.raster);
+    EXPECT_TRUE(expected.band->bytes == f.band->bytes) << "band " << b;
+    EXPECT_EQ(expected.run.pendingUnits, pendingAfter) << "band " << b;
+    lists.leave(b);
+  }
+  lists.finish(kLastBand);
+  EXPECT_EQ(0u, lists.held());
+  EXPECT_EQ(heads, f.store.bandHeads);
+  for (int32_t n = 1; n <= f.store.unitCount; ++n)
+    ASSERT_EQ(links[static_cast<size_t>(n - 1)], f.next(n)) << n;
+}
+
 }  // namespace
 }  // namespace qorda
