@@ -380,7 +380,10 @@ int32_t PageLists::enter(int band) {
 void PageLists::walkLists(int band) {
   std::array<int, kListsWalkedTogether> lists;
   size_t count = 0;
-  const int last = std::min({band + kListsWalkedTogether - 1, lastBand_, kBandCount - 1});
+  // Band 0 waits for its walk: the first walk is short, and the next lists
+  // are walked while the first bands are drawn.
+  const int together = band == 0 ? kListsWalkedFirst : kListsWalkedTogether;
+  const int last = std::min({band + together - 1, lastBand_, kBandCount - 1});
   for (int k = band; k <= last; ++k) {
     if (walked_[static_cast<size_t>(k)]) continue;
     walked_[static_cast<size_t>(k)] = true;

@@ -74,6 +74,7 @@ class PageLists {
   // Lists walked together before their bands, by up to kWalkThreads
   // threads; lists relinked together.
   static constexpr int kListsWalkedTogether = 8;
+  static constexpr int kListsWalkedFirst = 2;
   static constexpr int kWalkThreads = 4;
   static constexpr int kListsRelinkedTogether = 8;
   // Stores of this many units or more have their lists walked on threads:
