@@ -323,6 +323,9 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       {"one position", 0, 50, 50, 30, 1, 1, attrFor(0, 7, 1)},
       {"rows beyond 16 bits", 0, -32000, 500, 32050, 0, 2 * kPi, attrFor(0, 2, 1)},
       {"columns beyond 16 bits", 0, 60, 32000, 1500, 0, 2 * kPi, attrFor(0, 2, 1)},
+      {"columns far right of the page, held", 1, 140, 16000, 15000, 0, 2 * kPi, attrFor(0, 7, 1)},
+      {"columns up to the last of 16 bits", 1, 140, 17000, 15765, 0, 2 * kPi, attrFor(0, 7, 1)},
+      {"columns far left of the page, held", 1, 140, -9000, 9100, 0, 2 * kPi, attrFor(0, 6, 1)},
   };
   for (bool stretched : {false, true}) {
     for (const Case& c : cases) {
