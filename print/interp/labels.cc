@@ -1,6 +1,8 @@
 #include "print/interp/labels.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "print/interp/arcs.h"
 #include "print/interp/stroke_font.h"
@@ -16,20 +18,30 @@ bool rounded32(double v, int32_t& out) {
   return true;
 }
 
-}  // namespace
+// The font's grid as one size and direction place it: column i x width and
+// row -j x height, each times the direction's cosine and sine, made once
+// for a label instead of at each of its points (the same products).
+struct GlyphGrid {
+  std::array<double, 8> xc, xs;
+  std::array<double, 16> yc, ys;
+};
 
-void drawLabel(ParamScanner& scanner, PlotterState& state, UnitEmitter& emitter) {
-  uint8_t text[kMaxLabelBytes];
-  size_t length = 0;
-  for (;;) {
-    int16_t b = scanner.reader.nextByte();
-    if (b == kEndOfFile || b == kLabelTerminator) break;
-    if (length < kMaxLabelBytes) text[length++] = static_cast<uint8_t>(b);
+GlyphGrid gridOf(const PlotterState& state) {
+  GlyphGrid g;
+  for (int i = 0; i < 8; ++i) {
+    const double gx = i * state.charWidth;
+    g.xc[static_cast<size_t>(i)] = gx * state.dirCos;
+    g.xs[static_cast<size_t>(i)] = gx * state.dirSin;
   }
-  for (size_t i = 0; i < length; ++i) drawGlyph(state, emitter, text[i]);
+  for (int j = 0; j < 16; ++j) {
+    const double gy = -j * state.charHeight;
+    g.yc[static_cast<size_t>(j)] = gy * state.dirCos;
+    g.ys[static_cast<size_t>(j)] = gy * state.dirSin;
+  }
+  return g;
 }
 
-void drawGlyph(PlotterState& state, UnitEmitter& emitter, uint8_t code) {
+void drawGlyphOn(PlotterState& state, UnitEmitter& emitter, uint8_t code, const GlyphGrid& g) {
   const double c = state.dirCos;
   const double s = state.dirSin;
   const double w = state.charWidth;
@@ -44,16 +56,35 @@ void drawGlyph(PlotterState& state, UnitEmitter& emitter, uint8_t code) {
     GlyphRecord record = glyphRecord(k);
     for (uint8_t b : record) {
       if (b == 0) break;
-      double gx = ((b >> 4) & 7) * w;
-      double gy = -(b & 0x0F) * h;
+      const size_t i = (b >> 4) & 7;
+      const size_t j = b & 0x0F;
       const DotPoint p =
-          dotPoint(emitter, gx * c + state.penX - gy * s, gy * c + gx * s + state.penY);
+          dotPoint(emitter, g.xc[i] + state.penX - g.ys[j], g.yc[j] + g.xs[i] + state.penY);
       if (b & kStrokeDraw) emitDotLine(emitter, prev, p);
       prev = p;
     }
   }
   state.penX = state.penX + kGlyphPenRow * s * h + kGlyphAdvance * w * c;
   state.penY = state.penY - kGlyphPenRow * c * h + kGlyphAdvance * w * s;
+}
+
+}  // namespace
+
+void drawLabel(ParamScanner& scanner, PlotterState& state, UnitEmitter& emitter) {
+  uint8_t text[kMaxLabelBytes];
+  size_t length = 0;
+  for (;;) {
+    int16_t b = scanner.reader.nextByte();
+    if (b == kEndOfFile || b == kLabelTerminator) break;
+    if (length < kMaxLabelBytes) text[length++] = static_cast<uint8_t>(b);
+  }
+  // Size and direction stay the same through a label.
+  const GlyphGrid grid = gridOf(state);
+  for (size_t i = 0; i < length; ++i) drawGlyphOn(state, emitter, text[i], grid);
+}
+
+void drawGlyph(PlotterState& state, UnitEmitter& emitter, uint8_t code) {
+  drawGlyphOn(state, emitter, code, gridOf(state));
 }
 
 void sizeCommand(ParamScanner& scanner, PlotterState& state) {

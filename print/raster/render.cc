@@ -380,9 +380,10 @@ int32_t PageLists::enter(int band) {
 void PageLists::walkLists(int band) {
   std::array<int, kListsWalkedTogether> lists;
   size_t count = 0;
-  // Band 0 waits for its walk: the first walk is short, and the next lists
-  // are walked while the first bands are drawn.
-  const int together = band == 0 ? kListsWalkedFirst : kListsWalkedTogether;
+  // Band 0 waits for its walk, and the band loop hands in no band during
+  // one: the first walks are short (2 lists, then 4), so that the bands
+  // handed in before keep the workers drawing meanwhile.
+  const int together = std::clamp(2 * band, kListsWalkedFirst, kListsWalkedTogether);
   const int last = std::min({band + together - 1, lastBand_, kBandCount - 1});
   for (int k = band; k <= last; ++k) {
     if (walked_[static_cast<size_t>(k)]) continue;
