@@ -209,14 +209,22 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
     const auto took = std::chrono::steady_clock::now() - began;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(took).count() >= worthAWorker_;
   };
+  // Called with mutex_ held, once a piece.  Two in a row: the first bands
+  // drawn are slowed by the first touches of their buffers.
+  auto judge = [&](bool slow) {
+    slowInARow_ = slow ? slowInARow_ + 1 : 0;
+    if (slowInARow_ >= 2) worthWorkers_ = true;
+  };
   bool last = false;
   {
     const bool worthIt = worth();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (worthIt) worthWorkers_ = true;
     if (!drawer.own) drawer.own = takeSpare();
     last = --slot.piecesLeft == 0;
-    if (!last && worker) ++idle_;
+    if (!last) {
+      judge(worthIt);
+      if (worker) ++idle_;
+    }
   }
   if (!last) return;
   // The band's last piece: no other thread touches the slot now.
@@ -229,7 +237,7 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
   {
     const bool worthIt = worth();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (worthIt) worthWorkers_ = true;
+    judge(worthIt);
     slot.state = SlotState::kDrawn;
     if (worker) ++idle_;
   }

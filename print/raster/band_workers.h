@@ -61,8 +61,8 @@ class BandWorkers {
   // `settings`, and one band more in hand at once (at most
   // kMostBandsInHand).  The band loop's thread draws the pieces of the band
   // it waits for that no worker has taken up; a worker starts when a band
-  // is handed in and none waits for one, once a piece has taken
-  // `worthAWorker` nanoseconds or more (0: from the first band).  Each
+  // is handed in and none waits for one, once two pieces in a row have
+  // taken `worthAWorker` nanoseconds or more (0: from the first band).  Each
   // band gets its elements of `lists`, read from `store` in place (which
   // must be possible: see readsInPlace), then the filled areas of `areas`
   // (may be null), which nothing may change while the workers run.
@@ -166,7 +166,9 @@ class BandWorkers {
   std::deque<Piece> queue_;  // pieces handed in, oldest first
   size_t maxThreads_;
   int64_t worthAWorker_;
-  bool worthWorkers_;  // a piece has taken worthAWorker_ or more
+  bool worthWorkers_;
+  int slowInARow_ = 0;  // pieces drawn one after another that took worthAWorker_  // a piece has
+                        // taken worthAWorker_ or more
   // The drawers and spare buffers, made once by the band loop's thread,
   // untouched, so that no worker allocates (each thread's first allocation
   // makes it a heap of its own).

@@ -228,8 +228,9 @@ TEST(BandWorkersTest, StartsNoMoreWorkersThanTheirRoomHolds) {
 }
 
 // Bands whose pieces take less than a worker is worth are drawn by the
-// band loop's thread as it waits for them, and no worker starts; once a
-// piece has taken that long, workers start for the bands waiting.
+// band loop's thread as it waits for them, and no worker starts; once two
+// pieces in a row have taken that long, workers start for the bands
+// waiting.
 TEST(BandWorkersTest, StartsWorkersOnlyOnceAPieceIsWorthOne) {
   for (auto [worth, started] : {std::pair{INT64_MAX, false}, {int64_t{1}, true}}) {
     SCOPED_TRACE(worth);
@@ -246,6 +247,8 @@ TEST(BandWorkersTest, StartsWorkersOnlyOnceAPieceIsWorthOne) {
     EXPECT_EQ(0, workers.workersStarted());
     int32_t pendingAfter = 0;
     workers.wait(0, pendingAfter);
+    EXPECT_EQ(0, workers.workersStarted());
+    workers.wait(1, pendingAfter);
     EXPECT_EQ(started, workers.workersStarted() > 0);
     for (int b = 1; b < workers.depth(); ++b) workers.wait(b, pendingAfter);
     EXPECT_EQ(started, workers.workersStarted() > 0);
