@@ -70,6 +70,7 @@ Printed print(const testing::TempDir& dir, int threads, testing::ScriptedKeys ke
   auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = dir.path + "/";
   job->renderThreads = threads;
+  job->workerWorth = 0;  // workers from the first band, however light
   Printed p;
   std::vector<std::string> args = {"-PRINTER=4", "-LINE2=$F0F0F0F0", "-OUTPUT=" + dir.file("o.prn"),
                                    "-IMAGE=" + dir.file("i.png")};

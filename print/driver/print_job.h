@@ -33,6 +33,7 @@
 #include "print/output/screen_preview.h"
 #include "print/raster/arc_table.h"
 #include "print/raster/band_buffer.h"
+#include "print/raster/band_workers.h"
 #include "print/raster/raster.h"
 #include "print/run/band_state.h"
 #include "print/run/run_settings.h"
@@ -108,6 +109,9 @@ struct PrintJob {
   // Threads that draw the bands ahead of the one being sent; 1 draws each
   // band on the band loop's own thread, as it is sent.
   int renderThreads = renderThreadsFromEnvironment(environment);
+  // How long a piece of a band takes to draw, in nanoseconds, before the
+  // band loop starts workers for it (0: from the first band).
+  int64_t workerWorth = BandWorkers::kWorthAWorker;
 
   // The sheet of PAPER; while a sheet is printed, each band is cut to its
   // printable area (a copy, so drawn bands stay as drawn) and the filled

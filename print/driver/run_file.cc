@@ -189,8 +189,14 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
   bool completed = true;
   FinishOnWorkers finish(job);
   {
+    // A page of this many units or more is worth workers from its first
+    // band: a thread takes 0.1 ms or more to start, and its bands are
+    // seldom drawn faster; a page of fewer (a frame, a few circles) starts
+    // them once a band proves slow.
+    constexpr int32_t kUnitsWorthWorkers = 64;
+    const int64_t worth = job.store.unitCount >= kUnitsWorthWorkers ? 0 : job.workerWorth;
     BandWorkers workers(settings, job.store, job.keyboard, lists, &job.areas, job.renderThreads,
-                        job.drawingPath, &finish);
+                        job.drawingPath, &finish, worth);
     int entered = 0;
     for (; band <= page.lastBand; ++band) {
       // The band to send is always entered; the ones after it while their

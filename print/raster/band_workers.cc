@@ -1,6 +1,8 @@
 #include "print/raster/band_workers.h"
 
 #include <algorithm>
+#include <chrono>
+#include <new>
 #include <utility>
 
 #include "print/raster/area_fill.h"
@@ -9,7 +11,7 @@ namespace qorda {
 
 BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
                          const PageLists& lists, const AreaStore* areas, int threads,
-                         DrawingPath path, BandFinish* finish)
+                         DrawingPath path, BandFinish* finish, int64_t worthAWorker)
     : settings_(settings),
       store_(store),
       lists_(lists),
@@ -17,25 +19,70 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       keyboard_(keyboard),
       path_(path),
       finish_(finish),
-      maxThreads_(static_cast<size_t>(std::clamp(threads, 1, kMostWorkers))) {
-  // One band more than the workers: the one being sent.
-  slots_.resize(std::min<size_t>(maxThreads_ + 1, kMostBandsInHand));
-  threads_.reserve(maxThreads_);
+      // One band more than the threads drawing: the one being sent.
+      slots_(static_cast<size_t>(std::min(std::max(threads, 1) + 1, kMostBandsInHand))),
+      maxThreads_(static_cast<size_t>(std::clamp(threads - 1, 0, kMostWorkers))),
+      worthAWorker_(worthAWorker),
+      worthWorkers_(worthAWorker <= 0) {
+  threads_.resize(maxThreads_);
+  for (size_t i = 0; i < maxThreads_; ++i) drawers_.push_back(std::make_unique<Drawer>());
+  // A buffer for each band in hand: with one for each drawer, a drawer
+  // that gives its buffer to a band always finds one spare.
+  for (size_t i = 0; i < slots_.size(); ++i) spare_.push_back(untouchedBuffer());
 }
 
 BandWorkers::~BandWorkers() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     quit_ = true;
     queue_.clear();
+    // Workers still starting others start them; those end at once.
+    allStarted_.wait(lock, [&] { return started_ == reserved_; });
   }
   queued_.notify_all();
-  for (std::thread& t : threads_) t.join();
+  for (std::thread& t : threads_) {
+    if (t.joinable()) t.join();
+  }
 }
 
 bool BandWorkers::readsInPlace(const UnitStore& store) {
   PlotUnit unit;
   return store.unitCount == 0 || peekUnit(store, 1, unit);
+}
+
+std::unique_ptr<BandBuffer> BandWorkers::untouchedBuffer() {
+  // BandBuffer is an aggregate of bytes: the storage holds one as it is.
+  return std::unique_ptr<BandBuffer>(static_cast<BandBuffer*>(::operator new(sizeof(BandBuffer))));
+}
+
+size_t BandWorkers::workersWanted() const {
+  if (!worthWorkers_) return 0;
+  const size_t waiting = queue_.size() > idle_ ? queue_.size() - idle_ : 0;
+  return std::min(waiting, maxThreads_ - reserved_);
+}
+
+size_t BandWorkers::reserveWorkers(size_t count) {
+  const size_t first = reserved_;
+  reserved_ += count;
+  idle_ += count;  // each takes up a piece as soon as it runs
+  return first;
+}
+
+void BandWorkers::startWorkers(size_t first, size_t end) {
+  if (first >= end) return;
+  threads_[first] = std::thread([this, first, end] { startAndWork(first, end); });
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++started_;
+  }
+  allStarted_.notify_all();
+}
+
+void BandWorkers::startAndWork(size_t first, size_t end) {
+  const size_t half = first + 1 + (end - first) / 2;
+  startWorkers(first + 1, half);
+  startWorkers(half, end);
+  work(*drawers_[first]);
 }
 
 void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
@@ -50,6 +97,7 @@ void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
   lists_.tasks(bands.currentBand, tasks, pieces);
   if (pieces.empty()) pieces.push_back(0);
   const size_t queued = pieces.size();
+  size_t first = 0;
   size_t start = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -64,13 +112,10 @@ void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
     slot.pendingAfter = pendingAfter;
     for (size_t p = 0; p < slot.pieces.size(); ++p) queue_.push_back(Piece{index, p});
     // A worker more for each piece that no idle worker takes up.
-    while (queue_.size() > idle_ && threads_.size() + start < maxThreads_) {
-      ++idle_;  // it takes up a piece as soon as it runs
-      ++start;
-    }
+    start = workersWanted();
+    first = reserveWorkers(start);
   }
-  // Only this thread starts and ends workers, so threads_ needs no lock.
-  for (; start > 0; --start) threads_.emplace_back([this] { work(); });
+  startWorkers(first, first + start);
   // One waiting worker woken for each piece: waking them all for a band of
   // one piece costs the loop's thread more than the band.
   for (size_t p = 0; p < queued; ++p) queued_.notify_one();
@@ -79,7 +124,30 @@ void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
 const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
   std::unique_lock<std::mutex> lock(mutex_);
   Slot& slot = slotOf(band);
-  drawn_.wait(lock, [&] { return slot.band == band && slot.state == SlotState::kDrawn; });
+  for (;;) {
+    if (slot.band == band && slot.state == SlotState::kDrawn) break;
+    // The oldest piece queued is of this band when no worker took it up:
+    // this thread draws it rather than waiting for a worker to.
+    if (!queue_.empty() && slots_[queue_.front().slot].band == band) {
+      const Piece taken = queue_.front();
+      queue_.pop_front();
+      slot.state = SlotState::kDrawing;
+      lock.unlock();
+      draw(taken, loopDrawer_, false);
+      lock.lock();
+      // Workers for the bands after this one once it was worth them.
+      const size_t start = workersWanted();
+      if (start > 0) {
+        const size_t first = reserveWorkers(start);
+        lock.unlock();
+        startWorkers(first, first + start);
+        for (size_t p = 0; p < start; ++p) queued_.notify_one();
+        lock.lock();
+      }
+      continue;
+    }
+    drawn_.wait(lock);
+  }
   pendingAfter = slot.pendingAfter;
   return *slot.buffer;
 }
@@ -88,13 +156,17 @@ void BandWorkers::release(int band) {
   std::lock_guard<std::mutex> lock(mutex_);
   Slot& slot = slotOf(band);
   slot.state = SlotState::kFree;
+  if (slot.buffer) spare_.push_back(std::move(slot.buffer));
 }
 
-void BandWorkers::work() {
-  // Each worker keeps its own arc table: the one of the band loop's thread
-  // is not shared.
-  auto arcs = std::make_unique_for_overwrite<ArcTable>();
-  std::unique_ptr<BandBuffer> own;  // this worker's piece, until merged
+std::unique_ptr<BandBuffer> BandWorkers::takeSpare() {
+  if (spare_.empty()) return nullptr;
+  std::unique_ptr<BandBuffer> b = std::move(spare_.back());
+  spare_.pop_back();
+  return b;
+}
+
+void BandWorkers::work(Drawer& drawer) {
   for (;;) {
     Piece taken;
     {
@@ -106,44 +178,62 @@ void BandWorkers::work() {
       queue_.pop_front();
       slots_[taken.slot].state = SlotState::kDrawing;
     }
-    // The slot's tasks and pieces stay as they are until it is drawn.
-    Slot& slot = slots_[taken.slot];
-    const size_t begin = slot.pieces[taken.piece];
-    const size_t end =
-        taken.piece + 1 < slot.pieces.size() ? slot.pieces[taken.piece + 1] : slot.tasks.size();
-    if (!own) own = std::make_unique<BandBuffer>();
-    ClearBand(*own);
-    Raster raster{settings_, slot.bands, store_, *own, *arcs, keyboard_};
-    raster.path = path_;
-    lists_.draw(raster, slot.tasks.data() + begin, end - begin);
-    bool last;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!slot.merged) {
-        // The first piece done becomes the band's buffer.
-        std::swap(slot.buffer, own);
-        slot.merged = true;
-      } else {
-        for (size_t i = 0; i < kBandBufferSize; ++i) slot.buffer->bytes[i] |= own->bytes[i];
-      }
-      last = --slot.piecesLeft == 0;
-      if (!last) ++idle_;
-    }
-    if (!last) continue;
-    // The band's last piece: no other worker touches the slot now.
-    if (areas_ != nullptr && areas_->areaCount() > 0) {
-      const BandState& b = slot.bands;
-      FillAreasInBandKeeping(*areas_, *slot.buffer, b.FirstRow, b.LastRow, b.ColumnLow,
-                             std::min<int>(b.ColumnHigh, settings_.maxDot - 1));
-    }
-    if (finish_ != nullptr) finish_->finish(*slot.buffer, slot.bands);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slot.state = SlotState::kDrawn;
-      ++idle_;
-    }
-    drawn_.notify_all();
+    draw(taken, drawer, true);
   }
+}
+
+void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
+  const auto began = std::chrono::steady_clock::now();
+  // The slot's tasks and pieces stay as they are until it is drawn.
+  Slot& slot = slots_[taken.slot];
+  const size_t begin = slot.pieces[taken.piece];
+  const size_t end =
+      taken.piece + 1 < slot.pieces.size() ? slot.pieces[taken.piece + 1] : slot.tasks.size();
+  if (!drawer.own) drawer.own = untouchedBuffer();  // none was spare: never
+  ClearBand(*drawer.own);
+  Raster raster{settings_, slot.bands, store_, *drawer.own, *drawer.arcs, keyboard_};
+  raster.path = path_;
+  lists_.draw(raster, slot.tasks.data() + begin, end - begin);
+  {
+    std::lock_guard<std::mutex> lock(slot.merging);
+    if (!slot.merged) {
+      // The first piece done becomes the band's buffer.
+      slot.buffer = std::move(drawer.own);
+      slot.merged = true;
+    } else {
+      for (size_t i = 0; i < kBandBufferSize; ++i) slot.buffer->bytes[i] |= drawer.own->bytes[i];
+    }
+  }
+  // Whether drawing the piece took long enough to be worth a worker.
+  auto worth = [&] {
+    const auto took = std::chrono::steady_clock::now() - began;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(took).count() >= worthAWorker_;
+  };
+  bool last = false;
+  {
+    const bool worthIt = worth();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worthIt) worthWorkers_ = true;
+    if (!drawer.own) drawer.own = takeSpare();
+    last = --slot.piecesLeft == 0;
+    if (!last && worker) ++idle_;
+  }
+  if (!last) return;
+  // The band's last piece: no other thread touches the slot now.
+  if (areas_ != nullptr && areas_->areaCount() > 0) {
+    const BandState& b = slot.bands;
+    FillAreasInBandKeeping(*areas_, *slot.buffer, b.FirstRow, b.LastRow, b.ColumnLow,
+                           std::min<int>(b.ColumnHigh, settings_.maxDot - 1));
+  }
+  if (finish_ != nullptr) finish_->finish(*slot.buffer, slot.bands);
+  {
+    const bool worthIt = worth();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worthIt) worthWorkers_ = true;
+    slot.state = SlotState::kDrawn;
+    if (worker) ++idle_;
+  }
+  drawn_.notify_all();
 }
 
 }  // namespace qorda

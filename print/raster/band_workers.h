@@ -39,30 +39,40 @@ class BandFinish {
 
 class BandWorkers {
  public:
-  // The most workers started, whatever the threads asked for, and the most
-  // bands in hand: each worker holds a band buffer of its own and its arc
-  // table, each band in hand a buffer, 2 MB for all of them, so that a
-  // machine of many cores draws in the same memory.  Crowded bands are
-  // drawn in pieces, so eight bands ahead keep every worker busy.
-  static constexpr int kMostWorkers = 15;
+  // The most workers started, whatever the threads asked for (the band
+  // loop's thread draws beside them), and the most bands in hand: each
+  // drawing thread holds a band buffer of its own and its arc table, each
+  // band in hand a buffer, 2 MB for all of them, so that a machine of many
+  // cores draws in the same memory.  Crowded bands are drawn in pieces, so
+  // eight bands ahead keep every worker busy.
+  static constexpr int kMostWorkers = 14;
   static constexpr int kMostBandsInHand = 9;
-  static_assert(kMostWorkers * (sizeof(BandBuffer) + sizeof(ArcTable)) +
+  static_assert((kMostWorkers + 1) * (sizeof(BandBuffer) + sizeof(ArcTable)) +
                     kMostBandsInHand * sizeof(BandBuffer) <
                 size_t{2} << 20);
 
-  // Up to `threads` workers (at least 1, at most kMostWorkers) drawing with
+  // A piece that takes the drawer less than this, in nanoseconds, is not
+  // worth a worker: starting a thread, waking it and handing the band back
+  // cost more (a page of few elements is drawn faster on one thread).
+  static constexpr int64_t kWorthAWorker = 150'000;
+
+  // `threads` threads drawing (at least 1; the band loop's and up to
+  // kMostWorkers workers) with
   // `settings`, and one band more in hand at once (at most
-  // kMostBandsInHand).  A worker starts when a band is
-  // handed in and none waits for one, and a slot's buffer when it is first
-  // drawn into: a page of few bands costs few threads and buffers.  Each
+  // kMostBandsInHand).  The band loop's thread draws the pieces of the band
+  // it waits for that no worker has taken up; a worker starts when a band
+  // is handed in and none waits for one, once a piece has taken
+  // `worthAWorker` nanoseconds or more (0: from the first band).  Each
   // band gets its elements of `lists`, read from `store` in place (which
   // must be possible: see readsInPlace), then the filled areas of `areas`
   // (may be null), which nothing may change while the workers run.
   // `keyboard` only makes up the workers' rasters.  `finish` (may be
-  // null; it outlives the workers) is done on each band last.
+  // null; it outlives the workers) is done on each band last.  Every
+  // buffer and table is made on the band loop's thread, once, and reused.
   BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
               const PageLists& lists, const AreaStore* areas, int threads,
-              DrawingPath path = DrawingPath::kFast, BandFinish* finish = nullptr);
+              DrawingPath path = DrawingPath::kFast, BandFinish* finish = nullptr,
+              int64_t worthAWorker = kWorthAWorker);
   // Waits for the bands being drawn, then ends the workers; bands not yet
   // taken up are dropped.
   ~BandWorkers();
@@ -82,13 +92,14 @@ class BandWorkers {
   // dots are only ever set, so the band is the same.
   void submit(const BandState& bands, int32_t pendingAfter);
 
-  // Waits until `band` (handed in) is drawn and returns its buffer, valid
-  // until release(band); `pendingAfter` is what submit was given.
+  // Waits until `band` (handed in) is drawn, drawing the pieces of it that
+  // no worker has taken up, and returns its buffer, valid until
+  // release(band); `pendingAfter` is what submit was given.
   const BandBuffer& wait(int band, int32_t& pendingAfter);
   void release(int band);
 
   // The workers started so far.
-  int workersStarted() const { return static_cast<int>(threads_.size()); }
+  int workersStarted() const { return static_cast<int>(reserved_); }
 
  private:
   enum class SlotState { kFree, kQueued, kDrawing, kDrawn };
@@ -99,16 +110,49 @@ class BandWorkers {
     std::vector<PageLists::Task> tasks;
     std::vector<size_t> pieces;  // where in tasks each piece starts
     size_t piecesLeft = 0;       // not yet merged
-    bool merged = false;         // buffer holds a drawn piece
+    // The band's buffer: the first piece drawn gives its drawer's, the
+    // later pieces merge into it under `merging`, not the workers' lock;
+    // released, it is spare again.
+    std::unique_ptr<BandBuffer> buffer;
+    bool merged = false;  // buffer holds a drawn piece
+    std::mutex merging;
     int32_t pendingAfter = 0;
-    std::unique_ptr<BandBuffer> buffer;  // made by the first worker to draw here
   };
   struct Piece {
     size_t slot;
     size_t piece;
   };
+  // What one drawing thread draws with: its arc table, and the buffer of
+  // its piece until merged (then it takes a spare one).
+  struct Drawer {
+    std::unique_ptr<ArcTable> arcs = std::make_unique_for_overwrite<ArcTable>();
+    std::unique_ptr<BandBuffer> own = untouchedBuffer();
+  };
+  // A buffer whose bytes are left as they are (every drawer clears its
+  // buffer before drawing), so that its pages are first touched by the
+  // thread that draws into it, beside the others, not by the one that
+  // makes it.
+  static std::unique_ptr<BandBuffer> untouchedBuffer();
 
-  void work();
+  void work(Drawer& drawer);
+  // Draws a piece taken from the queue, merges it and, for the band's last
+  // piece, finishes the band; `worker` says whether a worker drew it.
+  void draw(Piece taken, Drawer& drawer, bool worker);
+  // The workers wanted for the pieces queued that no idle worker takes up;
+  // called with mutex_ held.
+  size_t workersWanted() const;
+  // Asks for `count` workers, counted idle, and returns the first drawer's
+  // index; called with mutex_ held.
+  size_t reserveWorkers(size_t count);
+  // Starts the workers of drawers first to end - 1: the thread of `first`
+  // starts the others in two halves, each half's first worker the rest of
+  // its half, since a thread takes some 0.1 to 0.3 ms to start.
+  void startWorkers(size_t first, size_t end);
+  void startAndWork(size_t first, size_t end);
+  // A spare buffer for a drawer that gave its own to a band; called with
+  // mutex_ held.  Null when none is spare (never: there is one for each
+  // band in hand and each drawer).
+  std::unique_ptr<BandBuffer> takeSpare();
   Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
 
   const RunSettings& settings_;
@@ -121,12 +165,24 @@ class BandWorkers {
   std::vector<Slot> slots_;
   std::deque<Piece> queue_;  // pieces handed in, oldest first
   size_t maxThreads_;
-  size_t idle_ = 0;  // workers started and not drawing
+  int64_t worthAWorker_;
+  bool worthWorkers_;  // a piece has taken worthAWorker_ or more
+  // The drawers and spare buffers, made once by the band loop's thread,
+  // untouched, so that no worker allocates (each thread's first allocation
+  // makes it a heap of its own).
+  std::vector<std::unique_ptr<Drawer>> drawers_;    // the workers', by start
+  Drawer loopDrawer_;                               // the band loop's
+  std::vector<std::unique_ptr<BandBuffer>> spare_;  // buffers no band or drawer holds
+  size_t idle_ = 0;                                 // workers started and not drawing
   bool quit_ = false;
   std::mutex mutex_;
   std::condition_variable queued_;
   std::condition_variable drawn_;
+  // One place a worker for each drawer, set by the thread that starts it.
   std::vector<std::thread> threads_;
+  size_t reserved_ = 0;  // workers asked for (under mutex_)
+  size_t started_ = 0;   // threads_ set (under mutex_)
+  std::condition_variable allStarted_;
 };
 
 }  // namespace qorda

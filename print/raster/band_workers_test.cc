@@ -102,7 +102,8 @@ PageBands renderedBandByBand(uint32_t seed, bool stretched, bool expanded) {
 // or the default for 0), take the bands back in order and leave them.
 PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int threads,
                             int32_t pieceElements = 0, size_t farRoom = PageLists::kFarRoom,
-                            int32_t threadsFrom = PageLists::kUnitsWalkedOnThreads) {
+                            int32_t threadsFrom = PageLists::kUnitsWalkedOnThreads,
+                            int64_t worthAWorker = 0) {
   ExpandedMemory ems(kPagePages);
   testing::RasterFixture f;
   fillPage(f, seed, stretched, expanded ? &ems : nullptr);
@@ -110,7 +111,8 @@ PageBands renderedByWorkers(uint32_t seed, bool stretched, bool expanded, int th
                   pieceElements == 0 ? PageLists::kPieceElements : pieceElements, threadsFrom);
   PageBands page;
   {
-    BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, threads);
+    BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, threads,
+                        DrawingPath::kFast, nullptr, worthAWorker);
     int entered = 0;
     for (int b = 0; b <= kLastBand; ++b) {
       for (; entered <= std::min(kLastBand, b + workers.depth() - 1) &&
@@ -146,23 +148,30 @@ TEST(BandWorkersTest, EveryThreadCountDrawsTheBandsOfTheOneThreadPass) {
     const PageBands expected = renderedBandByBand(7, stretched, expanded);
     // Whole bands, bands in pieces of a few elements merged, no room for
     // far elements (every list walked whole), room for a few blocks, and
-    // the lists walked on threads (0: for any store).
+    // the lists walked on threads (0: for any store); workers from the
+    // first band (worth 0), never (the band loop's thread draws every
+    // piece), or once a piece takes the default's time.
     constexpr size_t kRoom = PageLists::kFarRoom;
     constexpr int32_t kFrom = PageLists::kUnitsWalkedOnThreads;
+    constexpr int64_t kNever = INT64_MAX;
+    constexpr int64_t kDefault = BandWorkers::kWorthAWorker;
     struct Case {
       int threads;
       int32_t pieceElements;
       size_t farRoom;
       int32_t threadsFrom;
+      int64_t worthAWorker = 0;
     };
     for (Case c : {Case{1, 0, kRoom, kFrom}, Case{2, 0, kRoom, kFrom}, Case{8, 0, kRoom, kFrom},
                    Case{1, 5, kRoom, kFrom}, Case{8, 5, kRoom, kFrom}, Case{4, 5, 0, kFrom},
-                   Case{4, 0, 1024, kFrom}, Case{3, 0, kRoom, 0}, Case{8, 5, 1024, 0}}) {
+                   Case{4, 0, 1024, kFrom}, Case{3, 0, kRoom, 0}, Case{8, 5, 1024, 0},
+                   Case{8, 5, kRoom, kFrom, kNever}, Case{15, 0, kRoom, kFrom, kDefault},
+                   Case{15, 5, kRoom, kFrom, 1}}) {
       SCOPED_TRACE(::testing::Message()
                    << c.threads << " threads, pieces " << c.pieceElements << ", room " << c.farRoom
-                   << ", threads from " << c.threadsFrom);
+                   << ", threads from " << c.threadsFrom << ", worth " << c.worthAWorker);
       const PageBands got = renderedByWorkers(7, stretched, expanded, c.threads, c.pieceElements,
-                                              c.farRoom, c.threadsFrom);
+                                              c.farRoom, c.threadsFrom, c.worthAWorker);
       ASSERT_EQ(expected.bytes.size(), got.bytes.size());
       for (size_t b = 0; b < expected.bytes.size(); ++b)
         EXPECT_TRUE(expected.bytes[b] == got.bytes[b]) << "band " << b;
@@ -179,7 +188,8 @@ TEST(BandWorkersTest, StartsWorkersOnlyForBandsWaiting) {
   testing::RasterFixture f;
   fillPage(f, 3, false);
   PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
-  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 8);
+  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 8, DrawingPath::kFast,
+                      nullptr, 0);
   EXPECT_EQ(0, workers.workersStarted());
   auto submitBand = [&](int b) {
     BandState bands = f.run;
@@ -204,7 +214,8 @@ TEST(BandWorkersTest, StartsNoMoreWorkersThanTheirRoomHolds) {
   testing::RasterFixture f;
   fillPage(f, 5, false);
   PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits, PageLists::kFarRoom, 1);
-  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 64);
+  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 64, DrawingPath::kFast,
+                      nullptr, 0);
   EXPECT_EQ(BandWorkers::kMostBandsInHand, workers.depth());
   for (int b = 0; b < workers.depth(); ++b) {
     BandState bands = f.run;
@@ -214,6 +225,31 @@ TEST(BandWorkersTest, StartsNoMoreWorkersThanTheirRoomHolds) {
   EXPECT_EQ(BandWorkers::kMostWorkers, workers.workersStarted());
   int32_t pendingAfter = 0;
   for (int b = 0; b < workers.depth(); ++b) workers.wait(b, pendingAfter);
+}
+
+// Bands whose pieces take less than a worker is worth are drawn by the
+// band loop's thread as it waits for them, and no worker starts; once a
+// piece has taken that long, workers start for the bands waiting.
+TEST(BandWorkersTest, StartsWorkersOnlyOnceAPieceIsWorthOne) {
+  for (auto [worth, started] : {std::pair{INT64_MAX, false}, {int64_t{1}, true}}) {
+    SCOPED_TRACE(worth);
+    testing::RasterFixture f;
+    fillPage(f, 3, false);
+    PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+    BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 8, DrawingPath::kFast,
+                        nullptr, worth);
+    for (int b = 0; b < workers.depth(); ++b) {
+      BandState bands = f.run;
+      enterBand(bands, b, f.bandHeight);
+      workers.submit(bands, lists.enter(b));
+    }
+    EXPECT_EQ(0, workers.workersStarted());
+    int32_t pendingAfter = 0;
+    workers.wait(0, pendingAfter);
+    EXPECT_EQ(started, workers.workersStarted() > 0);
+    for (int b = 1; b < workers.depth(); ++b) workers.wait(b, pendingAfter);
+    EXPECT_EQ(started, workers.workersStarted() > 0);
+  }
 }
 
 // A band loop that stops early drops what is handed in and not taken back.
