@@ -104,7 +104,9 @@ bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std
 // the band loop's thread only sends them.
 class FinishOnWorkers : public BandFinish {
  public:
-  explicit FinishOnWorkers(const PrintJob& job) : job_(job) {
+  // For `bandsInHand` bands in hand at once.
+  FinishOnWorkers(const PrintJob& job, int bandsInHand)
+      : job_(job), slots_(static_cast<size_t>(bandsInHand)) {
     for (BandSink* sink : job.sinks) {
       if (sink->preparesBands()) {
         sink_ = sink;
@@ -146,7 +148,7 @@ class FinishOnWorkers : public BandFinish {
 
   const PrintJob& job_;
   BandSink* sink_ = nullptr;
-  std::vector<Slot> slots_ = std::vector<Slot>(BandWorkers::kMostBandsInHand);
+  std::vector<Slot> slots_;
 };
 
 // The page's bands, each drawn and sent in turn; false after a stop.
@@ -187,7 +189,7 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
   lists.keepLinks();
   int band = 0;
   bool completed = true;
-  FinishOnWorkers finish(job);
+  FinishOnWorkers finish(job, BandWorkers::bandsInHand(job.renderThreads, job.store.unitCount));
   {
     // A page of this many units or more is worth workers from its first
     // band: a thread takes 0.1 ms or more to start, and its bands are

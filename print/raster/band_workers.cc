@@ -19,8 +19,7 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       keyboard_(keyboard),
       path_(path),
       finish_(finish),
-      // One band more than the threads drawing: the one being sent.
-      slots_(static_cast<size_t>(std::min(std::max(threads, 1) + 1, kMostBandsInHand))),
+      slots_(static_cast<size_t>(bandsInHand(threads, store.unitCount))),
       maxThreads_(static_cast<size_t>(std::clamp(threads - 1, 0, kMostWorkers))),
       worthAWorker_(worthAWorker),
       worthWorkers_(worthAWorker <= 0) {
@@ -43,6 +42,11 @@ BandWorkers::~BandWorkers() {
   for (std::thread& t : threads_) {
     if (t.joinable()) t.join();
   }
+}
+
+int BandWorkers::bandsInHand(int threads, int32_t units) {
+  return std::min(std::max(threads, 1) + 1,
+                  units < kSmallStore ? kMostBandsInHand : kBandsInHandOfLargeStores);
 }
 
 bool BandWorkers::readsInPlace(const UnitStore& store) {

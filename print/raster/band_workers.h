@@ -29,8 +29,8 @@ namespace qorda {
 // worker that finished drawing it, before the band loop takes it up.  It
 // may change the band.  Several workers call it at once, each for a band
 // of its own.  The bands in hand (from submit to release) are consecutive
-// and at most kMostBandsInHand, so what it keeps of band b it may keep at
-// b % kMostBandsInHand.
+// and at most BandWorkers::bandsInHand, so what it keeps of band b it may
+// keep at b % bandsInHand.
 class BandFinish {
  public:
   virtual ~BandFinish() = default;
@@ -42,14 +42,27 @@ class BandWorkers {
   // The most workers started, whatever the threads asked for (the band
   // loop's thread draws beside them), and the most bands in hand: each
   // drawing thread holds a band buffer of its own and its arc table, each
-  // band in hand a buffer, 2 MB for all of them, so that a machine of many
-  // cores draws in the same memory.  Crowded bands are drawn in pieces, so
-  // eight bands ahead keep every worker busy.
+  // band in hand a buffer and its printer commands (up to some 120 KB), so
+  // that a machine of many cores draws in the same memory.  A store of
+  // fewer than kSmallStore units has up to kMostBandsInHand bands in hand,
+  // so that bands of few elements each, slow to draw (circles, long
+  // lines), keep every worker busy; a larger store, whose peak is mostly
+  // its units, kBandsInHandOfLargeStores: its crowded bands are drawn in
+  // pieces, so eight bands ahead keep every worker busy.
   static constexpr int kMostWorkers = 14;
-  static constexpr int kMostBandsInHand = 9;
+  static constexpr int kMostBandsInHand = 16;
+  static constexpr int kBandsInHandOfLargeStores = 9;
+  static constexpr int32_t kSmallStore = 1 << 16;
+  static_assert((kMostWorkers + 1) * (sizeof(BandBuffer) + sizeof(ArcTable)) +
+                    kBandsInHandOfLargeStores * sizeof(BandBuffer) <
+                size_t{2} << 20);
   static_assert((kMostWorkers + 1) * (sizeof(BandBuffer) + sizeof(ArcTable)) +
                     kMostBandsInHand * sizeof(BandBuffer) <
-                size_t{2} << 20);
+                size_t{3} << 20);
+
+  // The bands in hand at once with `threads` threads drawing a store of
+  // `units` units: one more than the threads (the one being sent).
+  static int bandsInHand(int threads, int32_t units);
 
   // A piece that takes the drawer less than this, in nanoseconds, is not
   // worth a worker: starting a thread, waking it and handing the band back
@@ -57,9 +70,8 @@ class BandWorkers {
   static constexpr int64_t kWorthAWorker = 150'000;
 
   // `threads` threads drawing (at least 1; the band loop's and up to
-  // kMostWorkers workers) with
-  // `settings`, and one band more in hand at once (at most
-  // kMostBandsInHand).  The band loop's thread draws the pieces of the band
+  // kMostWorkers workers) with `settings`, and bandsInHand bands in hand
+  // at once.  The band loop's thread draws the pieces of the band
   // it waits for that no worker has taken up; a worker starts when a band
   // is handed in and none waits for one, once two pieces in a row have
   // taken `worthAWorker` nanoseconds or more (0: from the first band).  Each

@@ -255,6 +255,20 @@ TEST(BandWorkersTest, StartsWorkersOnlyOnceAPieceIsWorthOne) {
   }
 }
 
+// One band in hand more than the threads drawing, up to the most a store
+// of its size may have.
+TEST(BandWorkersTest, BandsInHandFollowTheThreadsAndTheStore) {
+  constexpr int32_t kSmall = BandWorkers::kSmallStore - 1;
+  constexpr int32_t kLarge = BandWorkers::kSmallStore;
+  EXPECT_EQ(2, BandWorkers::bandsInHand(0, kSmall));
+  EXPECT_EQ(2, BandWorkers::bandsInHand(1, kLarge));
+  EXPECT_EQ(9, BandWorkers::bandsInHand(8, kSmall));
+  EXPECT_EQ(BandWorkers::kMostBandsInHand, BandWorkers::bandsInHand(15, kSmall));
+  EXPECT_EQ(BandWorkers::kMostBandsInHand, BandWorkers::bandsInHand(64, kSmall));
+  EXPECT_EQ(9, BandWorkers::bandsInHand(8, kLarge));
+  EXPECT_EQ(BandWorkers::kBandsInHandOfLargeStores, BandWorkers::bandsInHand(15, kLarge));
+}
+
 // A band loop that stops early drops what is handed in and not taken back.
 TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   testing::RasterFixture f;
