@@ -24,10 +24,7 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       worthAWorker_(worthAWorker),
       worthWorkers_(worthAWorker <= 0) {
   threads_.resize(maxThreads_);
-  for (size_t i = 0; i < maxThreads_; ++i) drawers_.push_back(std::make_unique<Drawer>());
-  // A buffer for each band in hand: with one for each drawer, a drawer
-  // that gives its buffer to a band always finds one spare.
-  for (size_t i = 0; i < slots_.size(); ++i) spare_.push_back(untouchedBuffer());
+  drawers_.resize(maxThreads_);
 }
 
 BandWorkers::~BandWorkers() {
@@ -70,6 +67,19 @@ size_t BandWorkers::reserveWorkers(size_t count) {
   reserved_ += count;
   idle_ += count;  // each takes up a piece as soon as it runs
   return first;
+}
+
+void BandWorkers::makeDrawers(size_t first, size_t end) {
+  if (first >= end) return;
+  for (size_t i = first; i < end; ++i) drawers_[i] = std::make_unique<Drawer>();
+  // Besides the drawers' own, a buffer for each band in hand and one for
+  // the band loop's drawer: a drawer that gives its buffer to a band then
+  // always finds one spare.
+  std::vector<std::unique_ptr<BandBuffer>> made;
+  for (; buffersMade_ < slots_.size() + 1; ++buffersMade_) made.push_back(untouchedBuffer());
+  if (made.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& b : made) spare_.push_back(std::move(b));
 }
 
 void BandWorkers::startWorkers(size_t first, size_t end) {
@@ -119,6 +129,7 @@ void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
     start = workersWanted();
     first = reserveWorkers(start);
   }
+  makeDrawers(first, first + start);
   startWorkers(first, first + start);
   // One waiting worker woken for each piece: waking them all for a band of
   // one piece costs the loop's thread more than the band.
@@ -137,13 +148,18 @@ const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
       queue_.pop_front();
       slot.state = SlotState::kDrawing;
       lock.unlock();
-      draw(taken, loopDrawer_, false);
+      if (!loopDrawer_) {
+        loopDrawer_ = std::make_unique<Drawer>();
+        ++buffersMade_;
+      }
+      draw(taken, *loopDrawer_, false);
       lock.lock();
       // Workers for the bands after this one once it was worth them.
       const size_t start = workersWanted();
       if (start > 0) {
         const size_t first = reserveWorkers(start);
         lock.unlock();
+        makeDrawers(first, first + start);
         startWorkers(first, first + start);
         for (size_t p = 0; p < start; ++p) queued_.notify_one();
         lock.lock();
@@ -193,7 +209,11 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
   const size_t begin = slot.pieces[taken.piece];
   const size_t end =
       taken.piece + 1 < slot.pieces.size() ? slot.pieces[taken.piece + 1] : slot.tasks.size();
-  if (!drawer.own) drawer.own = untouchedBuffer();  // none was spare: never
+  if (!drawer.own) {
+    // None was spare: only the band loop's drawer, before workers start.
+    drawer.own = untouchedBuffer();
+    if (!worker) ++buffersMade_;
+  }
   ClearBand(*drawer.own);
   Raster raster{settings_, slot.bands, store_, *drawer.own, *drawer.arcs, keyboard_};
   raster.path = path_;

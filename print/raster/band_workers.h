@@ -160,10 +160,13 @@ class BandWorkers {
   // starts the others in two halves, each half's first worker the rest of
   // its half, since a thread takes some 0.1 to 0.3 ms to start.
   void startWorkers(size_t first, size_t end);
+  // Makes the drawers of workers first to end - 1 and the spare buffers
+  // that workers need; on the band loop's thread.
+  void makeDrawers(size_t first, size_t end);
   void startAndWork(size_t first, size_t end);
   // A spare buffer for a drawer that gave its own to a band; called with
-  // mutex_ held.  Null when none is spare (never: there is one for each
-  // band in hand and each drawer).
+  // mutex_ held.  Null when none is spare (only before workers start:
+  // then there is one for each band in hand and each drawer).
   std::unique_ptr<BandBuffer> takeSpare();
   Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
 
@@ -181,13 +184,17 @@ class BandWorkers {
   bool worthWorkers_;
   int slowInARow_ = 0;  // pieces drawn one after another that took worthAWorker_  // a piece has
                         // taken worthAWorker_ or more
-  // The drawers and spare buffers, made once by the band loop's thread,
-  // untouched, so that no worker allocates (each thread's first allocation
-  // makes it a heap of its own).
+  // The drawers and spare buffers, made by the band loop's thread as they
+  // are first needed, untouched, so that no worker allocates (each
+  // thread's first allocation makes it a heap of its own) and a page drawn
+  // by the band loop's thread alone makes two buffers.
   std::vector<std::unique_ptr<Drawer>> drawers_;    // the workers', by start
-  Drawer loopDrawer_;                               // the band loop's
+  std::unique_ptr<Drawer> loopDrawer_;              // the band loop's
   std::vector<std::unique_ptr<BandBuffer>> spare_;  // buffers no band or drawer holds
-  size_t idle_ = 0;                                 // workers started and not drawing
+  // The buffers made but those the workers' drawers start with; only the
+  // band loop's thread makes them.
+  size_t buffersMade_ = 0;
+  size_t idle_ = 0;  // workers started and not drawing
   bool quit_ = false;
   std::mutex mutex_;
   std::condition_variable queued_;
