@@ -25,6 +25,8 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       worthWorkers_(worthAWorker <= 0) {
   threads_.resize(maxThreads_);
   drawers_.resize(maxThreads_);
+  // A page worth workers from its first band has them all made at once.
+  if (worthWorkers_) makeDrawers(0, maxThreads_);
 }
 
 BandWorkers::~BandWorkers() {
@@ -71,7 +73,9 @@ size_t BandWorkers::reserveWorkers(size_t count) {
 
 void BandWorkers::makeDrawers(size_t first, size_t end) {
   if (first >= end) return;
-  for (size_t i = first; i < end; ++i) drawers_[i] = std::make_unique<Drawer>();
+  for (size_t i = first; i < end; ++i) {
+    if (!drawers_[i]) drawers_[i] = std::make_unique<Drawer>();
+  }
   // Besides the drawers' own, a buffer for each band in hand and one for
   // the band loop's drawer: a drawer that gives its buffer to a band then
   // always finds one spare.
