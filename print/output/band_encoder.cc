@@ -161,6 +161,40 @@ int LastUsedGroup(const BandBuffer& band, int r0, int r1) {
   return 0;
 }
 
+namespace {
+
+inline uint64_t loadWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+}  // namespace
+
+int LastUsedGroupOfBand(const BandBuffer& band) {
+  // A pass of rows past the band's last reads on into the next group: the
+  // group past the passes' counts too.
+  for (int g = static_cast<int>(kBandGroups) - 1; g >= 0; --g) {
+    const uint8_t* p = band.bytes.data() + static_cast<size_t>(g) * kBandRows;
+    // The twelve words written out: the loop the compiler leaves rolled
+    // takes twice the instructions.
+    static_assert(kBandRows == 96);
+    const uint64_t any =
+        (loadWord(p) | loadWord(p + 8) | loadWord(p + 16) | loadWord(p + 24)) |
+        (loadWord(p + 32) | loadWord(p + 40) | loadWord(p + 48) | loadWord(p + 56)) |
+        (loadWord(p + 64) | loadWord(p + 72) | loadWord(p + 80) | loadWord(p + 88));
+    if (any != 0) return std::min(g + 1, kPassGroups);
+  }
+  return 0;
+}
+
+int LastUsedGroupBelow(const BandBuffer& band, int r0, int r1, int end) {
+  for (int g = std::min(end, kPassGroups) - 1; g >= 0; --g) {
+    if (!groupBlankWords(band, g, r0, r1)) return g + 1;
+  }
+  return 0;
+}
+
 void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
              const EncoderPass& pass, int start, int count) {
   if (count <= 0 && !def.fix()) return;
@@ -249,11 +283,13 @@ void encodePasses(std::string& bytes, bool clearEachPass, const PrinterDef& tabl
   const PrinterDef def = heldToBand(table);
   // The rest of the band lies below the drawing: not even its LFEED.
   const int rows = rowsSentOfBand(run.currentBand, settings.bandHeight, def.vSize, run.maxUnitRow);
+  // Most of a band's groups lie right of its drawing: read once.
+  const int used = rows > 0 && !def.fix() ? LastUsedGroupOfBand(band) : kPassGroups;
   for (int r0 = 0; r0 < rows; r0 += def.vSize) {
     EncoderPass pass;
     pass.r0 = r0;
     pass.r1 = r0 + def.vSize - 1;
-    pass.PassWidth = def.fix() ? def.maxDot / 8 : LastUsedGroup(band, pass.r0, pass.r1);
+    pass.PassWidth = def.fix() ? def.maxDot / 8 : LastUsedGroupBelow(band, pass.r0, pass.r1, used);
     if (clearEachPass) bytes.clear();
     EncodePass(bytes, def, band, pass);
     if (!passDone()) return;

@@ -71,6 +71,16 @@ bool groupBlankWords(const BandBuffer& band, int g, int r0, int r1);
 // r1; 0 when there is none.
 int LastUsedGroup(const BandBuffer& band, int r0, int r1);
 
+// One more than the rightmost group of 0 to 640 with a dot in any row of
+// the band, at most 640, the groups read whole from the right: no pass of
+// the band (whose rows past the band's last read on into the next group)
+// finds a dot further, so each pass looks for its own width only below it
+// (LastUsedGroupBelow).
+int LastUsedGroupOfBand(const BandBuffer& band);
+
+// LastUsedGroup of rows r0 to r1 where groups `end` on are blank in them.
+int LastUsedGroupBelow(const BandBuffer& band, int r0, int r1, int end);
+
 // One column byte of a column-direction pass: column `bit` (7 = leftmost)
 // of group g in band rows first to first + 7, rows past r1 as 0, the top
 // row in bit 7 (topInBit7) or in bit 0.  A bit at a time, as the oracle of

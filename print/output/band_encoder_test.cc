@@ -397,5 +397,33 @@ TEST(SendCommandTest, NumberPlaces) {
   EXPECT_EQ(std::string(80, 'x'), command(std::string(81, 'x'), 0));
 }
 
+// Each pass's width looked for below the band's last used group is the
+// width found over every group: bands blank, of a few dots, of one dot in
+// the last pass group or past it, for passes of every start and length
+// (those past the band's last row read on into the next group).
+TEST(LastUsedGroupTest, BelowTheBandsLastGivesTheWidthOfEveryGroup) {
+  std::mt19937 rng(640);
+  auto band = std::make_unique<BandBuffer>();
+  for (int trial = 0; trial < 60; ++trial) {
+    ClearBand(*band);
+    if (trial == 1) band->at(639, 95) = 1;
+    if (trial == 2) band->at(640, 0) = 0x80;
+    if (trial == 3) band->at(640, 95) = 1;
+    if (trial >= 4) {
+      const int dots = static_cast<int>(rng() % 20);
+      const size_t reach = rng() % kBandBufferSize + 1;
+      for (int d = 0; d < dots; ++d) band->bytes[rng() % reach] = static_cast<uint8_t>(rng() | 1);
+    }
+    const int used = LastUsedGroupOfBand(*band);
+    for (int r0 = 0; r0 < static_cast<int>(kBandRows); r0 += 1 + static_cast<int>(rng() % 7)) {
+      for (int pins : {1, 8, 24, 50, 96}) {
+        const int r1 = r0 + pins - 1;
+        ASSERT_EQ(LastUsedGroup(*band, r0, r1), LastUsedGroupBelow(*band, r0, r1, used))
+            << "trial " << trial << " rows " << r0 << " to " << r1;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qorda
