@@ -3,6 +3,7 @@
 // keep the band in hand and everything after it from the printer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -40,6 +41,18 @@ std::string drawing() {
   return plot + "PU;";
 }
 
+// The sheet's frame and a few circles and lines: a page of fewer units
+// than are worth workers from its first band.
+std::string fewUnits() {
+  std::string plot = "IN;IW0,0,16000,8000;SP1;PU0,0;PD16000,0,16000,8000,0,8000,0,0;";
+  for (int i = 0; i < 8; ++i) {
+    plot += "SP" + std::to_string(i % 8 + 1) + ";PU" + std::to_string(1500 + 1700 * i) + "," +
+            std::to_string(900 * i) + ";CI" + std::to_string(400 + 300 * i) + ";PD" +
+            std::to_string(15000 - 1800 * i) + ",7900;";
+  }
+  return plot + "PU;";
+}
+
 struct Printed {
   int status = -1;
   std::string stream;
@@ -63,14 +76,17 @@ std::string takeNumbered(const testing::TempDir& dir, const std::string& stem,
 
 // Prints the drawing in `dir` with the settings `more`, leaving nothing
 // behind but the drawing.
+// With `worth` (nanoseconds) as the time a band must take before workers
+// start for a page of few units.
 Printed print(const testing::TempDir& dir, int threads, testing::ScriptedKeys keys = {},
-              const std::vector<std::string>& more = {}) {
-  dir.write("a.plt", drawing());
+              const std::vector<std::string>& more = {}, const std::string& plot = drawing(),
+              int64_t worth = 0) {
+  dir.write("a.plt", plot);
   testing::RecordingOutput console;
   auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = dir.path + "/";
   job->renderThreads = threads;
-  job->workerWorth = 0;  // workers from the first band, however light
+  job->workerWorth = worth;  // 0: workers from the first band, however light
   Printed p;
   std::vector<std::string> args = {"-PRINTER=4", "-LINE2=$F0F0F0F0", "-OUTPUT=" + dir.file("o.prn"),
                                    "-IMAGE=" + dir.file("i.png")};
@@ -91,21 +107,29 @@ TEST(BandThreads, EveryThreadCountPrintsTheSameBytes) {
   struct Case {
     const char* what;
     std::vector<std::string> more;
+    std::string plot = drawing();
+    int64_t worth = 0;
   };
   const Case cases[] = {
       {"one page", {}},
       {"tiled over sheets, each cut with its marks", {"-PAPER=A5", "-TILE=1"}},
       {"the 9-pin printer, no page image", {"-PRINTER=1", "-IMAGE="}},
+      // Two bands in hand until two in a row prove slow, then workers.
+      {"few units, workers once bands prove slow", {}, fewUnits(), 1},
+      {"few units, tiled, drawn by the band loop alone",
+       {"-PAPER=A5", "-TILE=1"},
+       fewUnits(),
+       INT64_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
-    const Printed one = print(dir, 1, {}, c.more);
+    const Printed one = print(dir, 1, {}, c.more, c.plot, c.worth);
     ASSERT_EQ(0, one.status) << one.console;
     EXPECT_GT(one.stream.size(), 20000u);
     for (int threads : {2, 3, 7, 16}) {
       SCOPED_TRACE(threads);
-      const Printed many = print(dir, threads, {}, c.more);
+      const Printed many = print(dir, threads, {}, c.more, c.plot, c.worth);
       EXPECT_EQ(one.status, many.status);
       EXPECT_TRUE(one.stream == many.stream) << "the printer streams differ";
       EXPECT_TRUE(one.image == many.image) << "the page images differ";

@@ -73,7 +73,10 @@ struct PrintJob {
   UnitStore store{&storeFaults};
   AreaStore areas;  // the filled areas of the full language; empty with FULL=0
   ExpandedMemory ems{emsPagesFromEnvironment(environment)};  // tried first for the store
-  std::unique_ptr<BandBuffer> band = std::make_unique<BandBuffer>();
+  // Cleared before each band drawn into it and read only as far as the
+  // reader filled it, so left untouched until then (a page drawn by the
+  // band workers never faults its pages in).
+  std::unique_ptr<BandBuffer> band = std::make_unique_for_overwrite<BandBuffer>();
   // The arc table of bands drawn on the band loop's thread (one thread),
   // made for the first of them.
   std::unique_ptr<ArcTable> arcTable;

@@ -75,10 +75,8 @@ struct FinishedAhead {
 bool sendBand(PrintJob& job, const BandBuffer& band, const Page& page, const std::string& name,
               const FinishedAhead& ahead = {}) {
   if (stopRequested(job.keyboard)) return false;
-  for (int i = 0; i < 4; ++i) {
-    showStatus(job.console, name, elementsInUse(job), job.bands.currentBand + 1, page.lastBand + 1,
-               job.bands.pendingUnits, job.printer.get());
-  }
+  showStatus(job.console, name, elementsInUse(job), job.bands.currentBand + 1, page.lastBand + 1,
+             job.bands.pendingUnits, job.printer.get(), 4);
   const BandBuffer* out = &band;
   if (job.cutToSheet && !ahead.cut) {
     if (!job.sheetBand) job.sheetBand = std::make_unique<BandBuffer>();
@@ -113,11 +111,44 @@ class FinishOnWorkers : public BandFinish {
         break;
       }
     }
+  }
+
+  // Before band `band` is handed in, on the band loop's thread: its slot
+  // takes room for the bytes of any band of a real printer, a spare one
+  // when a band sent gave its room back.  Made here, as bands come in hand,
+  // not all at once (a page drawn by the band loop's thread alone has two
+  // in hand), nor grown by the workers: each slot's bytes would be
+  // allocated anew in the memory of whichever thread encodes there.
+  void enter(int band) {
     if (sink_ == nullptr) return;
-    // Room made here, once, for the bytes of any band of a real printer:
-    // grown by the workers, each slot's bytes would be allocated anew in the
-    // memory of whichever thread encodes there, and held twice over.
-    for (Slot& slot : slots_) slot.bytes.bytes.reserve(2 * kBandBufferSize);
+    Slot& slot = slotOf(band);
+    if (!spare_.empty()) {
+      slot.bytes = std::move(spare_.back());
+      spare_.pop_back();
+    } else {
+      ++made_;
+    }
+    // A band too long to keep gave its room up.
+    slot.bytes.bytes.reserve(2 * kBandBufferSize);
+  }
+
+  // Room for every band in hand, made at once before workers start: the
+  // heap grown while they start and fault their pages in holds them up.
+  void enterAll() {
+    if (sink_ == nullptr) return;
+    for (; made_ < slots_.size(); ++made_) {
+      spare_.emplace_back();
+      spare_.back().bytes.reserve(2 * kBandBufferSize);
+    }
+  }
+
+  // After band `band` is sent: its room is spare again.
+  void leave(int band) {
+    if (sink_ == nullptr) return;
+    Slot& slot = slotOf(band);
+    spare_.push_back(std::move(slot.bytes));
+    slot.bytes = EncodedBand();
+    slot.made = false;
   }
 
   void finish(BandBuffer& band, const BandState& bands) override {
@@ -149,6 +180,8 @@ class FinishOnWorkers : public BandFinish {
   const PrintJob& job_;
   BandSink* sink_ = nullptr;
   std::vector<Slot> slots_;
+  std::vector<EncodedBand> spare_;  // room of bands sent, for the next
+  size_t made_ = 0;                 // rooms made, spare or in hand
 };
 
 // The page's bands, each drawn and sent in turn; false after a stop.
@@ -201,13 +234,15 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
                         job.drawingPath, &finish, worth);
     int entered = 0;
     for (; band <= page.lastBand; ++band) {
+      if (workers.ahead() > 2) finish.enterAll();
       // The band to send is always entered; the ones after it while their
       // far elements have room.
-      for (; entered <= page.lastBand && entered < band + workers.depth() &&
+      for (; entered <= page.lastBand && entered < band + workers.ahead() &&
              (entered == band || lists.roomForAnother());
            ++entered) {
         BandState ahead = bands;
         enterBand(ahead, entered, settings.bandHeight);
+        finish.enter(entered);
         workers.submit(ahead, lists.enter(entered));
       }
       enterBand(bands, band, settings.bandHeight);
@@ -217,6 +252,7 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
         break;
       }
       workers.release(band);
+      finish.leave(band);
       lists.leave(band);
     }
   }

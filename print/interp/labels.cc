@@ -41,7 +41,10 @@ GlyphGrid gridOf(const PlotterState& state) {
   return g;
 }
 
-void drawGlyphOn(PlotterState& state, UnitEmitter& emitter, uint8_t code, const GlyphGrid& g) {
+// `line(from, to)` files each stroke.
+template <typename Line>
+void drawGlyphOn(PlotterState& state, UnitEmitter& emitter, Line&& line, uint8_t code,
+                 const GlyphGrid& g) {
   const double c = state.dirCos;
   const double s = state.dirSin;
   const double w = state.charWidth;
@@ -60,7 +63,7 @@ void drawGlyphOn(PlotterState& state, UnitEmitter& emitter, uint8_t code, const 
       const size_t j = b & 0x0F;
       const DotPoint p =
           dotPoint(emitter, g.xc[i] + state.penX - g.ys[j], g.yc[j] + g.xs[i] + state.penY);
-      if (b & kStrokeDraw) emitDotLine(emitter, prev, p);
+      if (b & kStrokeDraw) line(prev, p);
       prev = p;
     }
   }
@@ -78,13 +81,18 @@ void drawLabel(ParamScanner& scanner, PlotterState& state, UnitEmitter& emitter)
     if (b == kEndOfFile || b == kLabelTerminator) break;
     if (length < kMaxLabelBytes) text[length++] = static_cast<uint8_t>(b);
   }
-  // Size and direction stay the same through a label.
+  // Size, direction, pen and pattern stay the same through a label.
   const GlyphGrid grid = gridOf(state);
-  for (size_t i = 0; i < length; ++i) drawGlyphOn(state, emitter, text[i], grid);
+  DotLineBatch lines(emitter);
+  const auto line = [&lines](DotPoint from, DotPoint to) { lines.emit(from, to); };
+  for (size_t i = 0; i < length; ++i) drawGlyphOn(state, emitter, line, text[i], grid);
 }
 
 void drawGlyph(PlotterState& state, UnitEmitter& emitter, uint8_t code) {
-  drawGlyphOn(state, emitter, code, gridOf(state));
+  // Stroke by stroke through emitDotLine: the literal form of a label's
+  // batch.
+  const auto line = [&emitter](DotPoint from, DotPoint to) { emitDotLine(emitter, from, to); };
+  drawGlyphOn(state, emitter, line, code, gridOf(state));
 }
 
 void sizeCommand(ParamScanner& scanner, PlotterState& state) {

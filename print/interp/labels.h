@@ -24,7 +24,8 @@ void drawLabel(ParamScanner& scanner, PlotterState& state, UnitEmitter& emitter)
 
 // One character at the pen, then the pen advances 9 charWidth along the
 // direction of writing.  Codes without a glyph (below 20h, from E0h up)
-// draw nothing and still advance.
+// draw nothing and still advance.  Each stroke is filed by emitDotLine,
+// as drawLabel files them in its batch.
 void drawGlyph(PlotterState& state, UnitEmitter& emitter, uint8_t code);
 
 // SI width, height in centimetres (0.19, 0.27 without parameters; one

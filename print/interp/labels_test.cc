@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/expanded_memory.h"
+#include "print/interp/plot_transform.h"
 #include "testing/hpgl_fixture.h"
 
 namespace qorda {
@@ -147,6 +150,73 @@ TEST(Labels, DirectionIsAUnitVectorCountedToTwoDecimals) {
     f.run(c.hpgl);
     EXPECT_NEAR(c.dirCos, f.state.dirCos, 1e-12) << c.hpgl;
     EXPECT_NEAR(c.dirSin, f.state.dirSin, 1e-12) << c.hpgl;
+  }
+}
+
+// A label's strokes are filed in one batch, written where the store's
+// records lie; drawing its bytes one glyph at a time through emitDotLine
+// must file the same units, lists, register and rows, also when the store
+// fills in the middle of the label or keeps its units by moves.
+TEST(Labels, BatchedStrokesAreThoseOfGlyphByGlyph) {
+  std::mt19937 rng(1871);
+  auto pick = [&rng](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
+  // 1 page of expanded memory holds 1170 units.
+  constexpr int32_t kCapacity = 16384 / 14;
+  for (int round = 0; round < 300; ++round) {
+    std::string prefix = "SP" + std::to_string(pick(0, 9)) + ";LT" + std::to_string(pick(0, 6)) +
+                         "," + std::to_string(pick(0, 40)) + ";";
+    if (pick(0, 3) > 0) {
+      prefix += "SI" + std::to_string(pick(-300, 3000) / 100.0) + "," +
+                std::to_string(pick(-300, 3000) / 100.0) + ";";
+    }
+    if (pick(0, 1))
+      prefix += "DI" + std::to_string(pick(-9, 9)) + "," + std::to_string(pick(-9, 9)) + ";";
+    // Every fourth round fills the store to within a few units first.
+    if (round % 4 == 0) {
+      prefix += "PU0,0;PD";
+      for (int i = kCapacity - pick(0, 40); i > 0; --i) prefix += std::to_string(i % 2) + ",0,";
+      prefix += "0,0;";
+    }
+    // Pens from far off the page to its end and beyond the 16-bit dots.
+    prefix += "PU" + std::to_string(pick(-40000, 40000)) + "," +
+              std::to_string(pick(-40000, 40000)) + ";";
+    std::string text;
+    for (int i = pick(0, 300); i > 0; --i) {
+      int code = pick(1, 255);
+      if (code == 3) code = 'A';
+      text += static_cast<char>(code);
+    }
+    const bool inPlace = round % 3 != 2;
+
+    ExpandedMemory ems(1);
+    HpglFixture batched(kCapacity);
+    if (inPlace) {
+      ASSERT_TRUE(setUpExpandedStore(batched.store, &ems, true));
+    }
+    batched.run(prefix + label(text));
+
+    HpglFixture literal(kCapacity);
+    literal.run(prefix);
+    UnitEmitter emitter{literal.settings, literal.state, literal.store, literal.runState};
+    for (size_t i = 0; i < text.size() && i < kMaxLabelBytes; ++i) {
+      drawGlyph(literal.state, emitter, static_cast<uint8_t>(text[i]));
+    }
+
+    const std::string where = "round " + std::to_string(round);
+    ASSERT_EQ(literal.store.unitCount, batched.store.unitCount) << where;
+    EXPECT_EQ(literal.store.droppedUnits, batched.store.droppedUnits) << where;
+    EXPECT_EQ(literal.store.bandHeads, batched.store.bandHeads) << where;
+    EXPECT_EQ(literal.runState.maxUnitRow, batched.runState.maxUnitRow) << where;
+    EXPECT_EQ(literal.state.penX, batched.state.penX) << where;
+    EXPECT_EQ(literal.state.penY, batched.state.penY) << where;
+    EXPECT_EQ(encodePlotUnit(literal.store.currentUnit), encodePlotUnit(batched.store.currentUnit))
+        << where;
+    for (int32_t n = 1; n <= literal.store.unitCount; ++n) {
+      ASSERT_EQ(encodePlotUnit(literal.unit(n)), encodePlotUnit(batched.unit(n)))
+          << where << " unit " << n;
+    }
   }
 }
 

@@ -153,6 +153,38 @@ void emitDotLine(UnitEmitter& e, DotPoint from, DotPoint to) {
   raiseMaxUnitRow(e.run, std::max(row1, row2));
 }
 
+DotLineBatch::DotLineBatch(UnitEmitter& emitter)
+    : emitter_(emitter),
+      attr_(unitAttr(emitter.settings, emitter.state)),
+      records_(unitRecords(emitter.store)),
+      capacity_(emitter.store.unitCapacity()) {}
+
+void DotLineBatch::emit(DotPoint from, DotPoint to) {
+  double r1 = from.row;
+  double c1 = from.column;
+  double r2 = to.row;
+  double c2 = to.column;
+  if (!(fitsRowWord(r1) && fitsRowWord(c1) && fitsRowWord(r2) && fitsRowWord(c2))) {
+    if (!clipToDotLimit(r1, c1, r2, c2)) return;
+  }
+  UnitStore& store = emitter_.store;
+  PlotUnit& u = store.currentUnit;
+  u.attr = attr_;
+  u.row1 = static_cast<int16_t>(r1);
+  u.col1 = static_cast<int16_t>(c1);
+  u.row2 = static_cast<int16_t>(r2);
+  u.col2 = static_cast<int16_t>(c2);
+  const int16_t row1 = u.row1;
+  const int16_t row2 = u.row2;
+  const int16_t band = bandOfRow(std::min(row1, row2), emitter_.settings.bandHeight);
+  if (records_ != nullptr && band >= 0 && band < kBandCount && store.unitCount < capacity_) {
+    appendUnitInPlace(store, records_, band);
+  } else {
+    appendUnit(store, band);
+  }
+  raiseMaxUnitRow(emitter_.run, std::max(row1, row2));
+}
+
 void emitArc(UnitEmitter& e, double cx, double cy, double radius, double startAngle,
              double endAngle) {
   const RunSettings& s = e.settings;

@@ -124,6 +124,24 @@ inline DotPoint dotPoint(const UnitEmitter& emitter, double x, double y) {
 // two lines (a stroke font's glyph).
 void emitDotLine(UnitEmitter& emitter, DotPoint from, DotPoint to);
 
+// emitDotLine for a run of lines drawn with one pen and pattern (the
+// strokes of a label): the attribute word is made once, and the store's
+// records are looked up once and written where they lie while the store
+// has room; the units, the register and the run are left as emitDotLine
+// (its literal form) leaves them.  The pen and pattern of the plotter state, and whether the
+// store's records lie in place, stay as they are while a batch lives.
+class DotLineBatch {
+ public:
+  explicit DotLineBatch(UnitEmitter& emitter);
+  void emit(DotPoint from, DotPoint to);
+
+ private:
+  UnitEmitter& emitter_;
+  uint16_t attr_;
+  uint8_t* records_;  // nullptr: every unit goes through appendUnit
+  int32_t capacity_;
+};
+
 // The two units of an arc about (cx, cy), plotter units, from startAngle to
 // endAngle (radians from plotter x toward plotter y): the angle unit, then
 // the header unit, both in one band.  Nothing is stored when the store has

@@ -17,22 +17,28 @@ std::string statusTail(int bandNumber, int bandCount, int32_t pendingUnits) {
 }
 
 void showStatus(TextOutput& console, const std::string& fileName, int32_t unitCount, int bandNumber,
-                int bandCount, int32_t pendingUnits, PrinterChannel* printer) {
+                int bandCount, int32_t pendingUnits, PrinterChannel* printer, int times) {
   std::string head = unitUseLine(fileName, unitCount);
   std::string tail = statusTail(bandNumber, bandCount, pendingUnits);
   if (printer) {
     printer->statusHead = head;
     printer->statusTail = tail;
   }
-  // The line goes out in one write, as the band loop writes it four times
-  // a band.
-  if (printer && !printer->PrinterReady()) {
-    console.write(head + kPrinterOffLine);
-    console.flush();
-    while (!printer->PrinterReady()) {
+  // The lines go out in one write while the printer is ready (the band
+  // loop writes the line four times a band: one write, not four).
+  std::string lines;
+  for (int i = 0; i < times; ++i) {
+    if (printer && !printer->PrinterReady()) {
+      console.write(lines + head + kPrinterOffLine);
+      console.flush();
+      lines.clear();
+      while (!printer->PrinterReady()) {
+      }
     }
+    lines += head;
+    lines += tail;
   }
-  console.write(head + tail);
+  console.write(lines);
   console.flush();
 }
 

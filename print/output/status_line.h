@@ -26,9 +26,11 @@ constexpr char kPrinterOffLine[] = "Printer off line!\a";
 // printer itself) the printer is checked first: while it is not ready the
 // line shows "Printer off line!" with the bell, the wait polls it with no
 // time-out, and the unit-use part is written again before the tail covers
-// the warning.
+// the warning.  `times` writes the line that many times over, each after
+// its own check of the printer.
 void showStatus(TextOutput& console, const std::string& fileName, int32_t unitCount, int bandNumber,
-                int bandCount, int32_t pendingUnits, PrinterChannel* printer = nullptr);
+                int bandCount, int32_t pendingUnits, PrinterChannel* printer = nullptr,
+                int times = 1);
 
 }  // namespace qorda
 

@@ -42,5 +42,21 @@ TEST(StatusLineTest, OffLineWait) {
   EXPECT_EQ(1, printer.readyPolls);
 }
 
+// Written several times over in one call, the line is what as many calls
+// write, with the printer polled as often, whether it goes off line before
+// the first line or none.
+TEST(StatusLineTest, RepeatedLinesAsSeparateCalls) {
+  for (int offLine : {0, 1, 3}) {
+    SCOPED_TRACE(offLine);
+    testing::RecordingOutput once, apart;
+    testing::FakePrinter printerOnce, printerApart;
+    printerOnce.offLinePolls = printerApart.offLinePolls = offLine;
+    showStatus(once, "A.PLT", 7, 1, 2, 5, &printerOnce, 4);
+    for (int i = 0; i < 4; ++i) showStatus(apart, "A.PLT", 7, 1, 2, 5, &printerApart);
+    EXPECT_EQ(apart.text, once.text);
+    EXPECT_EQ(printerApart.readyPolls, printerOnce.readyPolls);
+  }
+}
+
 }  // namespace
 }  // namespace qorda

@@ -8,6 +8,7 @@
 #ifndef QORDA_PRINT_RASTER_BAND_WORKERS_H_
 #define QORDA_PRINT_RASTER_BAND_WORKERS_H_
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -93,6 +94,16 @@ class BandWorkers {
 
   // Bands that may be handed in before the first of them is taken back.
   int depth() const { return static_cast<int>(slots_.size()); }
+  // Bands worth handing in before the first is taken back: depth() once
+  // workers are asked for or worth it, else 2 (the band the loop draws and
+  // the next, whose piece starts the first worker once drawing proves
+  // slow), so that a page drawn by the band loop's thread alone keeps
+  // two bands in hand.  On the band loop's thread.
+  int ahead() const {
+    // No worker runs while none is reserved: the loop's thread alone
+    // judges worthWorkers_.
+    return reserved_ > 0 || worthWorkers_ ? depth() : std::min(depth(), 2);
+  }
 
   // Whether the workers can read `store` beside the walk.
   static bool readsInPlace(const UnitStore& store);

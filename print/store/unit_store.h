@@ -98,6 +98,17 @@ void appendUnitByMove(UnitStore& store, int16_t band);
 // the table drops it silently (it reaches no band the page prints).  Where
 // the records lie, the bytes a move would write are written there: no move
 // to fail.
+// appendUnit's step where the store has room (unitCount below its
+// capacity), `records` are its unitRecords and band b is in the table.
+inline void appendUnitInPlace(UnitStore& store, uint8_t* records, int16_t band) {
+  int32_t& head = store.bandHeads[static_cast<size_t>(band)];
+  store.currentUnit.next = head;
+  encodePlotUnitAt(records + static_cast<size_t>(store.unitCount) * kPlotUnitSize,
+                   store.currentUnit);
+  store.writeFailed = false;
+  head = ++store.unitCount;
+}
+
 inline void appendUnit(UnitStore& store, int16_t band) {
   if (band < 0 || band >= kBandCount) return;  // reaches no band the page prints
   uint8_t* records = nullptr;
@@ -106,12 +117,7 @@ inline void appendUnit(UnitStore& store, int16_t band) {
     appendUnitByMove(store, band);
     return;
   }
-  int32_t& head = store.bandHeads[static_cast<size_t>(band)];
-  store.currentUnit.next = head;
-  encodePlotUnitAt(records + static_cast<size_t>(store.unitCount) * kPlotUnitSize,
-                   store.currentUnit);
-  store.writeFailed = false;
-  head = ++store.unitCount;
+  appendUnitInPlace(store, records, band);
 }
 
 // End of the program: gives expanded memory back and returns the status of
