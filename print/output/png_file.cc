@@ -144,7 +144,7 @@ void pngWarning(png_structp, png_const_charp) {}
 // would skip; a failure comes back there and leaves as the exception.
 PngFile::PngFile(const std::string& path, PngKind kind, uint32_t width, uint32_t height,
                  double dotsPerInch)
-    : impl_(std::make_unique<Impl>(path)), path_(path), width_(width), height_(height) {
+    : impl_(std::make_unique<Impl>(path)), path_(path), height_(height) {
   const PngFunctions& f = impl_->functions;
   impl_->png = f.png_create_write_struct(PNG_LIBPNG_VER_STRING, impl_.get(), pngError, pngWarning);
   if (!impl_->png) throw HostError("write " + path, ENOMEM);

@@ -45,7 +45,6 @@ class PngFile {
 
   std::unique_ptr<Impl> impl_;
   std::string path_;
-  uint32_t width_;
   uint32_t height_;
   uint32_t rows_ = 0;
 };
