@@ -149,13 +149,9 @@ class BandWorkers {
   // its piece until merged (then it takes a spare one).
   struct Drawer {
     std::unique_ptr<ArcTable> arcs = std::make_unique_for_overwrite<ArcTable>();
-    std::unique_ptr<BandBuffer> own = untouchedBuffer();
+    // Untouched: every drawer clears its buffer before drawing.
+    std::unique_ptr<BandBuffer> own = untouchedBandBuffer();
   };
-  // A buffer whose bytes are left as they are (every drawer clears its
-  // buffer before drawing), so that its pages are first touched by the
-  // thread that draws into it, beside the others, not by the one that
-  // makes it.
-  static std::unique_ptr<BandBuffer> untouchedBuffer();
 
   void work(Drawer& drawer);
   // Draws a piece taken from the queue, merges it and, for the band's last
