@@ -140,12 +140,15 @@ const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
   Slot& slot = slotOf(band);
   for (;;) {
     if (slot.band == band && slot.state == SlotState::kDrawn) break;
-    // The oldest piece queued is of this band when no worker took it up:
-    // this thread draws it rather than waiting for a worker to.
-    if (!queue_.empty() && slots_[queue_.front().slot].band == band) {
+    // While the band is not drawn this thread draws the oldest piece
+    // queued when it is of this band, or of one after it while every
+    // worker draws, rather than waiting (with one worker, the worker drew
+    // every band while this thread waited for it); a worker idle takes up
+    // such a piece anyway.
+    if (!queue_.empty() && (slots_[queue_.front().slot].band == band || idle_ == 0)) {
       const Piece taken = queue_.front();
       queue_.pop_front();
-      slot.state = SlotState::kDrawing;
+      slots_[taken.slot].state = SlotState::kDrawing;
       lock.unlock();
       if (!loopDrawer_) {
         loopDrawer_ = std::make_unique<Drawer>();
