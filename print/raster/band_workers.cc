@@ -149,6 +149,9 @@ const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
       const Piece taken = queue_.front();
       queue_.pop_front();
       slots_[taken.slot].state = SlotState::kDrawing;
+      // The buffer of a band sent since this thread last drew, before a
+      // new one: a page drawn by this thread alone makes one.
+      if (loopDrawer_ && !loopDrawer_->own) loopDrawer_->own = takeSpare();
       lock.unlock();
       if (!loopDrawer_) {
         loopDrawer_ = std::make_unique<Drawer>();

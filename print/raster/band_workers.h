@@ -196,7 +196,7 @@ class BandWorkers {
   // The drawers and spare buffers, made by the band loop's thread as they
   // are first needed, untouched, so that no worker allocates (each
   // thread's first allocation makes it a heap of its own) and a page drawn
-  // by the band loop's thread alone makes two buffers.
+  // by the band loop's thread alone makes one buffer.
   std::vector<std::unique_ptr<Drawer>> drawers_;    // the workers', by start
   std::unique_ptr<Drawer> loopDrawer_;              // the band loop's
   std::vector<std::unique_ptr<BandBuffer>> spare_;  // buffers no band or drawer holds
