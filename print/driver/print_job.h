@@ -76,7 +76,7 @@ struct PrintJob {
   // Cleared before each band drawn into it and read only as far as the
   // reader filled it, so left untouched until then (a page drawn by the
   // band workers never faults its pages in).
-  std::unique_ptr<BandBuffer> band = std::make_unique_for_overwrite<BandBuffer>();
+  std::unique_ptr<BandBuffer> band = untouchedBandBuffer();
   // The arc table of bands drawn on the band loop's thread (one thread),
   // made for the first of them.
   std::unique_ptr<ArcTable> arcTable;

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "print/run/bands.h"
 
@@ -25,6 +27,14 @@ struct BandBuffer {
   uint8_t& at(size_t group, size_t row) { return bytes[group * kBandRows + row]; }
   uint8_t at(size_t group, size_t row) const { return bytes[group * kBandRows + row]; }
 };
+
+// A buffer whose bytes are left as they are, for one cleared before each
+// use (or read only where written), so that its pages are first touched
+// where it is used: by the thread that draws into it, or never.
+inline std::unique_ptr<BandBuffer> untouchedBandBuffer() {
+  // BandBuffer is an aggregate of bytes: the storage holds one as it is.
+  return std::unique_ptr<BandBuffer>(static_cast<BandBuffer*>(::operator new(sizeof(BandBuffer))));
+}
 
 // Clears all 61536 bytes: nothing of the reader's use in pass one, nor of
 // the band before, survives.

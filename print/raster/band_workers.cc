@@ -53,11 +53,6 @@ bool BandWorkers::readsInPlace(const UnitStore& store) {
   return store.unitCount == 0 || peekUnit(store, 1, unit);
 }
 
-std::unique_ptr<BandBuffer> BandWorkers::untouchedBuffer() {
-  // BandBuffer is an aggregate of bytes: the storage holds one as it is.
-  return std::unique_ptr<BandBuffer>(static_cast<BandBuffer*>(::operator new(sizeof(BandBuffer))));
-}
-
 size_t BandWorkers::workersWanted() const {
   if (!worthWorkers_) return 0;
   const size_t waiting = queue_.size() > idle_ ? queue_.size() - idle_ : 0;
@@ -80,7 +75,7 @@ void BandWorkers::makeDrawers(size_t first, size_t end) {
   // the band loop's drawer: a drawer that gives its buffer to a band then
   // always finds one spare.
   std::vector<std::unique_ptr<BandBuffer>> made;
-  for (; buffersMade_ < slots_.size() + 1; ++buffersMade_) made.push_back(untouchedBuffer());
+  for (; buffersMade_ < slots_.size() + 1; ++buffersMade_) made.push_back(untouchedBandBuffer());
   if (made.empty()) return;
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& b : made) spare_.push_back(std::move(b));
@@ -145,12 +140,15 @@ const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
   Slot& slot = slotOf(band);
   for (;;) {
     if (slot.band == band && slot.state == SlotState::kDrawn) break;
-    // The oldest piece queued is of this band when no worker took it up:
-    // this thread draws it rather than waiting for a worker to.
-    if (!queue_.empty() && slots_[queue_.front().slot].band == band) {
+    // While the band is not drawn this thread draws the oldest piece
+    // queued when it is of this band, or of one after it while every
+    // worker draws, rather than waiting (with one worker, the worker drew
+    // every band while this thread waited for it); a worker idle takes up
+    // such a piece anyway.
+    if (!queue_.empty() && (slots_[queue_.front().slot].band == band || idle_ == 0)) {
       const Piece taken = queue_.front();
       queue_.pop_front();
-      slot.state = SlotState::kDrawing;
+      slots_[taken.slot].state = SlotState::kDrawing;
       lock.unlock();
       if (!loopDrawer_) {
         loopDrawer_ = std::make_unique<Drawer>();
@@ -215,7 +213,7 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
       taken.piece + 1 < slot.pieces.size() ? slot.pieces[taken.piece + 1] : slot.tasks.size();
   if (!drawer.own) {
     // None was spare: only the band loop's drawer, before workers start.
-    drawer.own = untouchedBuffer();
+    drawer.own = untouchedBandBuffer();
     if (!worker) ++buffersMade_;
   }
   ClearBand(*drawer.own);

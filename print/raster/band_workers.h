@@ -72,8 +72,9 @@ class BandWorkers {
 
   // `threads` threads drawing (at least 1; the band loop's and up to
   // kMostWorkers workers) with `settings`, and bandsInHand bands in hand
-  // at once.  The band loop's thread draws the pieces of the band
-  // it waits for that no worker has taken up; a worker starts when a band
+  // at once.  While the band it waits for is not drawn, the band
+  // loop's thread draws the oldest piece queued that no worker has taken
+  // up, when it is of that band or every worker draws; a worker starts when a band
   // is handed in and none waits for one, once two pieces in a row have
   // taken `worthAWorker` nanoseconds or more (0: from the first band).  Each
   // band gets its elements of `lists`, read from `store` in place (which
@@ -115,8 +116,9 @@ class BandWorkers {
   // dots are only ever set, so the band is the same.
   void submit(const BandState& bands, int32_t pendingAfter);
 
-  // Waits until `band` (handed in) is drawn, drawing the pieces of it that
-  // no worker has taken up, and returns its buffer, valid until
+  // Waits until `band` (handed in) is drawn, drawing meanwhile the pieces
+  // queued that no worker has taken up, oldest first (those of later bands
+  // while no worker is idle), and returns its buffer, valid until
   // release(band); `pendingAfter` is what submit was given.
   const BandBuffer& wait(int band, int32_t& pendingAfter);
   void release(int band);
@@ -149,13 +151,9 @@ class BandWorkers {
   // its piece until merged (then it takes a spare one).
   struct Drawer {
     std::unique_ptr<ArcTable> arcs = std::make_unique_for_overwrite<ArcTable>();
-    std::unique_ptr<BandBuffer> own = untouchedBuffer();
+    // Untouched: every drawer clears its buffer before drawing.
+    std::unique_ptr<BandBuffer> own = untouchedBandBuffer();
   };
-  // A buffer whose bytes are left as they are (every drawer clears its
-  // buffer before drawing), so that its pages are first touched by the
-  // thread that draws into it, beside the others, not by the one that
-  // makes it.
-  static std::unique_ptr<BandBuffer> untouchedBuffer();
 
   void work(Drawer& drawer);
   // Draws a piece taken from the queue, merges it and, for the band's last
