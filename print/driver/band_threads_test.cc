@@ -19,7 +19,8 @@
 namespace qorda {
 namespace {
 
-// Long lines, dashed lines, wide pens, circles and arcs over a tall page.
+// Long lines, dashed lines, wide pens, circles, arcs and labels over a tall
+// page.
 std::string drawing() {
   std::mt19937 rng(42);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -36,6 +37,14 @@ std::string drawing() {
                     uniform(0, 8000), uniform(10, 3000), uniform(0, 16000), uniform(0, 8000),
                     uniform(-720, 720));
     }
+    plot += text;
+  }
+  // Labels of every size and direction, their strokes filed in batches.
+  for (int i = 0; i < 60; ++i) {
+    std::snprintf(text, sizeof text, "SP%d;SI%d.%02d,%d.%02d;DI%d,%d;PU%d,%d;LBQORDA %d\x03",
+                  uniform(1, 8), uniform(0, 2), uniform(0, 99), uniform(0, 2), uniform(0, 99),
+                  uniform(-5, 5), uniform(-5, 5), uniform(0, 16000), uniform(0, 8000),
+                  uniform(0, 99999));
     plot += text;
   }
   return plot + "PU;";
