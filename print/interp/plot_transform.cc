@@ -132,24 +132,34 @@ void emitLine(UnitEmitter& e, double x1, double y1, double x2, double y2) {
   emitDotLine(e, dotPoint(e, x1, y1), dotPoint(e, x2, y2));
 }
 
-void emitDotLine(UnitEmitter& e, DotPoint from, DotPoint to) {
-  const RunSettings& s = e.settings;
+namespace {
+
+// The line from `from` to `to` as the current unit with `attr`, cut to the
+// dot words first; false when nothing of it is left.
+inline bool setLineUnit(PlotUnit& u, uint16_t attr, DotPoint from, DotPoint to) {
   double r1 = from.row;
   double c1 = from.column;
   double r2 = to.row;
   double c2 = to.column;
   if (!(fitsRowWord(r1) && fitsRowWord(c1) && fitsRowWord(r2) && fitsRowWord(c2))) {
-    if (!clipToDotLimit(r1, c1, r2, c2)) return;
+    if (!clipToDotLimit(r1, c1, r2, c2)) return false;
   }
-  PlotUnit& u = e.store.currentUnit;
-  u.attr = unitAttr(s, e.state);
+  u.attr = attr;
   u.row1 = static_cast<int16_t>(r1);
   u.col1 = static_cast<int16_t>(c1);
   u.row2 = static_cast<int16_t>(r2);
   u.col2 = static_cast<int16_t>(c2);
+  return true;
+}
+
+}  // namespace
+
+void emitDotLine(UnitEmitter& e, DotPoint from, DotPoint to) {
+  PlotUnit& u = e.store.currentUnit;
+  if (!setLineUnit(u, unitAttr(e.settings, e.state), from, to)) return;
   const int16_t row1 = u.row1;
   const int16_t row2 = u.row2;
-  appendUnit(e.store, bandOfRow(std::min(row1, row2), s.bandHeight));
+  appendUnit(e.store, bandOfRow(std::min(row1, row2), e.settings.bandHeight));
   raiseMaxUnitRow(e.run, std::max(row1, row2));
 }
 
@@ -160,20 +170,9 @@ DotLineBatch::DotLineBatch(UnitEmitter& emitter)
       capacity_(emitter.store.unitCapacity()) {}
 
 void DotLineBatch::emit(DotPoint from, DotPoint to) {
-  double r1 = from.row;
-  double c1 = from.column;
-  double r2 = to.row;
-  double c2 = to.column;
-  if (!(fitsRowWord(r1) && fitsRowWord(c1) && fitsRowWord(r2) && fitsRowWord(c2))) {
-    if (!clipToDotLimit(r1, c1, r2, c2)) return;
-  }
   UnitStore& store = emitter_.store;
   PlotUnit& u = store.currentUnit;
-  u.attr = attr_;
-  u.row1 = static_cast<int16_t>(r1);
-  u.col1 = static_cast<int16_t>(c1);
-  u.row2 = static_cast<int16_t>(r2);
-  u.col2 = static_cast<int16_t>(c2);
+  if (!setLineUnit(u, attr_, from, to)) return;
   const int16_t row1 = u.row1;
   const int16_t row2 = u.row2;
   const int16_t band = bandOfRow(std::min(row1, row2), emitter_.settings.bandHeight);
