@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "print/raster/area_fill.h"
+#include "print/raster/thread_park.h"
 
 namespace qorda {
 
@@ -23,24 +24,18 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       maxThreads_(static_cast<size_t>(std::clamp(threads - 1, 0, kMostWorkers))),
       worthAWorker_(worthAWorker),
       worthWorkers_(worthAWorker <= 0) {
-  threads_.resize(maxThreads_);
   drawers_.resize(maxThreads_);
   // A page worth workers from its first band has them all made at once.
   if (worthWorkers_) makeDrawers(0, maxThreads_);
 }
 
 BandWorkers::~BandWorkers() {
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    quit_ = true;
-    queue_.clear();
-    // Workers still starting others start them; those end at once.
-    allStarted_.wait(lock, [&] { return started_ == reserved_; });
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  quit_ = true;
+  queue_.clear();
   queued_.notify_all();
-  for (std::thread& t : threads_) {
-    if (t.joinable()) t.join();
-  }
+  // Workers still starting others start them; those end at once.
+  workerEnded_.wait(lock, [&] { return ended_ == reserved_; });
 }
 
 int BandWorkers::bandsInHand(int threads, int32_t units) {
@@ -83,12 +78,7 @@ void BandWorkers::makeDrawers(size_t first, size_t end) {
 
 void BandWorkers::startWorkers(size_t first, size_t end) {
   if (first >= end) return;
-  threads_[first] = std::thread([this, first, end] { startAndWork(first, end); });
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++started_;
-  }
-  allStarted_.notify_all();
+  ThreadPark::shared().run([this, first, end] { startAndWork(first, end); });
 }
 
 void BandWorkers::startAndWork(size_t first, size_t end) {
@@ -96,6 +86,11 @@ void BandWorkers::startAndWork(size_t first, size_t end) {
   startWorkers(first + 1, half);
   startWorkers(half, end);
   work(*drawers_[first]);
+  // Notified under the lock: once the count is complete the destructor may
+  // go on, and this thread touches nothing of the workers after.
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++ended_;
+  workerEnded_.notify_all();
 }
 
 void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
@@ -110,10 +105,8 @@ void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
   lists_.tasks(bands.currentBand, tasks, pieces);
   if (pieces.empty()) pieces.push_back(0);
   const size_t queued = pieces.size();
-  size_t first = 0;
-  size_t start = 0;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     Slot& slot = slots_[index];
     slot.state = SlotState::kQueued;
     slot.band = bands.currentBand;
@@ -125,14 +118,21 @@ void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
     slot.pendingAfter = pendingAfter;
     for (size_t p = 0; p < slot.pieces.size(); ++p) queue_.push_back(Piece{index, p});
     // A worker more for each piece that no idle worker takes up.
-    start = workersWanted();
-    first = reserveWorkers(start);
+    startWanted(lock);
   }
-  makeDrawers(first, first + start);
-  startWorkers(first, first + start);
   // One waiting worker woken for each piece: waking them all for a band of
   // one piece costs the loop's thread more than the band.
   for (size_t p = 0; p < queued; ++p) queued_.notify_one();
+}
+
+void BandWorkers::startWanted(std::unique_lock<std::mutex>& lock) {
+  const size_t start = workersWanted();
+  if (start == 0) return;
+  const size_t first = reserveWorkers(start);
+  lock.unlock();
+  makeDrawers(first, first + start);
+  startWorkers(first, first + start);
+  lock.lock();
 }
 
 const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
@@ -160,15 +160,7 @@ const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
       draw(taken, *loopDrawer_, false);
       lock.lock();
       // Workers for the bands after this one once it was worth them.
-      const size_t start = workersWanted();
-      if (start > 0) {
-        const size_t first = reserveWorkers(start);
-        lock.unlock();
-        makeDrawers(first, first + start);
-        startWorkers(first, first + start);
-        for (size_t p = 0; p < start; ++p) queued_.notify_one();
-        lock.lock();
-      }
+      startWanted(lock);
       continue;
     }
     drawn_.wait(lock);

@@ -15,7 +15,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "print/raster/arc_table.h"
@@ -87,8 +86,8 @@ class BandWorkers {
               const PageLists& lists, const AreaStore* areas, int threads,
               DrawingPath path = DrawingPath::kFast, BandFinish* finish = nullptr,
               int64_t worthAWorker = kWorthAWorker);
-  // Waits for the bands being drawn, then ends the workers; bands not yet
-  // taken up are dropped.
+  // Waits for the bands being drawn, then for the workers, which park
+  // (ThreadPark) for the next page; bands not yet taken up are dropped.
   ~BandWorkers();
   BandWorkers(const BandWorkers&) = delete;
   BandWorkers& operator=(const BandWorkers&) = delete;
@@ -165,9 +164,13 @@ class BandWorkers {
   // Asks for `count` workers, counted idle, and returns the first drawer's
   // index; called with mutex_ held.
   size_t reserveWorkers(size_t count);
-  // Starts the workers of drawers first to end - 1: the thread of `first`
-  // starts the others in two halves, each half's first worker the rest of
-  // its half, since a thread takes some 0.1 to 0.3 ms to start.
+  // Starts the workers wanted; called with `lock` (of mutex_) held, which
+  // it lets go meanwhile.
+  void startWanted(std::unique_lock<std::mutex>& lock);
+  // Starts the workers of drawers first to end - 1, on parked threads or
+  // new ones: the thread of `first` starts the others in two halves, each
+  // half's first worker the rest of its half, since a thread takes some
+  // 0.1 to 0.3 ms to start.
   void startWorkers(size_t first, size_t end);
   // Makes the drawers of workers first to end - 1 and the spare buffers
   // that workers need; on the band loop's thread.
@@ -208,11 +211,9 @@ class BandWorkers {
   std::mutex mutex_;
   std::condition_variable queued_;
   std::condition_variable drawn_;
-  // One place a worker for each drawer, set by the thread that starts it.
-  std::vector<std::thread> threads_;
   size_t reserved_ = 0;  // workers asked for (under mutex_)
-  size_t started_ = 0;   // threads_ set (under mutex_)
-  std::condition_variable allStarted_;
+  size_t ended_ = 0;     // workers whose work has ended (under mutex_)
+  std::condition_variable workerEnded_;
 };
 
 }  // namespace qorda
