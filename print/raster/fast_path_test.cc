@@ -65,9 +65,8 @@ TEST(PenRowsTest, EveryRowOfEveryShapeIsOneRunOfItsDots) {
 }
 
 // The rows table is made by the compiler; here each of its fields is made
-// again from the dot lists by stamping them: each row's ends, whether the
-// stamps at two neighbouring centres leave a gap on some row, and the
-// columns the stamps of every stretch cover.
+// again from the dot lists by stamping them: each row's ends, and whether
+// the stamps at two neighbouring centres leave a gap on some row.
 TEST(PenRowsTest, TheTableIsWhatStampingTheDotListsGives) {
   constexpr int kSide = 64, kOrigin = 24;
   using Grid = std::array<std::array<bool, kSide>, kSide>;
@@ -120,20 +119,6 @@ TEST(PenRowsTest, TheTableIsWhatStampingTheDotListsGives) {
       joins = joins && one.lo[static_cast<size_t>(row + kOrigin)] <=
                            one.hi[static_cast<size_t>(row + kOrigin)];
     ASSERT_EQ(joins, rows.joins);
-    for (int t = -1; joins && t <= 1; ++t) {
-      for (int n = 1; n <= kStretchMost; ++n) {
-        const Cover c = cover(s, t, n);
-        // Each row is set as one run from lo to hi.
-        ASSERT_FALSE(c.gap) << t << " " << n;
-        const PenRows::Profile& profile =
-            rows.stretch[static_cast<size_t>(t + 1)][static_cast<size_t>(n - 1)];
-        for (int k = 0; k <= n - 1 + rows.bottom - rows.top; ++k) {
-          const size_t r = static_cast<size_t>(rows.top + k + kOrigin);
-          ASSERT_EQ(c.lo[r] - kOrigin, int{profile.lo[static_cast<size_t>(k)]}) << t << " " << n;
-          ASSERT_EQ(c.hi[r] - kOrigin, int{profile.hi[static_cast<size_t>(k)]}) << t << " " << n;
-        }
-      }
-    }
   }
 }
 
@@ -411,6 +396,54 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
         expectSameOnBothPaths(f, PatternPhase{}, [&] {
           DrawArc(f.raster, c.cr + shift, c.cc, c.R, c.a0, c.a1, attrFor(0, 0, 1));
         });
+      }
+    }
+  }
+}
+
+// Solid lines set a band row at a time from their centre rows: every
+// shape, bands of heights that are and are not whole blocks of rows, lines
+// whose ends lie within the band or only the pen's reach brings to it,
+// short lines stepped whole past the reach, columns cut by the window and
+// columns beyond those held in 16 bits.
+TEST(FastPathTest, SolidLinesSetByBandRows) {
+  struct Case {
+    const char* what;
+    int r0, c0, r1, c1;  // rows from the band's first
+  };
+  const Case cases[] = {
+      {"steep, across the band", -60, 100, 200, 190},
+      {"steep, leftward and up, within the band", 80, 150, 10, 120},
+      {"steep, ending in the reach above", -50, 100, -3, 110},
+      {"steep, starting in the reach below", 97, 100, 160, 70},
+      {"a diagonal", -20, 50, 130, 200},
+      {"shallow, across the band", -10, 20, 110, 390},
+      {"shallow and short, past the reach either side", -30, 200, 4, 240},
+      {"shallow and short, leftward, into the reach below", 90, 300, 110, 250},
+      {"one row, cut by the window's ends", 40, -30, 40, 900},
+      {"steep, far right of the page", -40, 30000, 150, 32767},
+      {"shallow, from far left into the page", 0, -32768, 90, 150},
+      {"steep, from far right to the window", -40, 20000, 150, 200},
+  };
+  for (int height : {8, 24, 40, 96}) {
+    for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(::testing::Message() << "shape " << shape << " band height " << height);
+        testing::RasterFixture f;
+        f.bandHeight = height;
+        f.run.ColumnLow = 20;
+        f.settings.maxDot = 400;
+        f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+        f.setBand(96 / height);
+        const int32_t top = f.run.FirstRow;
+        for (bool clip : {true, false}) {
+          expectSameOnBothPaths(f, PatternPhase{}, [&] {
+            DrawLine(f.raster, static_cast<int16_t>(top + c.r0), static_cast<int16_t>(c.c0),
+                     static_cast<int16_t>(top + c.r1), static_cast<int16_t>(c.c1), attrFor(0, 0, 1),
+                     clip);
+          });
+        }
       }
     }
   }

@@ -15,9 +15,6 @@ namespace {
 
 constexpr uint32_t kSolid = 0xFFFFFFFF;
 constexpr int32_t kStepWholeUpTo = 48;  // steps
-// The most steps of a line along the feed that reach a band: its rows and
-// the largest pen's.
-constexpr int64_t kSteepSteps = kBandRows + 2 * kPenReach + 1;
 
 // The stepping of one line after the clip: from (rowA, column0) to
 // (rowB, column1).
@@ -116,133 +113,68 @@ int32_t errorAfter(int64_t k, int64_t moves, int64_t major, int64_t minor) {
   return static_cast<int32_t>(major / 2 + k * minor - moves * major);
 }
 
-// Centres on rows p..q that move by t (-1, 0 or 1) columns a row: on row p
-// the centres cl..cr, on row p + i the centres cl + t i..cr + t i.
-struct Stretch {
-  int32_t p, q, cl, cr, t;
-};
-
-// Sets the stamps of the stretches (in order of rows, their rows meeting,
-// with a pen whose rows join): each band row the pen reaches is set once, as
-// the one run of columns the stamps cover there, gathered from the shape's
-// stretch profiles.
-void setStretches(const PenStamper& pen, const Stretch* stretches, size_t count) {
-  const PenRows& shape = pen.rows();
-  const int32_t yFirst = std::max(pen.firstRow(), stretches[0].p + shape.top);
-  const int32_t yLast = std::min(pen.lastRow(), stretches[count - 1].q + shape.bottom);
-  if (yFirst > yLast) return;
-  std::array<int32_t, kBandRows> lo, hi;  // of band rows yFirst..yLast
-  const size_t rows = static_cast<size_t>(yLast - yFirst + 1);
-  // Rows below `reached` have been given a run; as the stretches go down
-  // the rows, those beyond it are given one by the first stretch there.
-  int32_t reached = yFirst;
-  for (size_t j = 0; j < count; ++j) {
-    const Stretch& st = stretches[j];
-    const auto& profiles = shape.stretch[static_cast<size_t>(st.t + 1)];
-    // A long stretch in pieces of at most kStretchMost centres.
-    for (int32_t p = st.p; p <= st.q; p += kStretchMost) {
-      const int32_t n = std::min(kStretchMost, st.q - p + 1);
-      const PenRows::Profile& profile = profiles[static_cast<size_t>(n - 1)];
-      const int32_t move = st.t * (p - st.p);
-      const int32_t cl = st.cl + move, cr = st.cr + move;
-      const int32_t y0 = std::max(yFirst, p + shape.top);
-      const int32_t y1 = std::min(yLast, p + n - 1 + shape.bottom);
-      const int32_t yMet = std::min(y1, reached - 1);
-      // Band row y is lo[y - yFirst] and row k = y - p - top of the profile.
-      for (int32_t y = y0; y <= yMet; ++y) {
-        const size_t k = static_cast<size_t>(y - p - shape.top);
-        const size_t i = static_cast<size_t>(y - yFirst);
-        lo[i] = std::min(lo[i], cl + profile.lo[k]);
-        hi[i] = std::max(hi[i], cr + profile.hi[k]);
-      }
-      for (int32_t y = std::max(y0, yMet + 1); y <= y1; ++y) {
-        const size_t k = static_cast<size_t>(y - p - shape.top);
-        const size_t i = static_cast<size_t>(y - yFirst);
-        lo[i] = cl + profile.lo[k];
-        hi[i] = cr + profile.hi[k];
-      }
-      reached = std::max(reached, y1 + 1);
-    }
-  }
-  for (size_t i = 0; i < rows; ++i)
-    pen.fill(yFirst + static_cast<int32_t>(i) - pen.firstRow(), lo[i], hi[i]);
+// Whether the line's columns reach beyond those CentreRows holds.
+bool heldColumns(const Steps& s) {
+  return std::min(s.column0, s.column1) < CentreRows::kColumnFloor ||
+         std::max(s.column0, s.column1) > CentreRows::kColumnCeiling;
 }
 
 // A solid line along the feed, `n` steps from (row, column) with error
-// term e, with a pen whose rows join.  The steps, one a row, are taken as
-// stretches whose column moves the same way (or not at all) from row to
-// row.
+// term e, with a pen whose rows join: one centre a row, each a column
+// aside at most from the one before.
+template <typename Hold>
 void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
-                int64_t n) {
-  // The steps (at most kSteepSteps) lie on rows rowLow..rowHigh.
-  std::array<int32_t, kSteepSteps> columns;
-  const int32_t rowLow = s.sr > 0 ? row : row - static_cast<int32_t>(n - 1);
-  const int32_t rowHigh = rowLow + static_cast<int32_t>(n - 1);
-  for (int64_t i = 0; i < n; ++i) {
-    columns[static_cast<size_t>(row - rowLow)] = column;
+                int64_t n, Hold hold) {
+  CentreRows rows(pen);
+  const int32_t first = rows.index(row);
+  int32_t i = first;
+  for (int64_t k = 0; k < n; ++k, i += s.sr) {
+    const int32_t c = hold(column);
+    rows.put(i, c, c);
     e += s.dc;
     if (e > s.dr) {
       e -= s.dr;
       column += s.sc;
     }
-    row += s.sr;
   }
-  std::array<Stretch, kSteepSteps> stretches;
-  size_t count = 0;
-  for (int32_t x = rowLow; x <= rowHigh;) {
-    const size_t i = static_cast<size_t>(x - rowLow);
-    const int32_t t = x < rowHigh ? columns[i + 1] - columns[i] : 0;
-    int32_t q = x + 1 < rowHigh ? x + 1 : rowHigh;
-    while (q < rowHigh && columns[static_cast<size_t>(q + 1 - rowLow)] -
-                                  columns[static_cast<size_t>(q - rowLow)] ==
-                              t)
-      ++q;
-    stretches[count++] = {x, q, columns[i], columns[i], t};
-    x = q + 1;
-  }
-  setStretches(pen, stretches.data(), count);
+  i -= s.sr;
+  rows.set(std::min(first, i), std::max(first, i));
 }
 
 // A solid line along the print line, steps k0..k1 from (row, column) with
-// error term e, with a pen whose rows join, its steps on at most
-// kSteepSteps rows.  Each row's steps are one run of centres; runs of one
-// centre moving a column a row make one stretch.
+// error term e, with a pen whose rows join: each row's steps are one run
+// of centres, next to the run before.  Rows beyond the pen's reach of the
+// band (those of a short line, stepped whole) are left out.
+template <typename Hold>
 void stampShallow(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
-                  int64_t k0, int64_t k1) {
-  // The runs in drawing order: row, first and last column.
-  struct Run {
-    int32_t row, c0, c1;
+                  int64_t k0, int64_t k1, Hold hold) {
+  CentreRows rows(pen);
+  const int32_t reachFirst = pen.reachFirst(), reachLast = pen.reachLast();
+  int32_t low = INT32_MAX, high = INT32_MIN;
+  auto put = [&](int32_t c0, int32_t c1) {
+    if (row < reachFirst || row > reachLast) return;
+    const int32_t i = rows.index(row);
+    rows.put(i, hold(std::min(c0, c1)), hold(std::max(c0, c1)));
+    low = std::min(low, i);
+    high = std::max(high, i);
   };
-  std::array<Run, kSteepSteps> runs;
-  size_t n = 0;
   int32_t start = column;  // of the run on this row
   for (int64_t k = k0; k < k1; ++k) {
     e += s.dr;
     if (e > s.dc) {
       e -= s.dc;
-      runs[n++] = {row, std::min(start, column), std::max(start, column)};
+      put(start, column);
       row += s.sr;
       start = column + s.sc;
     }
     column += s.sc;
   }
-  runs[n++] = {row, std::min(start, column), std::max(start, column)};
-  if (s.sr < 0) std::reverse(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(n));
-  std::array<Stretch, kSteepSteps> stretches;
-  size_t count = 0;
-  for (size_t i = 0; i < n;) {
-    const Run& r = runs[i];
-    size_t j = i + 1;
-    int32_t t = 0;
-    if (r.c0 == r.c1 && j < n && runs[j].c0 == runs[j].c1) {
-      t = runs[j].c0 - r.c0;
-      while (j < n && runs[j].c0 == runs[j].c1 && runs[j].c0 - runs[j - 1].c0 == t) ++j;
-    }
-    stretches[count++] = {r.row, runs[j - 1].row, r.c0, r.c1, t};
-    i = j;
-  }
-  setStretches(pen, stretches.data(), count);
+  put(start, column);
+  if (low <= high) rows.set(low, high);
 }
+
+constexpr auto heldColumn = [](int32_t column) { return CentreRows::hold(column); };
+constexpr auto sameColumn = [](int32_t column) { return column; };
 
 void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternPhase& start) {
   const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
@@ -269,10 +201,18 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     int32_t e = errorAfter(i0, moves, s.dr, s.dc);
     int32_t row = s.rowA + s.sr * static_cast<int32_t>(i0);
     int32_t column = s.column0 + s.sc * static_cast<int32_t>(moves);
-    PatternCounter counter(start, i0, a.period, pattern);
     // Each step is one row on and a column aside at most: with a pen whose
     // rows join, the stamps of the steps drawn together are gathered per
-    // band row (RowSpans).
+    // band row (CentreRows when solid, else RowSpans).
+    if (solid && pen.joins()) {
+      if (heldColumns(s)) {
+        stampSteep(pen, s, row, column, e, i1 - i0 + 1, heldColumn);
+      } else {
+        stampSteep(pen, s, row, column, e, i1 - i0 + 1, sameColumn);
+      }
+      return;
+    }
+    PatternCounter counter(start, i0, a.period, pattern);
     if (!pen.gathers()) {
       for (int64_t i = i0; i <= i1; ++i) {
         if (solid || counter.step()) pen.stamp(row, column, column);
@@ -283,10 +223,6 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
         }
         row += s.sr;
       }
-      return;
-    }
-    if (solid && i1 - i0 < kSteepSteps) {
-      stampSteep(pen, s, row, column, e, i1 - i0 + 1);
       return;
     }
     RowSpans spans(pen);
@@ -329,8 +265,12 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
   int32_t e = errorAfter(k0, moves, s.dc, s.dr);
   int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
   int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
-  if (solid && pen.gathers() && minorMoves(k1, s.dc, s.dr) - moves < kSteepSteps) {
-    stampShallow(pen, s, row, column, e, k0, k1);
+  if (solid && pen.joins()) {
+    if (heldColumns(s)) {
+      stampShallow(pen, s, row, column, e, k0, k1, heldColumn);
+    } else {
+      stampShallow(pen, s, row, column, e, k0, k1, sameColumn);
+    }
     return;
   }
   PatternCounter counter(start, k0, a.period, pattern);

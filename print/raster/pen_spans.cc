@@ -36,26 +36,6 @@ constexpr std::array<PenRows, kPenShapeCount> buildPenRows() {
         if (lo > hi + 1) rows.joins = false;
       }
     }
-    // Only a shape whose rows join has its stamps gathered.
-    for (int t = -1; rows.joins && t <= 1; ++t) {
-      for (int n = 1; n <= kStretchMost; ++n) {
-        PenRows::Profile& profile =
-            rows.stretch[static_cast<size_t>(t + 1)][static_cast<size_t>(n - 1)];
-        for (int k = 0; k <= n - 1 + rows.bottom - rows.top; ++k) {
-          int lo = INT8_MAX, hi = INT8_MIN;
-          // Centre i, at (i, t i), reaches row top + k with its row d.
-          for (int i = 0; i < n; ++i) {
-            const int d = rows.top + k - i;
-            if (d < rows.top || d > rows.bottom) continue;
-            const size_t r = static_cast<size_t>(d + kPenReach);
-            lo = std::min(lo, t * i + rows.first[r]);
-            hi = std::max(hi, t * i + rows.last[r]);
-          }
-          profile.lo[static_cast<size_t>(k)] = static_cast<int8_t>(lo);
-          profile.hi[static_cast<size_t>(k)] = static_cast<int8_t>(hi);
-        }
-      }
-    }
   }
   return table;
 }
@@ -76,5 +56,60 @@ PenStamper::PenStamper(Raster& r, size_t shape)
       // ColumnLow is never below 0; maxDot limits like ColumnHigh.
       columnLow_(std::max<int32_t>(r.run.ColumnLow, 0)),
       columnHigh_(std::min<int32_t>(r.run.ColumnHigh, int32_t{r.settings.maxDot} - 1)) {}
+
+void CentreRows::set(int32_t low, int32_t high) {
+  static_assert(kColumnFloor + kPenReach < 0 &&
+                kColumnCeiling - kPenReach >= static_cast<int32_t>(kBandGroups) * 8);
+  static_assert(kNoColumn > kColumnCeiling + kPenReach && kNoColumn + kPenReach <= INT16_MAX);
+  // Band rows are gathered in blocks of a fixed length, which the compiler
+  // takes a vector at a time.
+  constexpr int32_t kRowBlock = 16;
+  static_assert(kBandRows % kRowBlock == 0);
+  // Band row y (from 0) takes centre row y - d + kPenReach of every shape
+  // row d; in whole blocks, the centre rows beyond low..high read as none.
+  const PenRows& shape = pen_.rows();
+  const int32_t yFirst = std::max(0, low - kPenReach + shape.top);
+  const int32_t yLast = std::min(pen_.bandRows() - 1, high - kPenReach + shape.bottom);
+  if (yFirst > yLast) return;
+  const int32_t blockFirst = yFirst / kRowBlock * kRowBlock;
+  const int32_t blockEnd = (yLast / kRowBlock + 1) * kRowBlock;
+  const int32_t readFirst = blockFirst + kPenReach - shape.bottom;
+  const int32_t readLast = blockEnd - 1 + kPenReach - shape.top;
+  for (int32_t i = readFirst; i < low; ++i) {
+    first_[static_cast<size_t>(i)] = kNoColumn;
+    last_[static_cast<size_t>(i)] = -kNoColumn;
+  }
+  for (int32_t i = high + 1; i <= readLast; ++i) {
+    first_[static_cast<size_t>(i)] = kNoColumn;
+    last_[static_cast<size_t>(i)] = -kNoColumn;
+  }
+  // The window's columns lie within 0..kColumnCeiling.
+  const auto windowLow = static_cast<int16_t>(std::min(pen_.columnLow(), kColumnCeiling));
+  const auto windowHigh = static_cast<int16_t>(std::min(pen_.columnHigh(), kColumnCeiling));
+  for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kRowBlock) {
+    std::array<int16_t, kRowBlock> lo, hi;
+    lo.fill(kNoColumn);
+    hi.fill(-kNoColumn);
+    for (int32_t d = shape.top; d <= shape.bottom; ++d) {
+      const auto s = static_cast<size_t>(d + kPenReach);
+      const int16_t f = shape.first[s], l = shape.last[s];
+      const int16_t* from = first_.data() + (y0 - d + kPenReach);
+      const int16_t* to = last_.data() + (y0 - d + kPenReach);
+      for (size_t j = 0; j < lo.size(); ++j) {
+        lo[j] = std::min(lo[j], static_cast<int16_t>(from[j] + f));
+        hi[j] = std::max(hi[j], static_cast<int16_t>(to[j] + l));
+      }
+    }
+    for (size_t j = 0; j < lo.size(); ++j) {
+      lo[j] = std::max(lo[j], windowLow);
+      hi[j] = std::min(hi[j], windowHigh);
+    }
+    const int32_t y1 = std::min(yLast, y0 + kRowBlock - 1);
+    for (int32_t y = std::max(yFirst, y0); y <= y1; ++y) {
+      const auto j = static_cast<size_t>(y - y0);
+      if (lo[j] <= hi[j]) pen_.fillWithin(y, lo[j], hi[j]);
+    }
+  }
+}
 
 }  // namespace qorda

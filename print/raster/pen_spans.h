@@ -15,9 +15,6 @@
 
 namespace qorda {
 
-// The most centres of a stretch whose stamps are held as one (PenRows).
-constexpr int kStretchMost = 16;
-
 // Row offsets top..bottom of one shape, and each row's column offsets
 // first..last (first > last for a row the shape does not have).  `joins`:
 // every row top..bottom has dots, and the runs of two neighbouring rows
@@ -29,14 +26,6 @@ struct PenRows {
   std::array<int8_t, 2 * kPenReach + 1> first{};
   std::array<int8_t, 2 * kPenReach + 1> last{};
   bool joins = false;
-  // The stamps of a stretch of L centres (1 <= L <= kStretchMost) on next
-  // rows whose column moves by t (-1, 0 or 1) a row, the first at (0, 0):
-  // on row top + k (k from 0 to L - 1 + bottom - top) they cover columns
-  // lo[k]..hi[k].  Held as stretch[t + 1][L - 1].
-  struct Profile {
-    std::array<int8_t, kStretchMost + 2 * kPenReach> lo, hi;
-  };
-  std::array<std::array<Profile, kStretchMost>, 3> stretch{};
 };
 
 // The rows of shape s, read from its dot list.
@@ -141,6 +130,49 @@ class PenStamper {
   const PenRows& rows_;
   uint8_t* bytes_;
   int32_t firstRow_, lastRow_, columnLow_, columnHigh_;
+};
+
+// The centres of a solid stroke held by centre row, over the rows whose
+// stamps can reach the band: index 0 is kPenReach rows before the band's
+// first row.  Each row's centres are one run of columns, and each row's
+// run lies next to the one before it (the end centres a row and a column
+// apart at most).  With a pen whose rows join, the stamps then cover one
+// run of columns on each band row: set() takes it as the least and
+// greatest column the pen's rows over the centre rows around it reach, in
+// 16 bits, a block of band rows at a time (which the compiler makes vector
+// code), and sets each band row once.
+class CentreRows {
+ public:
+  static constexpr size_t kRows = kBandRows + 2 * kPenReach;
+  // Centre columns beyond kColumnFloor or kColumnCeiling are held there
+  // (hold()), which sets the same dots: their stamps lie beyond the band's
+  // columns either way.  kNoColumn is beyond any column, with room to add a
+  // pen's offsets.
+  static constexpr int32_t kColumnFloor = -64;
+  static constexpr int32_t kColumnCeiling = 16383;
+  static constexpr int16_t kNoColumn = 30000;
+
+  explicit CentreRows(const PenStamper& pen) : pen_(pen), base_(pen.firstRow() - kPenReach) {}
+
+  // The index of page row `row`; the rows from the pen's reachFirst() to
+  // its reachLast() have indices within the table.
+  int32_t index(int32_t row) const { return row - base_; }
+  static int32_t hold(int32_t column) {
+    return column < kColumnFloor ? kColumnFloor : column > kColumnCeiling ? kColumnCeiling : column;
+  }
+  // Centre row i holds the centres c0..c1 (c0 <= c1, both held).
+  void put(int32_t i, int32_t c0, int32_t c1) {
+    first_[static_cast<size_t>(i)] = static_cast<int16_t>(c0);
+    last_[static_cast<size_t>(i)] = static_cast<int16_t>(c1);
+  }
+  // Sets the stamps of the centre rows low..high, each put since the last
+  // set().
+  void set(int32_t low, int32_t high);
+
+ private:
+  const PenStamper& pen_;
+  int32_t base_;
+  std::array<int16_t, kRows> first_, last_;
 };
 
 // The stamps of a pen whose rows join, at centres each next to the one
