@@ -239,7 +239,7 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
     constexpr int32_t kUnitsWorthWorkers = 64;
     const int64_t worth = job.store.unitCount >= kUnitsWorthWorkers ? 0 : job.workerWorth;
     BandWorkers workers(settings, job.store, job.keyboard, lists, &job.areas, job.renderThreads,
-                        job.drawingPath, &finish, worth);
+                        job.drawingPath, &finish, worth, BandWorkers::kWorkOfAWorker);
     int entered = 0;
     for (; band <= page.lastBand; ++band) {
       if (workers.ahead() > 2) finish.enterAll();
