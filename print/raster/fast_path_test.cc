@@ -401,11 +401,12 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
   }
 }
 
-// Solid lines set a band row at a time from their centre rows: every
-// shape, bands of heights that are and are not whole blocks of rows, lines
-// whose ends lie within the band or only the pen's reach brings to it,
-// short lines stepped whole past the reach, columns cut by the window and
-// columns beyond those held in 16 bits.
+// Solid lines set a band row at a time from their centre rows, the steep
+// ones put a run of rows of one column at a time: every shape, bands of
+// heights that are and are not whole blocks of rows, lines whose ends lie
+// within the band or only the pen's reach brings to it, runs shorter and
+// longer than a vector's rows, short lines stepped whole past the reach,
+// columns cut by the window and columns beyond those held in 16 bits.
 TEST(FastPathTest, SolidLinesSetByBandRows) {
   struct Case {
     const char* what;
@@ -417,6 +418,10 @@ TEST(FastPathTest, SolidLinesSetByBandRows) {
       {"steep, ending in the reach above", -50, 100, -3, 110},
       {"steep, starting in the reach below", 97, 100, 160, 70},
       {"a diagonal", -20, 50, 130, 200},
+      {"next to the diagonal: runs of one and two rows", -20, 50, 131, 200},
+      {"steep, runs of ten and eleven rows", -60, 100, 200, 126},
+      {"steep, runs of exactly eight rows, upward", 200, 300, -40, 270},
+      {"steep, one column move within the page", -300, 100, 400, 101},
       {"shallow, across the band", -10, 20, 110, 390},
       {"shallow and short, past the reach either side", -30, 200, 4, 240},
       {"shallow and short, leftward, into the reach below", 90, 300, 110, 250},

@@ -122,24 +122,34 @@ bool heldColumns(const Steps& s) {
 
 // A solid line along the feed, `n` steps from (row, column) with error
 // term e, with a pen whose rows join: one centre a row, each a column
-// aside at most from the one before.
+// aside at most from the one before.  The column stays for runs of rows: a
+// run from error term e lasts the L steps until e + L dc passes dr.  Past
+// the first run e lies in (0, dc], so with dr = q dc + m a run lasts q + 1
+// steps while e <= m and q steps otherwise.
 template <typename Hold>
 void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
                 int64_t n, Hold hold) {
   CentreRows rows(pen);
   const int32_t first = rows.index(row);
-  int32_t i = first;
-  for (int64_t k = 0; k < n; ++k, i += s.sr) {
-    const int32_t c = hold(column);
-    rows.put(i, c, c);
-    e += s.dc;
-    if (e > s.dr) {
-      e -= s.dr;
+  const int32_t last = first + s.sr * static_cast<int32_t>(n - 1);
+  auto steps = static_cast<int32_t>(n);
+  if (s.dc == 0) {
+    rows.putColumn(first, s.sr, steps, hold(column));
+  } else {
+    const int32_t q = s.dr / s.dc, m = s.dr % s.dc;
+    int32_t run = (s.dr - e) / s.dc + 1;
+    e += run * s.dc - s.dr;
+    for (int32_t i = first;;) {
+      rows.putColumn(i, s.sr, std::min(run, steps), hold(column));
+      steps -= run;
+      if (steps <= 0) break;
+      i += s.sr * run;
       column += s.sc;
+      run = e <= m ? q + 1 : q;
+      e += run * s.dc - s.dr;
     }
   }
-  i -= s.sr;
-  rows.set(std::min(first, i), std::max(first, i));
+  rows.set(std::min(first, last), std::max(first, last));
 }
 
 // A solid line along the print line, steps k0..k1 from (row, column) with
