@@ -8,6 +8,7 @@
 #include "print/raster/band_window.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/short_strokes.h"
 #include "print/raster/step_search.h"
 
 namespace qorda {
@@ -121,24 +122,34 @@ bool heldColumns(const Steps& s) {
 
 // A solid line along the feed, `n` steps from (row, column) with error
 // term e, with a pen whose rows join: one centre a row, each a column
-// aside at most from the one before.
+// aside at most from the one before.  The column stays for runs of rows: a
+// run from error term e lasts the L steps until e + L dc passes dr.  Past
+// the first run e lies in (0, dc], so with dr = q dc + m a run lasts q + 1
+// steps while e <= m and q steps otherwise.
 template <typename Hold>
 void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
                 int64_t n, Hold hold) {
   CentreRows rows(pen);
   const int32_t first = rows.index(row);
-  int32_t i = first;
-  for (int64_t k = 0; k < n; ++k, i += s.sr) {
-    const int32_t c = hold(column);
-    rows.put(i, c, c);
-    e += s.dc;
-    if (e > s.dr) {
-      e -= s.dr;
+  const int32_t last = first + s.sr * static_cast<int32_t>(n - 1);
+  auto steps = static_cast<int32_t>(n);
+  if (s.dc == 0) {
+    rows.putColumn(first, s.sr, steps, hold(column));
+  } else {
+    const int32_t q = s.dr / s.dc, m = s.dr % s.dc;
+    int32_t run = (s.dr - e) / s.dc + 1;
+    e += run * s.dc - s.dr;
+    for (int32_t i = first;;) {
+      rows.putColumn(i, s.sr, std::min(run, steps), hold(column));
+      steps -= run;
+      if (steps <= 0) break;
+      i += s.sr * run;
       column += s.sc;
+      run = e <= m ? q + 1 : q;
+      e += run * s.dc - s.dr;
     }
   }
-  i -= s.sr;
-  rows.set(std::min(first, i), std::max(first, i));
+  rows.set(std::min(first, last), std::max(first, last));
 }
 
 // A solid line along the print line, steps k0..k1 from (row, column) with
@@ -325,7 +336,7 @@ void DrawLine(Raster& r, int16_t row0, int16_t column0, int16_t row1, int16_t co
     return;
   }
   const PatternPhase start = r.phase;
-  stepFast(r, s, a, start);
+  if (!drawShortStroke(r, s.rowA, s.column0, s.rowB, s.column1, a)) stepFast(r, s, a, start);
   r.phase = PatternCounter(start, int64_t{std::max(s.dr, s.dc)} + 1, a.period, 0).phase();
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "print/raster/pen_shapes.h"
 #include "print/raster/raster.h"
@@ -58,6 +59,7 @@ class PenStamper {
 
   bool joins() const { return rows_.joins; }
   const PenRows& rows() const { return rows_; }
+  size_t shape() const { return shape_; }
   int32_t firstRow() const { return firstRow_; }
   int32_t lastRow() const { return lastRow_; }
   // Whether stamps are worth gathering per band row: the shape joins and
@@ -98,6 +100,7 @@ class PenStamper {
   // the second.
   int32_t columnLow() const { return columnLow_; }
   int32_t columnHigh() const { return columnHigh_; }
+  uint8_t* bytes() const { return bytes_; }
   void fillWithin(int32_t i, int32_t c0, int32_t c1) const {
     const auto g0 = static_cast<size_t>(c0 >> 3);
     const int32_t end = c1 - (c0 & ~7);  // c1 from the first group's first column
@@ -128,6 +131,7 @@ class PenStamper {
   }
 
   const PenRows& rows_;
+  size_t shape_;
   uint8_t* bytes_;
   int32_t firstRow_, lastRow_, columnLow_, columnHigh_;
 };
@@ -139,8 +143,8 @@ class PenStamper {
 // apart at most).  With a pen whose rows join, the stamps then cover one
 // run of columns on each band row: set() takes it as the least and
 // greatest column the pen's rows over the centre rows around it reach, in
-// 16 bits, a block of band rows at a time (which the compiler makes vector
-// code), and sets each band row once.
+// 16 bits, eight band rows at a time as one vector, and sets each band row
+// once.
 class CentreRows {
  public:
   static constexpr size_t kRows = kBandRows + 2 * kPenReach;
@@ -152,6 +156,11 @@ class CentreRows {
   static constexpr int32_t kColumnCeiling = 16383;
   static constexpr int16_t kNoColumn = 30000;
 
+  // Eight rows at a time, as the compiler's vectors of 16-bit lanes.
+  static constexpr int32_t kLanes = 8;
+  using Lanes = int16_t __attribute__((vector_size(16)));
+  static_assert(sizeof(Lanes) == kLanes * sizeof(int16_t));
+
   explicit CentreRows(const PenStamper& pen) : pen_(pen), base_(pen.firstRow() - kPenReach) {}
 
   // The index of page row `row`; the rows from the pen's reachFirst() to
@@ -162,8 +171,24 @@ class CentreRows {
   }
   // Centre row i holds the centres c0..c1 (c0 <= c1, both held).
   void put(int32_t i, int32_t c0, int32_t c1) {
-    first_[static_cast<size_t>(i)] = static_cast<int16_t>(c0);
-    last_[static_cast<size_t>(i)] = static_cast<int16_t>(c1);
+    first_[static_cast<size_t>(i + kLanes)] = static_cast<int16_t>(c0);
+    last_[static_cast<size_t>(i + kLanes)] = static_cast<int16_t>(c1);
+  }
+  // The `count` centre rows from i on in the direction `step` (1 or -1)
+  // each hold the one centre c (held), a vector at a time: up to seven rows
+  // beyond them are written too, so they must be put again or lie beyond
+  // the rows set.
+  void putColumn(int32_t i, int32_t step, int32_t count, int32_t c) {
+    const Lanes v = Lanes{} + static_cast<int16_t>(c);
+    // The first of the vector's rows, from the table's start.
+    auto at = static_cast<ptrdiff_t>(step > 0 ? i + kLanes : i + 1);
+    std::memcpy(first_.data() + at, &v, sizeof v);
+    std::memcpy(last_.data() + at, &v, sizeof v);
+    for (int32_t k = kLanes; k < count; k += kLanes) {
+      at += step * kLanes;
+      std::memcpy(first_.data() + at, &v, sizeof v);
+      std::memcpy(last_.data() + at, &v, sizeof v);
+    }
   }
   // Sets the stamps of the centre rows low..high, each put since the last
   // set().
@@ -172,7 +197,8 @@ class CentreRows {
  private:
   const PenStamper& pen_;
   int32_t base_;
-  std::array<int16_t, kRows> first_, last_;
+  // Row i at i + kLanes, with room for a vector's rows either side.
+  std::array<int16_t, kRows + 2 * kLanes> first_, last_;
 };
 
 // The stamps of a pen whose rows join, at centres each next to the one
