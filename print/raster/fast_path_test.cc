@@ -458,6 +458,90 @@ TEST(FastPathTest, SolidLinesSetByBandRows) {
   }
 }
 
+// Short solid strokes (a label's) are set from their own centre rows at
+// once: every shape, strokes of a point, one step, the font's slopes and
+// the longest a short stroke takes (and one step more, which the stretch
+// stamping takes) in all four directions, within the band, across its
+// first and last rows, in bands of heights that are and are not whole
+// blocks, and cut by the window's columns.
+TEST(FastPathTest, ShortStrokesInEveryDirection) {
+  struct Move {
+    int dr, dc;
+  };
+  const Move moves[] = {{0, 0},   {0, 1},  {1, 0},   {1, 1},  {2, 1},   {1, 2},
+                        {3, 7},   {7, 3},  {5, 5},   {6, 0},  {0, 9},   {11, 4},
+                        {47, 20}, {48, 3}, {10, 95}, {3, 96}, {47, 95}, {30, 31}};
+  struct Place {
+    const char* what;
+    int row, column;  // of the stroke's first end; rows from the band's first
+  };
+  const Place places[] = {
+      {"within the band", 30, 200},
+      {"across the band's first row", -4, 200},
+      {"across the band's last row", 90, 200},
+      {"at the window's first columns", 30, 22},
+      {"at the window's last columns", 30, 396},
+  };
+  for (int height : {24, 96}) {
+    for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
+      testing::RasterFixture f;
+      f.bandHeight = height;
+      f.run.ColumnLow = 20;
+      f.settings.maxDot = 400;
+      f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+      f.setBand(96 / height);
+      for (const Place& p : places) {
+        for (const Move& m : moves) {
+          for (int sr : {1, -1}) {
+            for (int sc : {1, -1}) {
+              SCOPED_TRACE(::testing::Message()
+                           << p.what << ", shape " << shape << " height " << height << ", by "
+                           << sr * m.dr << "," << sc * m.dc);
+              const int r0 = f.run.FirstRow + p.row;
+              expectSameOnBothPaths(f, PatternPhase{}, [&] {
+                DrawLine(f.raster, static_cast<int16_t>(r0), static_cast<int16_t>(p.column),
+                         static_cast<int16_t>(r0 + sr * m.dr),
+                         static_cast<int16_t>(p.column + sc * m.dc), attrFor(0, 0, 1), true);
+              });
+              if (HasFailure()) return;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random short strokes of every shape, solid, anywhere near a band of any
+// height and window, as the labels' strokes are drawn.  Seeded.
+TEST(FastPathTest, RandomShortStrokesSetTheSameBytes) {
+  std::mt19937 rng(18031);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 3000; ++trial) {
+    SCOPED_TRACE(trial);
+    testing::RasterFixture f;
+    f.bandHeight = uniform(1, 12) * 8;
+    f.setBand(uniform(0, 40));
+    f.settings.maxDot = static_cast<uint16_t>(uniform(1, 5120));
+    f.run.ColumnLow = static_cast<int16_t>(uniform(0, 300));
+    f.run.ColumnHigh = static_cast<int16_t>(uniform(0, 5127));
+    f.settings.PenWidthTable[0] = static_cast<uint8_t>(uniform(0, 15));
+    const int r0 = f.run.FirstRow + uniform(-60, f.bandHeight + 60);
+    const int c0 = uniform(-20, 5140);
+    const int r1 = r0 + uniform(-50, 50);
+    const int c1 = c0 + uniform(-100, 100);
+    const bool clip = uniform(0, 3) != 0;
+    SCOPED_TRACE(::testing::Message()
+                 << "stroke " << r0 << "," << c0 << " to " << r1 << "," << c1 << " shape "
+                 << int{f.settings.PenWidthTable[0]} << " clip " << clip);
+    expectSameOnBothPaths(f, PatternPhase{}, [&] {
+      DrawLine(f.raster, static_cast<int16_t>(r0), static_cast<int16_t>(c0),
+               static_cast<int16_t>(r1), static_cast<int16_t>(c1), attrFor(0, 0, 1), clip);
+    });
+    if (HasFailure()) break;
+  }
+}
+
 // Random lines and arcs, pens, patterns, band heights and positions, column
 // windows and starting phases.  Seeded: a failure repeats.
 TEST(FastPathTest, RandomDrawingsSetTheSameBytes) {

@@ -8,6 +8,7 @@
 #include "print/raster/band_window.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/short_strokes.h"
 #include "print/raster/step_search.h"
 
 namespace qorda {
@@ -337,7 +338,7 @@ void DrawLine(Raster& r, int16_t row0, int16_t column0, int16_t row1, int16_t co
     return;
   }
   const PatternPhase start = r.phase;
-  stepFast(r, s, a, start);
+  if (!drawShortStroke(r, s.rowA, s.column0, s.rowB, s.column1, a)) stepFast(r, s, a, start);
   r.phase = PatternCounter(start, int64_t{std::max(s.dr, s.dc)} + 1, a.period, 0).phase();
 }
 
