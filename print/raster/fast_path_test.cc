@@ -542,6 +542,60 @@ TEST(FastPathTest, RandomShortStrokesSetTheSameBytes) {
   }
 }
 
+// Dashes of four steps and more are drawn each as a solid line from the
+// error term rebuilt at its first step; shorter ones step by step.  Dashes
+// that cross the band's edges or start before the pen's reach, from phases
+// part way through a bit, along the feed and along the print line.
+TEST(FastPathTest, DashedLinesDrawnDashByDash) {
+  struct Pattern {
+    uint32_t bits;
+    int period;
+  };
+  const Pattern patterns[] = {
+      {0xFFFF0000, 1}, {0x0F0F0F0F, 1}, {0x0F0F0F0F, 3},  {0xCCCCCCCC, 2}, {0xCCCCCCCC, 1},
+      {0xFFFFFFFE, 1}, {0x00000001, 9}, {0x80000001, 40}, {0xF0F3C71E, 2}, {0xAAAAAAAA, 128},
+  };
+  struct Line {
+    const char* what;
+    int r0, c0, r1, c1;  // rows from the band's first
+  };
+  const Line lines[] = {
+      {"steep, across the band", -70, 100, 180, 160},
+      {"steep, upward, across the band", 170, 400, -60, 300},
+      {"shallow, across the band", -20, 10, 120, 900},
+      {"shallow, short, past the reach", -25, 300, 5, 340},
+      {"along the print line", 30, 500, 30, 20},
+  };
+  const PatternPhase phases[] = {{0, 0}, {7, 0}, {31, 1}};
+  for (size_t shape : {size_t{0}, size_t{3}, size_t{8}, size_t{15}}) {
+    for (int height : {8, 96}) {
+      for (const Pattern& p : patterns) {
+        for (const Line& l : lines) {
+          for (const PatternPhase& phase : phases) {
+            SCOPED_TRACE(l.what);
+            SCOPED_TRACE(::testing::Message()
+                         << "shape " << shape << " band height " << height << " pattern "
+                         << std::hex << p.bits << std::dec << " period " << p.period << " phase "
+                         << phase.PatternBit << "," << phase.PatternStep);
+            if (phase.PatternStep >= p.period) continue;
+            testing::RasterFixture f;
+            f.bandHeight = height;
+            f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+            f.settings.LinePatternTable[1] = p.bits;
+            f.setBand(96 / height);
+            const int32_t top = f.run.FirstRow;
+            expectSameOnBothPaths(f, phase, [&] {
+              DrawLine(f.raster, static_cast<int16_t>(top + l.r0), static_cast<int16_t>(l.c0),
+                       static_cast<int16_t>(top + l.r1), static_cast<int16_t>(l.c1),
+                       attrFor(1, 0, p.period), true);
+            });
+          }
+        }
+      }
+    }
+  }
+}
+
 // Random lines and arcs, pens, patterns, band heights and positions, column
 // windows and starting phases.  Seeded: a failure repeats.
 TEST(FastPathTest, RandomDrawingsSetTheSameBytes) {
