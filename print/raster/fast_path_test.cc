@@ -402,11 +402,12 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
 }
 
 // Solid lines set a band row at a time from their centre rows, the steep
-// ones put a run of rows of one column at a time: every shape, bands of
-// heights that are and are not whole blocks of rows, lines whose ends lie
-// within the band or only the pen's reach brings to it, runs shorter and
-// longer than a vector's rows, short lines stepped whole past the reach,
-// columns cut by the window and columns beyond those held in 16 bits.
+// ones put a run of rows of one column at a time and the shallow ones a
+// row's run of columns at a time: every shape, bands of heights that are
+// and are not whole blocks of rows, lines whose ends lie within the band
+// or only the pen's reach brings to it, runs shorter and longer than a
+// vector's rows, short lines stepped whole past the reach, columns cut by
+// the window and columns beyond those held in 16 bits.
 TEST(FastPathTest, SolidLinesSetByBandRows) {
   struct Case {
     const char* what;
@@ -423,6 +424,9 @@ TEST(FastPathTest, SolidLinesSetByBandRows) {
       {"steep, runs of exactly eight rows, upward", 200, 300, -40, 270},
       {"steep, one column move within the page", -300, 100, 400, 101},
       {"shallow, across the band", -10, 20, 110, 390},
+      {"shallow, next to the diagonal", -20, 50, 130, 201},
+      {"nearly along the print line, runs of a row over a hundred columns", 30, 10, 34, 900},
+      {"nearly along the print line, leftward and up, across the band", 130, 900, -40, 10},
       {"shallow and short, past the reach either side", -30, 200, 4, 240},
       {"shallow and short, leftward, into the reach below", 90, 300, 110, 250},
       {"one row, cut by the window's ends", 40, -30, 40, 900},

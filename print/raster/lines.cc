@@ -154,33 +154,35 @@ void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t colu
 
 // A solid line along the print line, steps k0..k1 from (row, column) with
 // error term e, with a pen whose rows join: each row's steps are one run
-// of centres, next to the run before.  Rows beyond the pen's reach of the
-// band (those of a short line, stepped whole) are left out.
+// of centres, next to the run before, its length found from the error
+// term as a steep line's runs of rows are.  Rows beyond the pen's reach of
+// the band (those of a short line, stepped whole) are left out.
 template <typename Hold>
 void stampShallow(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
                   int64_t k0, int64_t k1, Hold hold) {
   CentreRows rows(pen);
   const int32_t reachFirst = pen.reachFirst(), reachLast = pen.reachLast();
   int32_t low = INT32_MAX, high = INT32_MIN;
-  auto put = [&](int32_t c0, int32_t c1) {
-    if (row < reachFirst || row > reachLast) return;
-    const int32_t i = rows.index(row);
-    rows.put(i, hold(std::min(c0, c1)), hold(std::max(c0, c1)));
-    low = std::min(low, i);
-    high = std::max(high, i);
-  };
-  int32_t start = column;  // of the run on this row
-  for (int64_t k = k0; k < k1; ++k) {
-    e += s.dr;
-    if (e > s.dc) {
-      e -= s.dc;
-      put(start, column);
-      row += s.sr;
-      start = column + s.sc;
+  auto steps = static_cast<int32_t>(k1 - k0 + 1);
+  // A line along the print line has one run.
+  int32_t run = s.dr == 0 ? steps : (s.dc - e) / s.dr + 1;
+  e += run * s.dr - s.dc;
+  const int32_t q = run >= steps ? 0 : s.dc / s.dr, m = run >= steps ? 0 : s.dc % s.dr;
+  for (;;) {
+    if (row >= reachFirst && row <= reachLast) {
+      const int32_t end = column + s.sc * (std::min(run, steps) - 1);
+      const int32_t i = rows.index(row);
+      rows.put(i, hold(std::min(column, end)), hold(std::max(column, end)));
+      low = std::min(low, i);
+      high = std::max(high, i);
     }
-    column += s.sc;
+    steps -= run;
+    if (steps <= 0) break;
+    row += s.sr;
+    column += s.sc * run;
+    run = e <= m ? q + 1 : q;
+    e += run * s.dr - s.dc;
   }
-  put(start, column);
   if (low <= high) rows.set(low, high);
 }
 
