@@ -153,7 +153,12 @@ void CentreRows::set(int32_t low, int32_t high) {
     // 16-bit mask over both, from its first group's byte; any other run
     // (none, a wider one, or one at the last group) the slow way.
     const Lanes group = lo >> 3;
-    const Lanes end = hi - (lo & ~7);  // hi from the first group's first column
+    // hi from the first group's first column; a row of no run (lo > hi)
+    // would take the difference past 16 bits, so it is taken in unsigned
+    // lanes, where it wraps: such a row is slow either way.
+    const auto end = __builtin_convertvector(__builtin_convertvector(hi, UnsignedLanes) -
+                                                 __builtin_convertvector(lo & ~7, UnsignedLanes),
+                                             Lanes);
     const Lanes slow = (lo > hi) | (end > 15) | (group >= static_cast<int16_t>(kBandGroups - 1));
     const UnsignedLanes byte = __builtin_convertvector(group, UnsignedLanes) * kBandRows +
                                kLaneRows + static_cast<uint16_t>(y0);
