@@ -73,13 +73,18 @@ Lanes loadLanes(const int16_t* from) {
 Lanes lanesMin(Lanes a, Lanes b) { return a < b ? a : b; }
 Lanes lanesMax(Lanes a, Lanes b) { return a > b ? a : b; }
 
-// Of a 16-bit mask over two neighbouring column groups, leftmost column in
-// its top bit: kFrom[a] holds columns a..15, kUpTo[e] columns 0..e.
-constexpr std::array<uint16_t, 8> kFrom = {0xFFFF, 0x7FFF, 0x3FFF, 0x1FFF,
-                                           0x0FFF, 0x07FF, 0x03FF, 0x01FF};
-constexpr std::array<uint16_t, 16> kUpTo = {0x8000, 0xC000, 0xE000, 0xF000, 0xF800, 0xFC00,
-                                            0xFE00, 0xFF00, 0xFF80, 0xFFC0, 0xFFE0, 0xFFF0,
-                                            0xFFF8, 0xFFFC, 0xFFFE, 0xFFFF};
+// The 16-bit masks over two neighbouring column groups, leftmost column
+// in the top bit: kMasks[16 a + e] holds columns a..e (a from 0 to 7).
+constexpr std::array<uint16_t, 8 * 16> buildMasks() {
+  std::array<uint16_t, 8 * 16> masks{};
+  for (int a = 0; a < 8; ++a) {
+    for (int e = a; e < 16; ++e)
+      masks[static_cast<size_t>(16 * a + e)] =
+          static_cast<uint16_t>((0xFFFFu >> a) & (0xFFFFu << (15 - e)));
+  }
+  return masks;
+}
+constexpr std::array<uint16_t, 8 * 16> kMasks = buildMasks();
 
 // Each shape row's first and last column, eight times over: what set()
 // adds to eight centre rows at once.
@@ -134,7 +139,7 @@ void CentreRows::set(int32_t low, int32_t high) {
   uint8_t* const bytes = pen_.bytes();
   const ShapeLaneEnds& ends = kLaneEnds[pen_.shape()];
   const LaneEnds* const endsTop = ends.data() + (shape.top + kPenReach);
-  const LaneEnds* const endsEnd = ends.data() + (shape.bottom + kPenReach + 1);
+  const int32_t penRowCount = shape.bottom - shape.top + 1;
   const int16_t* const firstTop = first_.data() + (kPenReach + kLanes - shape.top);
   const int16_t* const lastTop = last_.data() + (kPenReach + kLanes - shape.top);
   for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kLanes) {
@@ -143,9 +148,10 @@ void CentreRows::set(int32_t low, int32_t high) {
     // Shape row d from the top down, centre row y0 - d on.
     const int16_t* from = firstTop + y0;
     const int16_t* to = lastTop + y0;
-    for (const LaneEnds* e = endsTop; e != endsEnd; ++e, --from, --to) {
-      lo = lanesMin(lo, loadLanes(from) + loadLanes(e->first.data()));
-      hi = lanesMax(hi, loadLanes(to) + loadLanes(e->last.data()));
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < penRowCount; ++k) {
+      lo = lanesMin(lo, loadLanes(from - k) + loadLanes(endsTop[k].first.data()));
+      hi = lanesMax(hi, loadLanes(to - k) + loadLanes(endsTop[k].last.data()));
     }
     lo = lanesMax(lo, Lanes{} + windowLow);
     hi = lanesMin(hi, Lanes{} + windowHigh);
@@ -162,9 +168,10 @@ void CentreRows::set(int32_t low, int32_t high) {
     const Lanes slow = (lo > hi) | (end > 15) | (group >= static_cast<int16_t>(kBandGroups - 1));
     const UnsignedLanes byte = __builtin_convertvector(group, UnsignedLanes) * kBandRows +
                                kLaneRows + static_cast<uint16_t>(y0);
+    const UnsignedLanes maskAt =
+        __builtin_convertvector(((lo & 7) << 4) | (end & 15), UnsignedLanes);
     auto setMask = [&](int32_t j) {
-      const uint32_t mask =
-          kFrom[static_cast<size_t>(lo[j] & 7)] & kUpTo[static_cast<size_t>(end[j])];
+      const uint32_t mask = kMasks[maskAt[j]];
       uint8_t* p = bytes + byte[j];
       p[0] |= static_cast<uint8_t>(mask >> 8);
       p[kBandRows] |= static_cast<uint8_t>(mask);
