@@ -31,6 +31,7 @@
 #include "print/raster/area_fill.h"
 #include "print/raster/band_workers.h"
 #include "print/raster/render.h"
+#include "print/run/bands.h"
 
 namespace qorda {
 namespace {
@@ -129,7 +130,7 @@ class FinishOnWorkers : public BandFinish {
       ++made_;
     }
     // A band too long to keep gave its room up.
-    slot.bytes.bytes.reserve(2 * kBandBufferSize);
+    makeRoom(slot.bytes);
   }
 
   // Room for every band in hand, made at once before workers start: the
@@ -138,7 +139,7 @@ class FinishOnWorkers : public BandFinish {
     if (sink_ == nullptr) return;
     for (; made_ < slots_.size(); ++made_) {
       spare_.emplace_back();
-      spare_.back().bytes.reserve(2 * kBandBufferSize);
+      makeRoom(spare_.back());
     }
   }
 
@@ -175,6 +176,13 @@ class FinishOnWorkers : public BandFinish {
     EncodedBand bytes;
     bool made = false;
   };
+  // Room for a band's bytes and a pass's end for each row: a worker that
+  // grew either would allocate in memory of its thread's own, which takes
+  // it a heap made anew.
+  static void makeRoom(EncodedBand& bytes) {
+    bytes.bytes.reserve(2 * kBandBufferSize);
+    bytes.passEnds.reserve(kBandRows);
+  }
   Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
 
   const PrintJob& job_;
@@ -231,7 +239,7 @@ bool sendBandsAhead(PrintJob& job, const Page& page, const std::string& name) {
     constexpr int32_t kUnitsWorthWorkers = 64;
     const int64_t worth = job.store.unitCount >= kUnitsWorthWorkers ? 0 : job.workerWorth;
     BandWorkers workers(settings, job.store, job.keyboard, lists, &job.areas, job.renderThreads,
-                        job.drawingPath, &finish, worth);
+                        job.drawingPath, &finish, worth, BandWorkers::kWorkOfAWorker);
     int entered = 0;
     for (; band <= page.lastBand; ++band) {
       if (workers.ahead() > 2) finish.enterAll();

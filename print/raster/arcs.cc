@@ -27,24 +27,6 @@ void stampPositions(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, in
   }
 }
 
-// The centre rows a stamp at a band row can come from: the band's rows and
-// the pen's reach either side.
-constexpr size_t kCentreRows = kBandRows + 2 * kPenReach;
-// Columns are gathered in 16 bits.  A centre column beyond kColumnFloor or
-// kColumnCeiling is held there, which sets the same dots: its stamps lie
-// beyond the band's columns either way.  kNoColumn is beyond any column,
-// with room to add a pen's offsets.
-constexpr int32_t kColumnFloor = -64;
-constexpr int32_t kColumnCeiling = 16383;
-constexpr int16_t kNoColumn = 30000;
-static_assert(kColumnFloor + kPenReach < 0 &&
-              kColumnCeiling - kPenReach >= static_cast<int32_t>(kBandGroups) * 8);
-static_assert(kNoColumn > kColumnCeiling + kPenReach && kNoColumn + kPenReach <= INT16_MAX);
-// Band rows are gathered in blocks of a fixed length, which the compiler
-// takes a vector at a time.
-constexpr int32_t kRowBlock = 16;
-static_assert(kBandRows % kRowBlock == 0);
-
 // The stamps of a solid pen whose rows join at the centres of v = v0..v1
 // within one octant: the offsets (a, b) are (R - count(v), v) in the first
 // octant and, mirrored, (v, R - count(v)) in the second; (a, b) becomes
@@ -58,20 +40,18 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
                  int32_t v1) {
   const int64_t R = circle.radius();
   const int32_t N = circle.N();
-  // Each centre row's first and last centre column, from index 0 at
-  // kPenReach rows before the band; set for the rows low..high walked.
-  std::array<int16_t, kCentreRows> first, last;
+  // Each centre row's first and last centre column; set for the rows
+  // low..high walked.
+  CentreRows rows(pen);
   // Only a circle that reaches beyond the held columns needs them held.
-  const bool held = cc - R < kColumnFloor || cc + R > kColumnCeiling;
-  auto put = [&](int32_t row, int32_t c0, int32_t c1) {
+  const bool held = cc - R < CentreRows::kColumnFloor || cc + R > CentreRows::kColumnCeiling;
+  auto put = [&](int32_t i, int32_t c0, int32_t c1) {
     if (held) {
-      c0 = std::clamp(c0, kColumnFloor, kColumnCeiling);
-      c1 = std::clamp(c1, kColumnFloor, kColumnCeiling);
+      c0 = CentreRows::hold(c0);
+      c1 = CentreRows::hold(c1);
     }
-    first[static_cast<size_t>(row)] = static_cast<int16_t>(c0);
-    last[static_cast<size_t>(row)] = static_cast<int16_t>(c1);
+    rows.put(i, c0, c1);
   };
-  const int32_t base = pen.firstRow() - kPenReach;
   int32_t k = circle.count(v0);
   int64_t term = circle.term(k, v0);
   const int32_t g = circle.radius() - k;
@@ -79,7 +59,7 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
   // column by cv; rg or rv is 0.
   const int32_t rg = mirrored ? rb : ra, rv = mirrored ? ra : rb;
   const int32_t cg = mirrored ? cb : ca, cv = mirrored ? ca : cb;
-  int32_t row = cr + rg * g + rv * v0 - base;
+  int32_t row = rows.index(cr + rg * g + rv * v0);
   int32_t column = cc + cg * g + cv * v0;
   const int32_t rowStart = row;
   // The walk's term moves by sums: v^2 by 2v + 1, a lowering by 2R - 2k - 2.
@@ -113,53 +93,7 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
       }
     }
   }
-  const int32_t low = std::min(rowStart, row), high = std::max(rowStart, row);
-
-  // Band row y (from 0) takes centre row y - d + kPenReach of every shape
-  // row d; in whole blocks, the centre rows beyond low..high read as none.
-  const PenRows& shape = pen.rows();
-  const int32_t yFirst = std::max(0, low - kPenReach + shape.top);
-  const int32_t yLast = std::min(pen.bandRows() - 1, high - kPenReach + shape.bottom);
-  if (yFirst > yLast) return;
-  const int32_t blockFirst = yFirst / kRowBlock * kRowBlock;
-  const int32_t blockEnd = (yLast / kRowBlock + 1) * kRowBlock;
-  const int32_t readFirst = blockFirst + kPenReach - shape.bottom;
-  const int32_t readLast = blockEnd - 1 + kPenReach - shape.top;
-  for (int32_t i = readFirst; i < low; ++i) {
-    first[static_cast<size_t>(i)] = kNoColumn;
-    last[static_cast<size_t>(i)] = -kNoColumn;
-  }
-  for (int32_t i = high + 1; i <= readLast; ++i) {
-    first[static_cast<size_t>(i)] = kNoColumn;
-    last[static_cast<size_t>(i)] = -kNoColumn;
-  }
-  // The window's columns lie within 0..kColumnCeiling.
-  const auto windowLow = static_cast<int16_t>(std::min(pen.columnLow(), kColumnCeiling));
-  const auto windowHigh = static_cast<int16_t>(std::min(pen.columnHigh(), kColumnCeiling));
-  for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kRowBlock) {
-    std::array<int16_t, kRowBlock> lo, hi;
-    lo.fill(kNoColumn);
-    hi.fill(-kNoColumn);
-    for (int32_t d = shape.top; d <= shape.bottom; ++d) {
-      const auto s = static_cast<size_t>(d + kPenReach);
-      const int16_t f = shape.first[s], l = shape.last[s];
-      const int16_t* from = first.data() + (y0 - d + kPenReach);
-      const int16_t* to = last.data() + (y0 - d + kPenReach);
-      for (size_t j = 0; j < lo.size(); ++j) {
-        lo[j] = std::min(lo[j], static_cast<int16_t>(from[j] + f));
-        hi[j] = std::max(hi[j], static_cast<int16_t>(to[j] + l));
-      }
-    }
-    for (size_t j = 0; j < lo.size(); ++j) {
-      lo[j] = std::max(lo[j], windowLow);
-      hi[j] = std::min(hi[j], windowHigh);
-    }
-    const int32_t y1 = std::min(yLast, y0 + kRowBlock - 1);
-    for (int32_t y = std::max(yFirst, y0); y <= y1; ++y) {
-      const auto j = static_cast<size_t>(y - y0);
-      if (lo[j] <= hi[j]) pen.fillWithin(y, lo[j], hi[j]);
-    }
-  }
+  rows.set(std::min(rowStart, row), std::max(rowStart, row));
 }
 
 // stampOctant for positions r0..r1 of quarter q: those of the first octant

@@ -6,12 +6,14 @@
 #include <utility>
 
 #include "print/raster/area_fill.h"
+#include "print/raster/thread_park.h"
 
 namespace qorda {
 
 BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
                          const PageLists& lists, const AreaStore* areas, int threads,
-                         DrawingPath path, BandFinish* finish, int64_t worthAWorker)
+                         DrawingPath path, BandFinish* finish, int64_t worthAWorker,
+                         int64_t workOfAWorker)
     : settings_(settings),
       store_(store),
       lists_(lists),
@@ -22,25 +24,24 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       slots_(static_cast<size_t>(bandsInHand(threads, store.unitCount))),
       maxThreads_(static_cast<size_t>(std::clamp(threads - 1, 0, kMostWorkers))),
       worthAWorker_(worthAWorker),
+      workOfAWorker_(workOfAWorker),
       worthWorkers_(worthAWorker <= 0) {
-  threads_.resize(maxThreads_);
   drawers_.resize(maxThreads_);
-  // A page worth workers from its first band has them all made at once.
-  if (worthWorkers_) makeDrawers(0, maxThreads_);
+  // A page worth workers from its first band has the drawers of those
+  // that may start at first made at once (the first few, when the
+  // drawing left decides the rest).
+  if (worthWorkers_) {
+    makeDrawers(0, workOfAWorker_ > 0 ? std::min(kFirstWorkers, maxThreads_) : maxThreads_);
+  }
 }
 
 BandWorkers::~BandWorkers() {
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    quit_ = true;
-    queue_.clear();
-    // Workers still starting others start them; those end at once.
-    allStarted_.wait(lock, [&] { return started_ == reserved_; });
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  quit_ = true;
+  queue_.clear();
   queued_.notify_all();
-  for (std::thread& t : threads_) {
-    if (t.joinable()) t.join();
-  }
+  // Workers still starting others start them; those end at once.
+  workerEnded_.wait(lock, [&] { return ended_ == reserved_; });
 }
 
 int BandWorkers::bandsInHand(int threads, int32_t units) {
@@ -56,7 +57,25 @@ bool BandWorkers::readsInPlace(const UnitStore& store) {
 size_t BandWorkers::workersWanted() const {
   if (!worthWorkers_) return 0;
   const size_t waiting = queue_.size() > idle_ ? queue_.size() - idle_ : 0;
-  return std::min(waiting, maxThreads_ - reserved_);
+  size_t wanted = std::min(waiting, maxThreads_ - reserved_);
+  if (workOfAWorker_ <= 0) return wanted;
+  // The pieces queued and those of the bands still to come, each band as
+  // many as the bands handed in had.
+  const double perBand =
+      static_cast<double>(piecesHandedIn_) / static_cast<double>(std::max(bandsHandedIn_, 1));
+  const double piecesLeft = static_cast<double>(queue_.size()) +
+                            perBand * static_cast<double>(lists_.lastBand() - lastHandedIn_);
+  const size_t worth = workersWorth(drawnNanos_, piecesDrawn_, piecesLeft, workOfAWorker_);
+  return std::min(wanted, worth > reserved_ ? worth - reserved_ : 0);
+}
+
+size_t BandWorkers::workersWorth(int64_t drawnNanos, int64_t piecesDrawn, double piecesLeft,
+                                 int64_t workOfAWorker) {
+  if (piecesDrawn <= 0) return kFirstWorkers;
+  const double left = static_cast<double>(drawnNanos) / static_cast<double>(piecesDrawn) *
+                      std::max(piecesLeft, 0.0) / static_cast<double>(workOfAWorker);
+  return left >= static_cast<double>(kMostWorkers) ? size_t{kMostWorkers}
+                                                   : static_cast<size_t>(left);
 }
 
 size_t BandWorkers::reserveWorkers(size_t count) {
@@ -83,12 +102,7 @@ void BandWorkers::makeDrawers(size_t first, size_t end) {
 
 void BandWorkers::startWorkers(size_t first, size_t end) {
   if (first >= end) return;
-  threads_[first] = std::thread([this, first, end] { startAndWork(first, end); });
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++started_;
-  }
-  allStarted_.notify_all();
+  ThreadPark::shared().run([this, first, end] { startAndWork(first, end); });
 }
 
 void BandWorkers::startAndWork(size_t first, size_t end) {
@@ -96,6 +110,11 @@ void BandWorkers::startAndWork(size_t first, size_t end) {
   startWorkers(first + 1, half);
   startWorkers(half, end);
   work(*drawers_[first]);
+  // Notified under the lock: once the count is complete the destructor may
+  // go on, and this thread touches nothing of the workers after.
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++ended_;
+  workerEnded_.notify_all();
 }
 
 void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
@@ -110,10 +129,8 @@ void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
   lists_.tasks(bands.currentBand, tasks, pieces);
   if (pieces.empty()) pieces.push_back(0);
   const size_t queued = pieces.size();
-  size_t first = 0;
-  size_t start = 0;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     Slot& slot = slots_[index];
     slot.state = SlotState::kQueued;
     slot.band = bands.currentBand;
@@ -124,15 +141,25 @@ void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
     slot.merged = false;
     slot.pendingAfter = pendingAfter;
     for (size_t p = 0; p < slot.pieces.size(); ++p) queue_.push_back(Piece{index, p});
+    piecesHandedIn_ += static_cast<int64_t>(slot.pieces.size());
+    ++bandsHandedIn_;
+    lastHandedIn_ = std::max<int>(lastHandedIn_, bands.currentBand);
     // A worker more for each piece that no idle worker takes up.
-    start = workersWanted();
-    first = reserveWorkers(start);
+    startWanted(lock);
   }
-  makeDrawers(first, first + start);
-  startWorkers(first, first + start);
   // One waiting worker woken for each piece: waking them all for a band of
   // one piece costs the loop's thread more than the band.
   for (size_t p = 0; p < queued; ++p) queued_.notify_one();
+}
+
+void BandWorkers::startWanted(std::unique_lock<std::mutex>& lock) {
+  const size_t start = workersWanted();
+  if (start == 0) return;
+  const size_t first = reserveWorkers(start);
+  lock.unlock();
+  makeDrawers(first, first + start);
+  startWorkers(first, first + start);
+  lock.lock();
 }
 
 const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
@@ -160,15 +187,7 @@ const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
       draw(taken, *loopDrawer_, false);
       lock.lock();
       // Workers for the bands after this one once it was worth them.
-      const size_t start = workersWanted();
-      if (start > 0) {
-        const size_t first = reserveWorkers(start);
-        lock.unlock();
-        makeDrawers(first, first + start);
-        startWorkers(first, first + start);
-        for (size_t p = 0; p < start; ++p) queued_.notify_one();
-        lock.lock();
-      }
+      startWanted(lock);
       continue;
     }
     drawn_.wait(lock);
@@ -234,24 +253,28 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
     }
   }
   // Whether drawing the piece took long enough to be worth a worker.
-  auto worth = [&] {
-    const auto took = std::chrono::steady_clock::now() - began;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(took).count() >= worthAWorker_;
+  auto took = [&] {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                began)
+        .count();
   };
-  // Called with mutex_ held, once a piece.  Two in a row: the first bands
-  // drawn are slowed by the first touches of their buffers.
-  auto judge = [&](bool slow) {
-    slowInARow_ = slow ? slowInARow_ + 1 : 0;
+  // Called with mutex_ held, once a piece that took `nanos`.  Two slow in
+  // a row: the first bands drawn are slowed by the first touches of their
+  // buffers.
+  auto judge = [&](int64_t nanos) {
+    slowInARow_ = nanos >= worthAWorker_ ? slowInARow_ + 1 : 0;
     if (slowInARow_ >= 2) worthWorkers_ = true;
+    drawnNanos_ += nanos;
+    ++piecesDrawn_;
   };
   bool last = false;
   {
-    const bool worthIt = worth();
+    const int64_t nanos = took();
     std::lock_guard<std::mutex> lock(mutex_);
     if (!drawer.own) drawer.own = takeSpare();
     last = --slot.piecesLeft == 0;
     if (!last) {
-      judge(worthIt);
+      judge(nanos);
       if (worker) ++idle_;
     }
   }
@@ -264,9 +287,9 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
   }
   if (finish_ != nullptr) finish_->finish(*slot.buffer, slot.bands);
   {
-    const bool worthIt = worth();
+    const int64_t nanos = took();
     std::lock_guard<std::mutex> lock(mutex_);
-    judge(worthIt);
+    judge(nanos);
     slot.state = SlotState::kDrawn;
     if (worker) ++idle_;
   }

@@ -15,7 +15,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "print/raster/arc_table.h"
@@ -69,6 +68,16 @@ class BandWorkers {
   // worth a worker: starting a thread, waking it and handing the band back
   // cost more (a page of few elements is drawn faster on one thread).
   static constexpr int64_t kWorthAWorker = 150'000;
+  // The drawing, in nanoseconds, that keeps a worker busy long enough to
+  // be worth its start and end (some 0.1 ms each); and the workers started
+  // before any piece is drawn, when nothing says yet how long the page
+  // takes.
+  static constexpr int64_t kWorkOfAWorker = 1'000'000;
+  static constexpr size_t kFirstWorkers = 3;
+  // The workers worth starting in all for `piecesLeft` pieces still to
+  // draw, when `piecesDrawn` took `drawnNanos`, with `workOfAWorker` each.
+  static size_t workersWorth(int64_t drawnNanos, int64_t piecesDrawn, double piecesLeft,
+                             int64_t workOfAWorker);
 
   // `threads` threads drawing (at least 1; the band loop's and up to
   // kMostWorkers workers) with `settings`, and bandsInHand bands in hand
@@ -79,16 +88,19 @@ class BandWorkers {
   // taken `worthAWorker` nanoseconds or more (0: from the first band).  Each
   // band gets its elements of `lists`, read from `store` in place (which
   // must be possible: see readsInPlace), then the filled areas of `areas`
-  // (may be null), which nothing may change while the workers run.
+  // (may be null), which nothing may change while the workers run.  With
+  // `workOfAWorker` (nanoseconds; 0: no limit) no more workers start than
+  // the drawing left keeps that busy each, at the time the pieces drawn so
+  // far took (kFirstWorkers before the first is drawn).
   // `keyboard` only makes up the workers' rasters.  `finish` (may be
   // null; it outlives the workers) is done on each band last.  Every
   // buffer and table is made on the band loop's thread, once, and reused.
   BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard& keyboard,
               const PageLists& lists, const AreaStore* areas, int threads,
               DrawingPath path = DrawingPath::kFast, BandFinish* finish = nullptr,
-              int64_t worthAWorker = kWorthAWorker);
-  // Waits for the bands being drawn, then ends the workers; bands not yet
-  // taken up are dropped.
+              int64_t worthAWorker = kWorthAWorker, int64_t workOfAWorker = 0);
+  // Waits for the bands being drawn, then for the workers, which park
+  // (ThreadPark) for the next page; bands not yet taken up are dropped.
   ~BandWorkers();
   BandWorkers(const BandWorkers&) = delete;
   BandWorkers& operator=(const BandWorkers&) = delete;
@@ -159,15 +171,19 @@ class BandWorkers {
   // Draws a piece taken from the queue, merges it and, for the band's last
   // piece, finishes the band; `worker` says whether a worker drew it.
   void draw(Piece taken, Drawer& drawer, bool worker);
-  // The workers wanted for the pieces queued that no idle worker takes up;
-  // called with mutex_ held.
+  // The workers wanted for the pieces queued that no idle worker takes up,
+  // as many as the drawing left is worth; called with mutex_ held.
   size_t workersWanted() const;
   // Asks for `count` workers, counted idle, and returns the first drawer's
   // index; called with mutex_ held.
   size_t reserveWorkers(size_t count);
-  // Starts the workers of drawers first to end - 1: the thread of `first`
-  // starts the others in two halves, each half's first worker the rest of
-  // its half, since a thread takes some 0.1 to 0.3 ms to start.
+  // Starts the workers wanted; called with `lock` (of mutex_) held, which
+  // it lets go meanwhile.
+  void startWanted(std::unique_lock<std::mutex>& lock);
+  // Starts the workers of drawers first to end - 1, on parked threads or
+  // new ones: the thread of `first` starts the others in two halves, each
+  // half's first worker the rest of its half, since a thread takes some
+  // 0.1 to 0.3 ms to start.
   void startWorkers(size_t first, size_t end);
   // Makes the drawers of workers first to end - 1 and the spare buffers
   // that workers need; on the band loop's thread.
@@ -190,7 +206,14 @@ class BandWorkers {
   std::deque<Piece> queue_;  // pieces handed in, oldest first
   size_t maxThreads_;
   int64_t worthAWorker_;
+  int64_t workOfAWorker_;
   bool worthWorkers_;
+  // What the pieces drawn took, and what was handed in (under mutex_).
+  int64_t drawnNanos_ = 0;
+  int64_t piecesDrawn_ = 0;
+  int64_t piecesHandedIn_ = 0;
+  int bandsHandedIn_ = 0;
+  int lastHandedIn_ = -1;
   int slowInARow_ = 0;  // pieces drawn one after another that took worthAWorker_  // a piece has
                         // taken worthAWorker_ or more
   // The drawers and spare buffers, made by the band loop's thread as they
@@ -208,11 +231,9 @@ class BandWorkers {
   std::mutex mutex_;
   std::condition_variable queued_;
   std::condition_variable drawn_;
-  // One place a worker for each drawer, set by the thread that starts it.
-  std::vector<std::thread> threads_;
   size_t reserved_ = 0;  // workers asked for (under mutex_)
-  size_t started_ = 0;   // threads_ set (under mutex_)
-  std::condition_variable allStarted_;
+  size_t ended_ = 0;     // workers whose work has ended (under mutex_)
+  std::condition_variable workerEnded_;
 };
 
 }  // namespace qorda

@@ -227,6 +227,48 @@ TEST(BandWorkersTest, StartsNoMoreWorkersThanTheirRoomHolds) {
   for (int b = 0; b < workers.depth(); ++b) workers.wait(b, pendingAfter);
 }
 
+// Workers worth starting: a few before any piece is drawn, then as many as
+// the drawing left keeps busy for the least work of each, at the time the
+// pieces drawn took, up to the most that start.
+TEST(BandWorkersTest, StartsAsManyWorkersAsTheDrawingLeftIsWorth) {
+  struct Case {
+    int64_t drawnNanos, piecesDrawn;
+    double piecesLeft;
+    size_t worth;
+  };
+  for (const Case& c : {
+           Case{0, 0, 100, BandWorkers::kFirstWorkers},
+           Case{250'000, 1, 21, 5},     // 21 bands of a quarter of a ms: 5 ms
+           Case{500'000, 2, 3, 0},      // under a ms left
+           Case{1'700'000, 1, 20, 14},  // 34 ms: every worker
+           Case{1'000'000, 10, 1e12, 14},
+           Case{1'000'000, 1, -3, 0},
+       }) {
+    EXPECT_EQ(c.worth, BandWorkers::workersWorth(c.drawnNanos, c.piecesDrawn, c.piecesLeft,
+                                                 BandWorkers::kWorkOfAWorker))
+        << c.drawnNanos << " " << c.piecesDrawn << " " << c.piecesLeft;
+  }
+  // On a page: a drawing that would keep a worker busy for hours starts
+  // no more than the first few.
+  testing::RasterFixture f;
+  fillPage(f, 5, false);
+  PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+  BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 64, DrawingPath::kFast,
+                      nullptr, 0, int64_t{1} << 50);
+  int32_t pendingAfter = 0;
+  int entered = 0;
+  for (int b = 0; b <= kLastBand; ++b) {
+    for (; entered <= kLastBand && entered < b + workers.depth(); ++entered) {
+      BandState bands = f.run;
+      enterBand(bands, entered, f.bandHeight);
+      workers.submit(bands, lists.enter(entered));
+    }
+    workers.wait(b, pendingAfter);
+    workers.release(b);
+  }
+  EXPECT_LE(static_cast<size_t>(workers.workersStarted()), BandWorkers::kFirstWorkers);
+}
+
 // Bands whose pieces take less than a worker is worth are drawn by the
 // band loop's thread as it waits for them, and no worker starts; once two
 // pieces in a row have taken that long, workers start for the bands

@@ -65,9 +65,8 @@ TEST(PenRowsTest, EveryRowOfEveryShapeIsOneRunOfItsDots) {
 }
 
 // The rows table is made by the compiler; here each of its fields is made
-// again from the dot lists by stamping them: each row's ends, whether the
-// stamps at two neighbouring centres leave a gap on some row, and the
-// columns the stamps of every stretch cover.
+// again from the dot lists by stamping them: each row's ends, and whether
+// the stamps at two neighbouring centres leave a gap on some row.
 TEST(PenRowsTest, TheTableIsWhatStampingTheDotListsGives) {
   constexpr int kSide = 64, kOrigin = 24;
   using Grid = std::array<std::array<bool, kSide>, kSide>;
@@ -120,20 +119,6 @@ TEST(PenRowsTest, TheTableIsWhatStampingTheDotListsGives) {
       joins = joins && one.lo[static_cast<size_t>(row + kOrigin)] <=
                            one.hi[static_cast<size_t>(row + kOrigin)];
     ASSERT_EQ(joins, rows.joins);
-    for (int t = -1; joins && t <= 1; ++t) {
-      for (int n = 1; n <= kStretchMost; ++n) {
-        const Cover c = cover(s, t, n);
-        // Each row is set as one run from lo to hi.
-        ASSERT_FALSE(c.gap) << t << " " << n;
-        const PenRows::Profile& profile =
-            rows.stretch[static_cast<size_t>(t + 1)][static_cast<size_t>(n - 1)];
-        for (int k = 0; k <= n - 1 + rows.bottom - rows.top; ++k) {
-          const size_t r = static_cast<size_t>(rows.top + k + kOrigin);
-          ASSERT_EQ(c.lo[r] - kOrigin, int{profile.lo[static_cast<size_t>(k)]}) << t << " " << n;
-          ASSERT_EQ(c.hi[r] - kOrigin, int{profile.hi[static_cast<size_t>(k)]}) << t << " " << n;
-        }
-      }
-    }
   }
 }
 
@@ -422,6 +407,201 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
         expectSameOnBothPaths(f, PatternPhase{}, [&] {
           DrawArc(f.raster, c.cr + shift, c.cc, c.R, c.a0, c.a1, attrFor(0, 0, 1));
         });
+      }
+    }
+  }
+}
+
+// Solid lines set a band row at a time from their centre rows, the steep
+// ones put a run of rows of one column at a time and the shallow ones a
+// row's run of columns at a time: every shape, bands of heights that are
+// and are not whole blocks of rows, lines whose ends lie within the band
+// or only the pen's reach brings to it, runs shorter and longer than a
+// vector's rows, short lines stepped whole past the reach, columns cut by
+// the window and columns beyond those held in 16 bits.
+TEST(FastPathTest, SolidLinesSetByBandRows) {
+  struct Case {
+    const char* what;
+    int r0, c0, r1, c1;  // rows from the band's first
+  };
+  const Case cases[] = {
+      {"steep, across the band", -60, 100, 200, 190},
+      {"steep, leftward and up, within the band", 80, 150, 10, 120},
+      {"steep, ending in the reach above", -50, 100, -3, 110},
+      {"steep, starting in the reach below", 97, 100, 160, 70},
+      {"a diagonal", -20, 50, 130, 200},
+      {"next to the diagonal: runs of one and two rows", -20, 50, 131, 200},
+      {"steep, runs of ten and eleven rows", -60, 100, 200, 126},
+      {"steep, runs of exactly eight rows, upward", 200, 300, -40, 270},
+      {"steep, one column move within the page", -300, 100, 400, 101},
+      {"shallow, across the band", -10, 20, 110, 390},
+      {"shallow, next to the diagonal", -20, 50, 130, 201},
+      {"nearly along the print line, runs of a row over a hundred columns", 30, 10, 34, 900},
+      {"nearly along the print line, leftward and up, across the band", 130, 900, -40, 10},
+      {"shallow and short, past the reach either side", -30, 200, 4, 240},
+      {"shallow and short, leftward, into the reach below", 90, 300, 110, 250},
+      {"one row, cut by the window's ends", 40, -30, 40, 900},
+      {"steep, far right of the page", -40, 30000, 150, 32767},
+      {"shallow, from far left into the page", 0, -32768, 90, 150},
+      {"steep, from far right to the window", -40, 20000, 150, 200},
+  };
+  for (int height : {8, 24, 40, 96}) {
+    for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(::testing::Message() << "shape " << shape << " band height " << height);
+        testing::RasterFixture f;
+        f.bandHeight = height;
+        f.run.ColumnLow = 20;
+        f.settings.maxDot = 400;
+        f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+        f.setBand(96 / height);
+        const int32_t top = f.run.FirstRow;
+        for (bool clip : {true, false}) {
+          expectSameOnBothPaths(f, PatternPhase{}, [&] {
+            DrawLine(f.raster, static_cast<int16_t>(top + c.r0), static_cast<int16_t>(c.c0),
+                     static_cast<int16_t>(top + c.r1), static_cast<int16_t>(c.c1), attrFor(0, 0, 1),
+                     clip);
+          });
+        }
+      }
+    }
+  }
+}
+
+// Short solid strokes (a label's) are set from their own centre rows at
+// once: every shape, strokes of a point, one step, the font's slopes and
+// the longest a short stroke takes (and one step more, which the stretch
+// stamping takes) in all four directions, within the band, across its
+// first and last rows, in bands of heights that are and are not whole
+// blocks, and cut by the window's columns.
+TEST(FastPathTest, ShortStrokesInEveryDirection) {
+  struct Move {
+    int dr, dc;
+  };
+  const Move moves[] = {{0, 0},   {0, 1},  {1, 0},   {1, 1},  {2, 1},   {1, 2},
+                        {3, 7},   {7, 3},  {5, 5},   {6, 0},  {0, 9},   {11, 4},
+                        {47, 20}, {48, 3}, {10, 95}, {3, 96}, {47, 95}, {30, 31}};
+  struct Place {
+    const char* what;
+    int row, column;  // of the stroke's first end; rows from the band's first
+  };
+  const Place places[] = {
+      {"within the band", 30, 200},
+      {"across the band's first row", -4, 200},
+      {"across the band's last row", 90, 200},
+      {"at the window's first columns", 30, 22},
+      {"at the window's last columns", 30, 396},
+  };
+  for (int height : {24, 96}) {
+    for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
+      testing::RasterFixture f;
+      f.bandHeight = height;
+      f.run.ColumnLow = 20;
+      f.settings.maxDot = 400;
+      f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+      f.setBand(96 / height);
+      for (const Place& p : places) {
+        for (const Move& m : moves) {
+          for (int sr : {1, -1}) {
+            for (int sc : {1, -1}) {
+              SCOPED_TRACE(::testing::Message()
+                           << p.what << ", shape " << shape << " height " << height << ", by "
+                           << sr * m.dr << "," << sc * m.dc);
+              const int r0 = f.run.FirstRow + p.row;
+              expectSameOnBothPaths(f, PatternPhase{}, [&] {
+                DrawLine(f.raster, static_cast<int16_t>(r0), static_cast<int16_t>(p.column),
+                         static_cast<int16_t>(r0 + sr * m.dr),
+                         static_cast<int16_t>(p.column + sc * m.dc), attrFor(0, 0, 1), true);
+              });
+              if (HasFailure()) return;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random short strokes of every shape, solid, anywhere near a band of any
+// height and window, as the labels' strokes are drawn.  Seeded.
+TEST(FastPathTest, RandomShortStrokesSetTheSameBytes) {
+  std::mt19937 rng(18031);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 3000; ++trial) {
+    SCOPED_TRACE(trial);
+    testing::RasterFixture f;
+    f.bandHeight = uniform(1, 12) * 8;
+    f.setBand(uniform(0, 40));
+    f.settings.maxDot = static_cast<uint16_t>(uniform(1, 5120));
+    f.run.ColumnLow = static_cast<int16_t>(uniform(0, 300));
+    f.run.ColumnHigh = static_cast<int16_t>(uniform(0, 5127));
+    f.settings.PenWidthTable[0] = static_cast<uint8_t>(uniform(0, 15));
+    const int r0 = f.run.FirstRow + uniform(-60, f.bandHeight + 60);
+    const int c0 = uniform(-20, 5140);
+    const int r1 = r0 + uniform(-50, 50);
+    const int c1 = c0 + uniform(-100, 100);
+    const bool clip = uniform(0, 3) != 0;
+    SCOPED_TRACE(::testing::Message()
+                 << "stroke " << r0 << "," << c0 << " to " << r1 << "," << c1 << " shape "
+                 << int{f.settings.PenWidthTable[0]} << " clip " << clip);
+    expectSameOnBothPaths(f, PatternPhase{}, [&] {
+      DrawLine(f.raster, static_cast<int16_t>(r0), static_cast<int16_t>(c0),
+               static_cast<int16_t>(r1), static_cast<int16_t>(c1), attrFor(0, 0, 1), clip);
+    });
+    if (HasFailure()) break;
+  }
+}
+
+// Dashes of four steps and more are drawn each as a solid line from the
+// error term rebuilt at its first step; shorter ones step by step.  Dashes
+// that cross the band's edges or start before the pen's reach, from phases
+// part way through a bit, along the feed and along the print line.
+TEST(FastPathTest, DashedLinesDrawnDashByDash) {
+  struct Pattern {
+    uint32_t bits;
+    int period;
+  };
+  const Pattern patterns[] = {
+      {0xFFFF0000, 1}, {0x0F0F0F0F, 1}, {0x0F0F0F0F, 3},  {0xCCCCCCCC, 2}, {0xCCCCCCCC, 1},
+      {0xFFFFFFFE, 1}, {0x00000001, 9}, {0x80000001, 40}, {0xF0F3C71E, 2}, {0xAAAAAAAA, 128},
+  };
+  struct Line {
+    const char* what;
+    int r0, c0, r1, c1;  // rows from the band's first
+  };
+  const Line lines[] = {
+      {"steep, across the band", -70, 100, 180, 160},
+      {"steep, upward, across the band", 170, 400, -60, 300},
+      {"shallow, across the band", -20, 10, 120, 900},
+      {"shallow, short, past the reach", -25, 300, 5, 340},
+      {"along the print line", 30, 500, 30, 20},
+  };
+  const PatternPhase phases[] = {{0, 0}, {7, 0}, {31, 1}};
+  for (size_t shape : {size_t{0}, size_t{3}, size_t{8}, size_t{15}}) {
+    for (int height : {8, 96}) {
+      for (const Pattern& p : patterns) {
+        for (const Line& l : lines) {
+          for (const PatternPhase& phase : phases) {
+            SCOPED_TRACE(l.what);
+            SCOPED_TRACE(::testing::Message()
+                         << "shape " << shape << " band height " << height << " pattern "
+                         << std::hex << p.bits << std::dec << " period " << p.period << " phase "
+                         << phase.PatternBit << "," << phase.PatternStep);
+            if (phase.PatternStep >= p.period) continue;
+            testing::RasterFixture f;
+            f.bandHeight = height;
+            f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+            f.settings.LinePatternTable[1] = p.bits;
+            f.setBand(96 / height);
+            const int32_t top = f.run.FirstRow;
+            expectSameOnBothPaths(f, phase, [&] {
+              DrawLine(f.raster, static_cast<int16_t>(top + l.r0), static_cast<int16_t>(l.c0),
+                       static_cast<int16_t>(top + l.r1), static_cast<int16_t>(l.c1),
+                       attrFor(1, 0, p.period), true);
+            });
+          }
+        }
       }
     }
   }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 
 #include "print/raster/band_window.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/pen_spans.h"
+#include "print/raster/short_strokes.h"
 #include "print/raster/step_search.h"
 
 namespace qorda {
@@ -15,9 +17,6 @@ namespace {
 
 constexpr uint32_t kSolid = 0xFFFFFFFF;
 constexpr int32_t kStepWholeUpTo = 48;  // steps
-// The most steps of a line along the feed that reach a band: its rows and
-// the largest pen's.
-constexpr int64_t kSteepSteps = kBandRows + 2 * kPenReach + 1;
 
 // The stepping of one line after the clip: from (rowA, column0) to
 // (rowB, column1).
@@ -116,132 +115,127 @@ int32_t errorAfter(int64_t k, int64_t moves, int64_t major, int64_t minor) {
   return static_cast<int32_t>(major / 2 + k * minor - moves * major);
 }
 
-// Centres on rows p..q that move by t (-1, 0 or 1) columns a row: on row p
-// the centres cl..cr, on row p + i the centres cl + t i..cr + t i.
-struct Stretch {
-  int32_t p, q, cl, cr, t;
-};
-
-// Sets the stamps of the stretches (in order of rows, their rows meeting,
-// with a pen whose rows join): each band row the pen reaches is set once, as
-// the one run of columns the stamps cover there, gathered from the shape's
-// stretch profiles.
-void setStretches(const PenStamper& pen, const Stretch* stretches, size_t count) {
-  const PenRows& shape = pen.rows();
-  const int32_t yFirst = std::max(pen.firstRow(), stretches[0].p + shape.top);
-  const int32_t yLast = std::min(pen.lastRow(), stretches[count - 1].q + shape.bottom);
-  if (yFirst > yLast) return;
-  std::array<int32_t, kBandRows> lo, hi;  // of band rows yFirst..yLast
-  const size_t rows = static_cast<size_t>(yLast - yFirst + 1);
-  // Rows below `reached` have been given a run; as the stretches go down
-  // the rows, those beyond it are given one by the first stretch there.
-  int32_t reached = yFirst;
-  for (size_t j = 0; j < count; ++j) {
-    const Stretch& st = stretches[j];
-    const auto& profiles = shape.stretch[static_cast<size_t>(st.t + 1)];
-    // A long stretch in pieces of at most kStretchMost centres.
-    for (int32_t p = st.p; p <= st.q; p += kStretchMost) {
-      const int32_t n = std::min(kStretchMost, st.q - p + 1);
-      const PenRows::Profile& profile = profiles[static_cast<size_t>(n - 1)];
-      const int32_t move = st.t * (p - st.p);
-      const int32_t cl = st.cl + move, cr = st.cr + move;
-      const int32_t y0 = std::max(yFirst, p + shape.top);
-      const int32_t y1 = std::min(yLast, p + n - 1 + shape.bottom);
-      const int32_t yMet = std::min(y1, reached - 1);
-      // Band row y is lo[y - yFirst] and row k = y - p - top of the profile.
-      for (int32_t y = y0; y <= yMet; ++y) {
-        const size_t k = static_cast<size_t>(y - p - shape.top);
-        const size_t i = static_cast<size_t>(y - yFirst);
-        lo[i] = std::min(lo[i], cl + profile.lo[k]);
-        hi[i] = std::max(hi[i], cr + profile.hi[k]);
-      }
-      for (int32_t y = std::max(y0, yMet + 1); y <= y1; ++y) {
-        const size_t k = static_cast<size_t>(y - p - shape.top);
-        const size_t i = static_cast<size_t>(y - yFirst);
-        lo[i] = cl + profile.lo[k];
-        hi[i] = cr + profile.hi[k];
-      }
-      reached = std::max(reached, y1 + 1);
-    }
-  }
-  for (size_t i = 0; i < rows; ++i)
-    pen.fill(yFirst + static_cast<int32_t>(i) - pen.firstRow(), lo[i], hi[i]);
+// Whether the line's columns reach beyond those CentreRows holds.
+bool heldColumns(const Steps& s) {
+  return std::min(s.column0, s.column1) < CentreRows::kColumnFloor ||
+         std::max(s.column0, s.column1) > CentreRows::kColumnCeiling;
 }
 
 // A solid line along the feed, `n` steps from (row, column) with error
-// term e, with a pen whose rows join.  The steps, one a row, are taken as
-// stretches whose column moves the same way (or not at all) from row to
-// row.
+// term e, with a pen whose rows join: one centre a row, each a column
+// aside at most from the one before.  The column stays for runs of rows: a
+// run from error term e lasts the L steps until e + L dc passes dr.  Past
+// the first run e lies in (0, dc], so with dr = q dc + m a run lasts q + 1
+// steps while e <= m and q steps otherwise.
+template <typename Hold>
 void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
-                int64_t n) {
-  // The steps (at most kSteepSteps) lie on rows rowLow..rowHigh.
-  std::array<int32_t, kSteepSteps> columns;
-  const int32_t rowLow = s.sr > 0 ? row : row - static_cast<int32_t>(n - 1);
-  const int32_t rowHigh = rowLow + static_cast<int32_t>(n - 1);
-  for (int64_t i = 0; i < n; ++i) {
-    columns[static_cast<size_t>(row - rowLow)] = column;
-    e += s.dc;
-    if (e > s.dr) {
-      e -= s.dr;
+                int64_t n, Hold hold) {
+  CentreRows rows(pen);
+  const int32_t first = rows.index(row);
+  const int32_t last = first + s.sr * static_cast<int32_t>(n - 1);
+  auto steps = static_cast<int32_t>(n);
+  if (s.dc == 0) {
+    rows.putColumn(first, s.sr, steps, hold(column));
+  } else {
+    const int32_t q = s.dr / s.dc, m = s.dr % s.dc;
+    int32_t run = (s.dr - e) / s.dc + 1;
+    e += run * s.dc - s.dr;
+    for (int32_t i = first;;) {
+      rows.putColumn(i, s.sr, std::min(run, steps), hold(column));
+      steps -= run;
+      if (steps <= 0) break;
+      i += s.sr * run;
       column += s.sc;
+      run = e <= m ? q + 1 : q;
+      e += run * s.dc - s.dr;
     }
-    row += s.sr;
   }
-  std::array<Stretch, kSteepSteps> stretches;
-  size_t count = 0;
-  for (int32_t x = rowLow; x <= rowHigh;) {
-    const size_t i = static_cast<size_t>(x - rowLow);
-    const int32_t t = x < rowHigh ? columns[i + 1] - columns[i] : 0;
-    int32_t q = x + 1 < rowHigh ? x + 1 : rowHigh;
-    while (q < rowHigh && columns[static_cast<size_t>(q + 1 - rowLow)] -
-                                  columns[static_cast<size_t>(q - rowLow)] ==
-                              t)
-      ++q;
-    stretches[count++] = {x, q, columns[i], columns[i], t};
-    x = q + 1;
-  }
-  setStretches(pen, stretches.data(), count);
+  rows.set(std::min(first, last), std::max(first, last));
 }
 
 // A solid line along the print line, steps k0..k1 from (row, column) with
-// error term e, with a pen whose rows join, its steps on at most
-// kSteepSteps rows.  Each row's steps are one run of centres; runs of one
-// centre moving a column a row make one stretch.
+// error term e, with a pen whose rows join: each row's steps are one run
+// of centres, next to the run before, its length found from the error
+// term as a steep line's runs of rows are.  Rows beyond the pen's reach of
+// the band (those of a short line, stepped whole) are left out.
+template <typename Hold>
 void stampShallow(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
-                  int64_t k0, int64_t k1) {
-  // The runs in drawing order: row, first and last column.
-  struct Run {
-    int32_t row, c0, c1;
-  };
-  std::array<Run, kSteepSteps> runs;
-  size_t n = 0;
-  int32_t start = column;  // of the run on this row
-  for (int64_t k = k0; k < k1; ++k) {
-    e += s.dr;
-    if (e > s.dc) {
-      e -= s.dc;
-      runs[n++] = {row, std::min(start, column), std::max(start, column)};
-      row += s.sr;
-      start = column + s.sc;
+                  int64_t k0, int64_t k1, Hold hold) {
+  CentreRows rows(pen);
+  const int32_t reachFirst = pen.reachFirst(), reachLast = pen.reachLast();
+  int32_t low = INT32_MAX, high = INT32_MIN;
+  auto steps = static_cast<int32_t>(k1 - k0 + 1);
+  // A line along the print line has one run.
+  int32_t run = s.dr == 0 ? steps : (s.dc - e) / s.dr + 1;
+  e += run * s.dr - s.dc;
+  const int32_t q = run >= steps ? 0 : s.dc / s.dr, m = run >= steps ? 0 : s.dc % s.dr;
+  for (;;) {
+    if (row >= reachFirst && row <= reachLast) {
+      const int32_t end = column + s.sc * (std::min(run, steps) - 1);
+      const int32_t i = rows.index(row);
+      rows.put(i, hold(std::min(column, end)), hold(std::max(column, end)));
+      low = std::min(low, i);
+      high = std::max(high, i);
     }
-    column += s.sc;
+    steps -= run;
+    if (steps <= 0) break;
+    row += s.sr;
+    column += s.sc * run;
+    run = e <= m ? q + 1 : q;
+    e += run * s.dr - s.dc;
   }
-  runs[n++] = {row, std::min(start, column), std::max(start, column)};
-  if (s.sr < 0) std::reverse(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(n));
-  std::array<Stretch, kSteepSteps> stretches;
-  size_t count = 0;
-  for (size_t i = 0; i < n;) {
-    const Run& r = runs[i];
-    size_t j = i + 1;
-    int32_t t = 0;
-    if (r.c0 == r.c1 && j < n && runs[j].c0 == runs[j].c1) {
-      t = runs[j].c0 - r.c0;
-      while (j < n && runs[j].c0 == runs[j].c1 && runs[j].c0 - runs[j - 1].c0 == t) ++j;
+  if (low <= high) rows.set(low, high);
+}
+
+constexpr auto heldColumn = [](int32_t column) { return CentreRows::hold(column); };
+constexpr auto sameColumn = [](int32_t column) { return column; };
+
+// Steps k0..k1 of a solid line, with a pen whose rows join, from the
+// error term rebuilt at k0.
+void stampSolidSteps(const PenStamper& pen, const Steps& s, int64_t k0, int64_t k1) {
+  const bool held = heldColumns(s);
+  if (s.dr > s.dc) {
+    const int64_t moves = minorMoves(k0, s.dr, s.dc);
+    const int32_t e = errorAfter(k0, moves, s.dr, s.dc);
+    const int32_t row = s.rowA + s.sr * static_cast<int32_t>(k0);
+    const int32_t column = s.column0 + s.sc * static_cast<int32_t>(moves);
+    if (held) {
+      stampSteep(pen, s, row, column, e, k1 - k0 + 1, heldColumn);
+    } else {
+      stampSteep(pen, s, row, column, e, k1 - k0 + 1, sameColumn);
     }
-    stretches[count++] = {r.row, runs[j - 1].row, r.c0, r.c1, t};
-    i = j;
+    return;
   }
-  setStretches(pen, stretches.data(), count);
+  const int64_t moves = minorMoves(k0, s.dc, s.dr);
+  const int32_t e = errorAfter(k0, moves, s.dc, s.dr);
+  const int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
+  const int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
+  if (held) {
+    stampShallow(pen, s, row, column, e, k0, k1, heldColumn);
+  } else {
+    stampShallow(pen, s, row, column, e, k0, k1, sameColumn);
+  }
+}
+
+// Whether a pattern's dashes are long enough to draw each as a solid line
+// (rebuilding the error term at each costs about three steps' gathering):
+// four steps or more on average.
+bool longDashes(uint32_t pattern, int period) {
+  const int dashes = std::popcount(pattern & ~std::rotl(pattern, 1));
+  return std::popcount(pattern) * period >= 4 * dashes;
+}
+
+// Steps k0..k1 of a dashed line with a pen whose rows join: each dash
+// (each run of steps whose pattern bits are set) drawn as a solid line.
+void stampDashes(const PenStamper& pen, const Steps& s, int64_t k0, int64_t k1,
+                 const PatternPhase& start, const LineAttributes& a, uint32_t pattern) {
+  PatternCounter counter(start, k0, a.period, pattern);
+  for (int64_t k = k0; k <= k1;) {
+    bool set;
+    const int64_t n = counter.nextRun(k1 - k + 1, set);
+    if (set) stampSolidSteps(pen, s, k, k + n - 1);
+    k += n;
+  }
 }
 
 void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternPhase& start) {
@@ -265,14 +259,22 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     i0 = std::max<int64_t>(i0, 0);
     i1 = std::min<int64_t>(i1, s.dr);
     if (i0 > i1) return;
+    // Each step is one row on and a column aside at most: with a pen whose
+    // rows join, the stamps of a solid line or dash are gathered per band
+    // row (CentreRows), those of short dashes too (RowSpans).
+    if (pen.joins() && solid) {
+      stampSolidSteps(pen, s, i0, i1);
+      return;
+    }
+    if (pen.joins() && longDashes(pattern, a.period)) {
+      stampDashes(pen, s, i0, i1, start, a, pattern);
+      return;
+    }
     const int64_t moves = minorMoves(i0, s.dr, s.dc);
     int32_t e = errorAfter(i0, moves, s.dr, s.dc);
     int32_t row = s.rowA + s.sr * static_cast<int32_t>(i0);
     int32_t column = s.column0 + s.sc * static_cast<int32_t>(moves);
     PatternCounter counter(start, i0, a.period, pattern);
-    // Each step is one row on and a column aside at most: with a pen whose
-    // rows join, the stamps of the steps drawn together are gathered per
-    // band row (RowSpans).
     if (!pen.gathers()) {
       for (int64_t i = i0; i <= i1; ++i) {
         if (solid || counter.step()) pen.stamp(row, column, column);
@@ -283,10 +285,6 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
         }
         row += s.sr;
       }
-      return;
-    }
-    if (solid && i1 - i0 < kSteepSteps) {
-      stampSteep(pen, s, row, column, e, i1 - i0 + 1);
       return;
     }
     RowSpans spans(pen);
@@ -325,14 +323,18 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     k1 = firstWhere([&](int64_t row) { return row < reachFirst; }) - 1;
   }
   if (k0 > k1) return;
+  if (pen.joins() && solid) {
+    stampSolidSteps(pen, s, k0, k1);
+    return;
+  }
+  if (pen.joins() && longDashes(pattern, a.period)) {
+    stampDashes(pen, s, k0, k1, start, a, pattern);
+    return;
+  }
   const int64_t moves = minorMoves(k0, s.dc, s.dr);
   int32_t e = errorAfter(k0, moves, s.dc, s.dr);
   int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
   int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
-  if (solid && pen.gathers() && minorMoves(k1, s.dc, s.dr) - moves < kSteepSteps) {
-    stampShallow(pen, s, row, column, e, k0, k1);
-    return;
-  }
   PatternCounter counter(start, k0, a.period, pattern);
   // Drawn steps next to each other are next columns: on one row they
   // become one run of centres.
@@ -385,7 +387,7 @@ void DrawLine(Raster& r, int16_t row0, int16_t column0, int16_t row1, int16_t co
     return;
   }
   const PatternPhase start = r.phase;
-  stepFast(r, s, a, start);
+  if (!drawShortStroke(r, s.rowA, s.column0, s.rowB, s.column1, a)) stepFast(r, s, a, start);
   r.phase = PatternCounter(start, int64_t{std::max(s.dr, s.dc)} + 1, a.period, 0).phase();
 }
 

@@ -9,14 +9,12 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "print/raster/pen_shapes.h"
 #include "print/raster/raster.h"
 
 namespace qorda {
-
-// The most centres of a stretch whose stamps are held as one (PenRows).
-constexpr int kStretchMost = 16;
 
 // Row offsets top..bottom of one shape, and each row's column offsets
 // first..last (first > last for a row the shape does not have).  `joins`:
@@ -29,14 +27,6 @@ struct PenRows {
   std::array<int8_t, 2 * kPenReach + 1> first{};
   std::array<int8_t, 2 * kPenReach + 1> last{};
   bool joins = false;
-  // The stamps of a stretch of L centres (1 <= L <= kStretchMost) on next
-  // rows whose column moves by t (-1, 0 or 1) a row, the first at (0, 0):
-  // on row top + k (k from 0 to L - 1 + bottom - top) they cover columns
-  // lo[k]..hi[k].  Held as stretch[t + 1][L - 1].
-  struct Profile {
-    std::array<int8_t, kStretchMost + 2 * kPenReach> lo, hi;
-  };
-  std::array<std::array<Profile, kStretchMost>, 3> stretch{};
 };
 
 // The rows of shape s, read from its dot list.
@@ -69,6 +59,7 @@ class PenStamper {
 
   bool joins() const { return rows_.joins; }
   const PenRows& rows() const { return rows_; }
+  size_t shape() const { return shape_; }
   int32_t firstRow() const { return firstRow_; }
   int32_t lastRow() const { return lastRow_; }
   // Whether stamps are worth gathering per band row: the shape joins and
@@ -109,6 +100,7 @@ class PenStamper {
   // the second.
   int32_t columnLow() const { return columnLow_; }
   int32_t columnHigh() const { return columnHigh_; }
+  uint8_t* bytes() const { return bytes_; }
   void fillWithin(int32_t i, int32_t c0, int32_t c1) const {
     const auto g0 = static_cast<size_t>(c0 >> 3);
     const int32_t end = c1 - (c0 & ~7);  // c1 from the first group's first column
@@ -139,8 +131,74 @@ class PenStamper {
   }
 
   const PenRows& rows_;
+  size_t shape_;
   uint8_t* bytes_;
   int32_t firstRow_, lastRow_, columnLow_, columnHigh_;
+};
+
+// The centres of a solid stroke held by centre row, over the rows whose
+// stamps can reach the band: index 0 is kPenReach rows before the band's
+// first row.  Each row's centres are one run of columns, and each row's
+// run lies next to the one before it (the end centres a row and a column
+// apart at most).  With a pen whose rows join, the stamps then cover one
+// run of columns on each band row: set() takes it as the least and
+// greatest column the pen's rows over the centre rows around it reach, in
+// 16 bits, eight band rows at a time as one vector, and sets each band row
+// once.
+class CentreRows {
+ public:
+  static constexpr size_t kRows = kBandRows + 2 * kPenReach;
+  // Centre columns beyond kColumnFloor or kColumnCeiling are held there
+  // (hold()), which sets the same dots: their stamps lie beyond the band's
+  // columns either way.  kNoColumn is beyond any column, with room to add a
+  // pen's offsets.
+  static constexpr int32_t kColumnFloor = -64;
+  static constexpr int32_t kColumnCeiling = 16383;
+  static constexpr int16_t kNoColumn = 30000;
+
+  // Eight rows at a time, as the compiler's vectors of 16-bit lanes.
+  static constexpr int32_t kLanes = 8;
+  using Lanes = int16_t __attribute__((vector_size(16)));
+  static_assert(sizeof(Lanes) == kLanes * sizeof(int16_t));
+
+  explicit CentreRows(const PenStamper& pen) : pen_(pen), base_(pen.firstRow() - kPenReach) {}
+
+  // The index of page row `row`; the rows from the pen's reachFirst() to
+  // its reachLast() have indices within the table.
+  int32_t index(int32_t row) const { return row - base_; }
+  static int32_t hold(int32_t column) {
+    return column < kColumnFloor ? kColumnFloor : column > kColumnCeiling ? kColumnCeiling : column;
+  }
+  // Centre row i holds the centres c0..c1 (c0 <= c1, both held).
+  void put(int32_t i, int32_t c0, int32_t c1) {
+    first_[static_cast<size_t>(i + kLanes)] = static_cast<int16_t>(c0);
+    last_[static_cast<size_t>(i + kLanes)] = static_cast<int16_t>(c1);
+  }
+  // The `count` centre rows from i on in the direction `step` (1 or -1)
+  // each hold the one centre c (held), a vector at a time: up to seven rows
+  // beyond them are written too, so they must be put again or lie beyond
+  // the rows set.
+  void putColumn(int32_t i, int32_t step, int32_t count, int32_t c) {
+    const Lanes v = Lanes{} + static_cast<int16_t>(c);
+    // The first of the vector's rows, from the table's start.
+    auto at = static_cast<ptrdiff_t>(step > 0 ? i + kLanes : i + 1);
+    std::memcpy(first_.data() + at, &v, sizeof v);
+    std::memcpy(last_.data() + at, &v, sizeof v);
+    for (int32_t k = kLanes; k < count; k += kLanes) {
+      at += step * kLanes;
+      std::memcpy(first_.data() + at, &v, sizeof v);
+      std::memcpy(last_.data() + at, &v, sizeof v);
+    }
+  }
+  // Sets the stamps of the centre rows low..high, each put since the last
+  // set().
+  void set(int32_t low, int32_t high);
+
+ private:
+  const PenStamper& pen_;
+  int32_t base_;
+  // Row i at i + kLanes, with room for a vector's rows either side.
+  std::array<int16_t, kRows + 2 * kLanes> first_, last_;
 };
 
 // The stamps of a pen whose rows join, at centres each next to the one

@@ -141,6 +141,8 @@ class PageLists {
 
   // Bytes of numbers kept now.
   size_t held() const { return held_; }
+  // The page's last band.
+  int lastBand() const { return lastBand_; }
   // Whether list k is walked in full by every band it reaches.
   bool walkedWhole(int k) const { return whole_[static_cast<size_t>(k)]; }
 
