@@ -27,8 +27,12 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       workOfAWorker_(workOfAWorker),
       worthWorkers_(worthAWorker <= 0) {
   drawers_.resize(maxThreads_);
-  // A page worth workers from its first band has them all made at once.
-  if (worthWorkers_) makeDrawers(0, maxThreads_);
+  // A page worth workers from its first band has the drawers of those
+  // that may start at first made at once (the first few, when the
+  // drawing left decides the rest).
+  if (worthWorkers_) {
+    makeDrawers(0, workOfAWorker_ > 0 ? std::min(kFirstWorkers, maxThreads_) : maxThreads_);
+  }
 }
 
 BandWorkers::~BandWorkers() {

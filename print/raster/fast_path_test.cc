@@ -294,6 +294,7 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
     int32_t cr, cc, R;
     double a0, a1;
     uint16_t attr;
+    int height = 96;
   };
   const Case cases[] = {
       {"a full circle over five bands", 2, 250, 300, 240, 0, 2 * kPi, attrFor(0, 7, 1)},
@@ -311,6 +312,15 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       {"columns far right of the page, held", 1, 140, 16000, 15000, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"columns up to the last of 16 bits", 1, 140, 17000, 15765, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"columns far left of the page, held", 1, 140, -9000, 9100, 0, 2 * kPi, attrFor(0, 6, 1)},
+      // Centres beyond 16 bits are stamped wrapped, which brings some back
+      // to the band: the circle's top to the page's last rows, its right
+      // edge to the first columns (where a solid pen's stamps of its left
+      // edge hide them), and on a page long enough for the band's own rows
+      // to wrap, the rows just above it to the page's end.
+      {"rows wrapped back into the band", 340, -80, 300, 32767, 0, 2 * kPi, attrFor(0, 2, 1)},
+      {"rows wrapped back, dashed", 340, -80, 300, 32767, 0.5, 4 * kPi, attrFor(1, 3, 2)},
+      {"columns wrapped back, dashed", 1, 140, 32767, 32767, 0, 2 * kPi, attrFor(1, 7, 3)},
+      {"rows wrapped, the band's too", 4096, -32700, 300, 100, 0, 2 * kPi, attrFor(0, 7, 1), 8},
   };
   for (bool stretched : {false, true}) {
     for (const Case& c : cases) {
@@ -321,6 +331,7 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       f.settings.adjustUsed = stretched;
       f.settings.adjustX = stretched ? 1.25 : 1.0;
       f.settings.adjustY = stretched ? 0.75 : 1.0;
+      f.bandHeight = c.height;
       f.setBand(c.band);
       expectSameOnBothPaths(f, PatternPhase{},
                             [&] { DrawArc(f.raster, c.cr, c.cc, c.R, c.a0, c.a1, c.attr); });
@@ -402,11 +413,12 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
 }
 
 // Solid lines set a band row at a time from their centre rows, the steep
-// ones put a run of rows of one column at a time: every shape, bands of
-// heights that are and are not whole blocks of rows, lines whose ends lie
-// within the band or only the pen's reach brings to it, runs shorter and
-// longer than a vector's rows, short lines stepped whole past the reach,
-// columns cut by the window and columns beyond those held in 16 bits.
+// ones put a run of rows of one column at a time and the shallow ones a
+// row's run of columns at a time: every shape, bands of heights that are
+// and are not whole blocks of rows, lines whose ends lie within the band
+// or only the pen's reach brings to it, runs shorter and longer than a
+// vector's rows, short lines stepped whole past the reach, columns cut by
+// the window and columns beyond those held in 16 bits.
 TEST(FastPathTest, SolidLinesSetByBandRows) {
   struct Case {
     const char* what;
@@ -423,6 +435,9 @@ TEST(FastPathTest, SolidLinesSetByBandRows) {
       {"steep, runs of exactly eight rows, upward", 200, 300, -40, 270},
       {"steep, one column move within the page", -300, 100, 400, 101},
       {"shallow, across the band", -10, 20, 110, 390},
+      {"shallow, next to the diagonal", -20, 50, 130, 201},
+      {"nearly along the print line, runs of a row over a hundred columns", 30, 10, 34, 900},
+      {"nearly along the print line, leftward and up, across the band", 130, 900, -40, 10},
       {"shallow and short, past the reach either side", -30, 200, 4, 240},
       {"shallow and short, leftward, into the reach below", 90, 300, 110, 250},
       {"one row, cut by the window's ends", 40, -30, 40, 900},
@@ -535,6 +550,60 @@ TEST(FastPathTest, RandomShortStrokesSetTheSameBytes) {
                static_cast<int16_t>(r1), static_cast<int16_t>(c1), attrFor(0, 0, 1), clip);
     });
     if (HasFailure()) break;
+  }
+}
+
+// Dashes of four steps and more are drawn each as a solid line from the
+// error term rebuilt at its first step; shorter ones step by step.  Dashes
+// that cross the band's edges or start before the pen's reach, from phases
+// part way through a bit, along the feed and along the print line.
+TEST(FastPathTest, DashedLinesDrawnDashByDash) {
+  struct Pattern {
+    uint32_t bits;
+    int period;
+  };
+  const Pattern patterns[] = {
+      {0xFFFF0000, 1}, {0x0F0F0F0F, 1}, {0x0F0F0F0F, 3},  {0xCCCCCCCC, 2}, {0xCCCCCCCC, 1},
+      {0xFFFFFFFE, 1}, {0x00000001, 9}, {0x80000001, 40}, {0xF0F3C71E, 2}, {0xAAAAAAAA, 128},
+  };
+  struct Line {
+    const char* what;
+    int r0, c0, r1, c1;  // rows from the band's first
+  };
+  const Line lines[] = {
+      {"steep, across the band", -70, 100, 180, 160},
+      {"steep, upward, across the band", 170, 400, -60, 300},
+      {"shallow, across the band", -20, 10, 120, 900},
+      {"shallow, short, past the reach", -25, 300, 5, 340},
+      {"along the print line", 30, 500, 30, 20},
+  };
+  const PatternPhase phases[] = {{0, 0}, {7, 0}, {31, 1}};
+  for (size_t shape : {size_t{0}, size_t{3}, size_t{8}, size_t{15}}) {
+    for (int height : {8, 96}) {
+      for (const Pattern& p : patterns) {
+        for (const Line& l : lines) {
+          for (const PatternPhase& phase : phases) {
+            SCOPED_TRACE(l.what);
+            SCOPED_TRACE(::testing::Message()
+                         << "shape " << shape << " band height " << height << " pattern "
+                         << std::hex << p.bits << std::dec << " period " << p.period << " phase "
+                         << phase.PatternBit << "," << phase.PatternStep);
+            if (phase.PatternStep >= p.period) continue;
+            testing::RasterFixture f;
+            f.bandHeight = height;
+            f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+            f.settings.LinePatternTable[1] = p.bits;
+            f.setBand(96 / height);
+            const int32_t top = f.run.FirstRow;
+            expectSameOnBothPaths(f, phase, [&] {
+              DrawLine(f.raster, static_cast<int16_t>(top + l.r0), static_cast<int16_t>(l.c0),
+                       static_cast<int16_t>(top + l.r1), static_cast<int16_t>(l.c1),
+                       attrFor(1, 0, p.period), true);
+            });
+          }
+        }
+      }
+    }
   }
 }
 

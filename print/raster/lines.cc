@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 
@@ -154,38 +155,88 @@ void stampSteep(const PenStamper& pen, const Steps& s, int32_t row, int32_t colu
 
 // A solid line along the print line, steps k0..k1 from (row, column) with
 // error term e, with a pen whose rows join: each row's steps are one run
-// of centres, next to the run before.  Rows beyond the pen's reach of the
-// band (those of a short line, stepped whole) are left out.
+// of centres, next to the run before, its length found from the error
+// term as a steep line's runs of rows are.  Rows beyond the pen's reach of
+// the band (those of a short line, stepped whole) are left out.
 template <typename Hold>
 void stampShallow(const PenStamper& pen, const Steps& s, int32_t row, int32_t column, int32_t e,
                   int64_t k0, int64_t k1, Hold hold) {
   CentreRows rows(pen);
   const int32_t reachFirst = pen.reachFirst(), reachLast = pen.reachLast();
   int32_t low = INT32_MAX, high = INT32_MIN;
-  auto put = [&](int32_t c0, int32_t c1) {
-    if (row < reachFirst || row > reachLast) return;
-    const int32_t i = rows.index(row);
-    rows.put(i, hold(std::min(c0, c1)), hold(std::max(c0, c1)));
-    low = std::min(low, i);
-    high = std::max(high, i);
-  };
-  int32_t start = column;  // of the run on this row
-  for (int64_t k = k0; k < k1; ++k) {
-    e += s.dr;
-    if (e > s.dc) {
-      e -= s.dc;
-      put(start, column);
-      row += s.sr;
-      start = column + s.sc;
+  auto steps = static_cast<int32_t>(k1 - k0 + 1);
+  // A line along the print line has one run.
+  int32_t run = s.dr == 0 ? steps : (s.dc - e) / s.dr + 1;
+  e += run * s.dr - s.dc;
+  const int32_t q = run >= steps ? 0 : s.dc / s.dr, m = run >= steps ? 0 : s.dc % s.dr;
+  for (;;) {
+    if (row >= reachFirst && row <= reachLast) {
+      const int32_t end = column + s.sc * (std::min(run, steps) - 1);
+      const int32_t i = rows.index(row);
+      rows.put(i, hold(std::min(column, end)), hold(std::max(column, end)));
+      low = std::min(low, i);
+      high = std::max(high, i);
     }
-    column += s.sc;
+    steps -= run;
+    if (steps <= 0) break;
+    row += s.sr;
+    column += s.sc * run;
+    run = e <= m ? q + 1 : q;
+    e += run * s.dr - s.dc;
   }
-  put(start, column);
   if (low <= high) rows.set(low, high);
 }
 
 constexpr auto heldColumn = [](int32_t column) { return CentreRows::hold(column); };
 constexpr auto sameColumn = [](int32_t column) { return column; };
+
+// Steps k0..k1 of a solid line, with a pen whose rows join, from the
+// error term rebuilt at k0.
+void stampSolidSteps(const PenStamper& pen, const Steps& s, int64_t k0, int64_t k1) {
+  const bool held = heldColumns(s);
+  if (s.dr > s.dc) {
+    const int64_t moves = minorMoves(k0, s.dr, s.dc);
+    const int32_t e = errorAfter(k0, moves, s.dr, s.dc);
+    const int32_t row = s.rowA + s.sr * static_cast<int32_t>(k0);
+    const int32_t column = s.column0 + s.sc * static_cast<int32_t>(moves);
+    if (held) {
+      stampSteep(pen, s, row, column, e, k1 - k0 + 1, heldColumn);
+    } else {
+      stampSteep(pen, s, row, column, e, k1 - k0 + 1, sameColumn);
+    }
+    return;
+  }
+  const int64_t moves = minorMoves(k0, s.dc, s.dr);
+  const int32_t e = errorAfter(k0, moves, s.dc, s.dr);
+  const int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
+  const int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
+  if (held) {
+    stampShallow(pen, s, row, column, e, k0, k1, heldColumn);
+  } else {
+    stampShallow(pen, s, row, column, e, k0, k1, sameColumn);
+  }
+}
+
+// Whether a pattern's dashes are long enough to draw each as a solid line
+// (rebuilding the error term at each costs about three steps' gathering):
+// four steps or more on average.
+bool longDashes(uint32_t pattern, int period) {
+  const int dashes = std::popcount(pattern & ~std::rotl(pattern, 1));
+  return std::popcount(pattern) * period >= 4 * dashes;
+}
+
+// Steps k0..k1 of a dashed line with a pen whose rows join: each dash
+// (each run of steps whose pattern bits are set) drawn as a solid line.
+void stampDashes(const PenStamper& pen, const Steps& s, int64_t k0, int64_t k1,
+                 const PatternPhase& start, const LineAttributes& a, uint32_t pattern) {
+  PatternCounter counter(start, k0, a.period, pattern);
+  for (int64_t k = k0; k <= k1;) {
+    bool set;
+    const int64_t n = counter.nextRun(k1 - k + 1, set);
+    if (set) stampSolidSteps(pen, s, k, k + n - 1);
+    k += n;
+  }
+}
 
 void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternPhase& start) {
   const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
@@ -208,21 +259,21 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     i0 = std::max<int64_t>(i0, 0);
     i1 = std::min<int64_t>(i1, s.dr);
     if (i0 > i1) return;
+    // Each step is one row on and a column aside at most: with a pen whose
+    // rows join, the stamps of a solid line or dash are gathered per band
+    // row (CentreRows), those of short dashes too (RowSpans).
+    if (pen.joins() && solid) {
+      stampSolidSteps(pen, s, i0, i1);
+      return;
+    }
+    if (pen.joins() && longDashes(pattern, a.period)) {
+      stampDashes(pen, s, i0, i1, start, a, pattern);
+      return;
+    }
     const int64_t moves = minorMoves(i0, s.dr, s.dc);
     int32_t e = errorAfter(i0, moves, s.dr, s.dc);
     int32_t row = s.rowA + s.sr * static_cast<int32_t>(i0);
     int32_t column = s.column0 + s.sc * static_cast<int32_t>(moves);
-    // Each step is one row on and a column aside at most: with a pen whose
-    // rows join, the stamps of the steps drawn together are gathered per
-    // band row (CentreRows when solid, else RowSpans).
-    if (solid && pen.joins()) {
-      if (heldColumns(s)) {
-        stampSteep(pen, s, row, column, e, i1 - i0 + 1, heldColumn);
-      } else {
-        stampSteep(pen, s, row, column, e, i1 - i0 + 1, sameColumn);
-      }
-      return;
-    }
     PatternCounter counter(start, i0, a.period, pattern);
     if (!pen.gathers()) {
       for (int64_t i = i0; i <= i1; ++i) {
@@ -272,18 +323,18 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     k1 = firstWhere([&](int64_t row) { return row < reachFirst; }) - 1;
   }
   if (k0 > k1) return;
+  if (pen.joins() && solid) {
+    stampSolidSteps(pen, s, k0, k1);
+    return;
+  }
+  if (pen.joins() && longDashes(pattern, a.period)) {
+    stampDashes(pen, s, k0, k1, start, a, pattern);
+    return;
+  }
   const int64_t moves = minorMoves(k0, s.dc, s.dr);
   int32_t e = errorAfter(k0, moves, s.dc, s.dr);
   int32_t row = s.rowA + s.sr * static_cast<int32_t>(moves);
   int32_t column = s.column0 + s.sc * static_cast<int32_t>(k0);
-  if (solid && pen.joins()) {
-    if (heldColumns(s)) {
-      stampShallow(pen, s, row, column, e, k0, k1, heldColumn);
-    } else {
-      stampShallow(pen, s, row, column, e, k0, k1, sameColumn);
-    }
-    return;
-  }
   PatternCounter counter(start, k0, a.period, pattern);
   // Drawn steps next to each other are next columns: on one row they
   // become one run of centres.

@@ -42,6 +42,30 @@ class PatternCounter {
     return ((pattern_ >> bit_) & 1) != 0;
   }
 
+  // The next steps, up to `most` (at least 1), that pattern bits of one
+  // value govern, and that value: the counter moves past them.
+  int64_t nextRun(int64_t most, bool& set) {
+    if (step_ + 1 == period_) {
+      step_ = -1;
+      bit_ = (bit_ + 1) & 31;
+    }
+    set = ((pattern_ >> bit_) & 1) != 0;
+    int64_t n = 0;
+    for (;;) {
+      n += period_ - 1 - step_;
+      step_ = period_ - 1;
+      const int next = (bit_ + 1) & 31;
+      if (n >= most || (((pattern_ >> next) & 1) != 0) != set) break;
+      bit_ = next;
+      step_ = -1;
+    }
+    if (n > most) {
+      step_ -= static_cast<int>(n - most);
+      n = most;
+    }
+    return n;
+  }
+
   PatternPhase phase() const { return {static_cast<uint16_t>(bit_), static_cast<uint16_t>(step_)}; }
 
  private:

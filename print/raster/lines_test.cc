@@ -161,5 +161,41 @@ TEST(DrawLineTest, SlantedLineIsNotCut) {
   EXPECT_EQ((301 % 32), g.raster.phase.PatternBit);
 }
 
+// A run of the counter is the steps that step() finds governed by bits of
+// one value: the same phase after it, and the next step's bit differs
+// unless the run stopped at its limit.
+TEST(PatternCounterTest, NextRunIsTheStepsOfOneBitValue) {
+  const uint32_t patterns[] = {0xFFFF0000, 0x0F0F3C71, 0x80000001, 0xAAAAAAAA, 0xFFFFFFFE};
+  for (uint32_t pattern : patterns) {
+    for (int period : {1, 2, 7, 128}) {
+      for (const PatternPhase from :
+           {PatternPhase{0, 0}, PatternPhase{31, 0}, PatternPhase{5, 1}}) {
+        if (from.PatternStep >= period) continue;
+        for (int64_t most : {1, 3, 40, 5000}) {
+          SCOPED_TRACE(::testing::Message() << std::hex << pattern << std::dec << " period "
+                                            << period << " most " << most);
+          PatternCounter runs(from, 0, period, pattern);
+          PatternCounter steps(from, 0, period, pattern);
+          int64_t taken = 0;
+          while (taken < 3 * 32 * period) {
+            bool set;
+            const int64_t n = runs.nextRun(most, set);
+            ASSERT_GE(n, 1);
+            ASSERT_LE(n, most);
+            for (int64_t k = 0; k < n; ++k) ASSERT_EQ(set, steps.step()) << "step " << taken + k;
+            taken += n;
+            ASSERT_EQ(steps.phase().PatternBit, runs.phase().PatternBit);
+            ASSERT_EQ(steps.phase().PatternStep, runs.phase().PatternStep);
+            if (n < most) {
+              PatternCounter next = steps;
+              ASSERT_NE(set, next.step()) << "step " << taken;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qorda

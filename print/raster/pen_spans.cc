@@ -118,22 +118,34 @@ void CentreRows::set(int32_t low, int32_t high) {
   const int32_t blockEnd = (yLast / kLanes + 1) * kLanes;
   const int32_t readFirst = blockFirst + kPenReach - shape.bottom;
   const int32_t readLast = blockEnd - 1 + kPenReach - shape.top;
-  for (int32_t i = readFirst; i < low; ++i) put(i, kNoColumn, -kNoColumn);
-  for (int32_t i = high + 1; i <= readLast; ++i) put(i, kNoColumn, -kNoColumn);
+  // Rows i..i + 7 hold none, within the table's room either side.
+  auto putNone = [&](int32_t i) {
+    const Lanes none = Lanes{} + kNoColumn;
+    const Lanes noneLast = -none;
+    std::memcpy(first_.data() + i + kLanes, &none, sizeof none);
+    std::memcpy(last_.data() + i + kLanes, &noneLast, sizeof noneLast);
+  };
+  for (int32_t i = low - kLanes; i > readFirst - kLanes; i -= kLanes) putNone(i);
+  for (int32_t i = high + 1; i <= readLast; i += kLanes) putNone(i);
   // The window's columns lie within 0..kColumnCeiling.
   const auto windowLow = static_cast<int16_t>(std::min(pen_.columnLow(), kColumnCeiling));
   const auto windowHigh = static_cast<int16_t>(std::min(pen_.columnHigh(), kColumnCeiling));
   constexpr UnsignedLanes kLaneRows = {0, 1, 2, 3, 4, 5, 6, 7};
   uint8_t* const bytes = pen_.bytes();
   const ShapeLaneEnds& ends = kLaneEnds[pen_.shape()];
+  const LaneEnds* const endsTop = ends.data() + (shape.top + kPenReach);
+  const LaneEnds* const endsEnd = ends.data() + (shape.bottom + kPenReach + 1);
+  const int16_t* const firstTop = first_.data() + (kPenReach + kLanes - shape.top);
+  const int16_t* const lastTop = last_.data() + (kPenReach + kLanes - shape.top);
   for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kLanes) {
     Lanes lo = Lanes{} + kNoColumn;
     Lanes hi = Lanes{} - kNoColumn;
-    for (int32_t d = shape.top; d <= shape.bottom; ++d) {
-      const auto s = static_cast<size_t>(d + kPenReach);
-      const auto at = static_cast<size_t>(y0 - d + kPenReach + kLanes);
-      lo = lanesMin(lo, loadLanes(first_.data() + at) + loadLanes(ends[s].first.data()));
-      hi = lanesMax(hi, loadLanes(last_.data() + at) + loadLanes(ends[s].last.data()));
+    // Shape row d from the top down, centre row y0 - d on.
+    const int16_t* from = firstTop + y0;
+    const int16_t* to = lastTop + y0;
+    for (const LaneEnds* e = endsTop; e != endsEnd; ++e, --from, --to) {
+      lo = lanesMin(lo, loadLanes(from) + loadLanes(e->first.data()));
+      hi = lanesMax(hi, loadLanes(to) + loadLanes(e->last.data()));
     }
     lo = lanesMax(lo, Lanes{} + windowLow);
     hi = lanesMin(hi, Lanes{} + windowHigh);
@@ -141,7 +153,12 @@ void CentreRows::set(int32_t low, int32_t high) {
     // 16-bit mask over both, from its first group's byte; any other run
     // (none, a wider one, or one at the last group) the slow way.
     const Lanes group = lo >> 3;
-    const Lanes end = hi - (lo & ~7);  // hi from the first group's first column
+    // hi from the first group's first column; a row of no run (lo > hi)
+    // would take the difference past 16 bits, so it is taken in unsigned
+    // lanes, where it wraps: such a row is slow either way.
+    const auto end = __builtin_convertvector(__builtin_convertvector(hi, UnsignedLanes) -
+                                                 __builtin_convertvector(lo & ~7, UnsignedLanes),
+                                             Lanes);
     const Lanes slow = (lo > hi) | (end > 15) | (group >= static_cast<int16_t>(kBandGroups - 1));
     const UnsignedLanes byte = __builtin_convertvector(group, UnsignedLanes) * kBandRows +
                                kLaneRows + static_cast<uint16_t>(y0);

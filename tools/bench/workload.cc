@@ -12,6 +12,7 @@
 // characters counts as 10, a long line as 100, a large circle and an arc
 // of many turns as 1000 each, so that every kind at one size asks for work
 // of one order.
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,13 @@ class Writer {
   int clampX(int v) const { return v < 0 ? 0 : v > sheet_.x ? sheet_.x : v; }
   int clampY(int v) const { return v < 0 ? 0 : v > sheet_.y ? sheet_.y : v; }
 
-  void out(const char* format, auto... args) { std::printf(format, args...); }
+  // printf's, its format checked by the compiler.
+  __attribute__((format(printf, 2, 3))) void out(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+  }
   void pen() {
     if (uniform(0, 9) == 0) out("SP%d;", uniform(1, 8));
   }

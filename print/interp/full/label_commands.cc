@@ -652,7 +652,7 @@ struct LabelCommands::State : LabelSettings {
 };
 
 LabelCommands::LabelCommands(ParamScanner& scanner, DrawingTarget& target)
-    : state_(std::make_unique<State>(scanner, target)), scanner_(scanner), target_(target) {}
+    : state_(std::make_unique<State>(scanner, target)) {}
 
 LabelCommands::~LabelCommands() = default;
 

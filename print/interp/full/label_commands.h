@@ -39,8 +39,6 @@ class LabelCommands {
  private:
   struct State;
   std::unique_ptr<State> state_;
-  ParamScanner& scanner_;
-  DrawingTarget& target_;
 };
 
 }  // namespace qorda
