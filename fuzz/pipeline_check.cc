@@ -13,6 +13,7 @@
 #include "print/driver/run_file.h"
 #include "print/output/numbered_name.h"
 #include "print/output/printer_table.h"
+#include "print/raster/arcs.h"
 #include "print/raster/pen_shapes.h"
 #include "print/raster/render.h"
 
@@ -66,6 +67,8 @@ struct RenderingCost {
   int64_t literal = 0;
 };
 
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
 // Pass one is run here on a job of its own, which fuzzes the interpreter
 // and the store for every input.
 RenderingCost renderingCost(const std::vector<std::string>& args, const std::string& plotPath,
@@ -85,6 +88,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
   const RunSettings& s = job->settings;
   UnitStore& store = job->store;
   const int64_t height = s.bandHeight;
+  const int lastBand = pageGeometry(*job).lastBand;
   // Bands that one pen stamp reaches, at most.
   const int64_t stampBands = 2 * kPenReach / height + 2;
   for (int band = 0; band < kBandCount; ++band) {
@@ -119,6 +123,21 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
           const double drawn = std::min(turns, 40.0) * 8 * static_cast<double>(radius) + 8;
           cost.fast += static_cast<int64_t>(static_cast<double>(rows) * drawn) * stampBands +
                        bands * static_cast<int64_t>(std::min(turns, 40.0) + 1) * 400;
+          // Only a circle beyond 16 bits has centres that the stamping
+          // wraps; in the bands they may stamp, the whole sweep is stepped.
+          const int32_t R = std::max<int32_t>(u.row2, 1);
+          if (u.row1 - R < INT16_MIN || u.row1 + R > INT16_MAX || u.col1 - R < INT16_MIN ||
+              u.col1 + R > INT16_MAX) {
+            const int64_t first = std::max<int64_t>(0, floorDiv(u.row1 - R - kBandMargin, height));
+            const int64_t last =
+                std::min<int64_t>(lastBand, floorDiv(u.row1 + R + kBandMargin, height));
+            BandState window = job->bands;
+            for (int64_t b = first; b <= last; ++b) {
+              enterBand(window, static_cast<int>(b), s.bandHeight);
+              if (arcStampedWhole(window, s, u.row1, u.col1, R))
+                cost.fast += static_cast<int64_t>(static_cast<double>(dots) * steps);
+            }
+          }
         }
         n = angles.next;
       } else {
@@ -133,7 +152,7 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
     }
   }
   // Every band is cleared, walked and encoded, drawn or not.
-  int bands = std::max(pageGeometry(*job).lastBand + 1, 0);
+  int bands = std::max(lastBand + 1, 0);
   cost.fast += int64_t{bands} * kBandCost;
   cost.literal += int64_t{bands} * kBandCost;
   units = store.unitCount;

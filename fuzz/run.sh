@@ -42,12 +42,7 @@ for t in "${targets[@]}"; do
   echo "== $t: ${seconds}s"
   seed=()
   [ -n "${FUZZ_SEED:-}" ] && seed=(-seed="$FUZZ_SEED")
-  # An input's time limit is far above the second an input should take:
-  # the check's estimate of the rendering misses some huge circles (one in
-  # fuzz/slow/ takes about a minute under the sanitizers, a tenth of a
-  # second in the program itself), and an input above the limit fails the
-  # run.  Endless loops still fail it.
-  if ! "$build/fuzz/${t}_fuzz" "$work" "${seed[@]}" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=180 \
+  if ! "$build/fuzz/${t}_fuzz" "$work" "${seed[@]}" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
        -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" \
        >"$build/findings/$t.log" 2>&1; then
     failed+=("$t")

@@ -34,6 +34,12 @@ constexpr uint8_t kEmsZeroPages = 0x89;
 constexpr uint8_t kEmsMovePastHandle = 0x93;
 constexpr uint8_t kEmsMoveTooLong = 0x96;
 
+// Has the host make the pages of `bytes` bytes from `start` (memory in
+// place of a handle) ready to be written, so that the first writes there
+// take no page fault; a hint that changes no byte and may do nothing.
+// Safe from any thread while the handle is allocated.
+void prepareForWriting(uint8_t* start, size_t bytes);
+
 // The pool size QORDA_EMS_PAGES asks for: unset, empty or not a plain
 // decimal number gives the default; more than 65535 gives 65535.
 uint32_t emsPagesFromEnvironment(const Environment& env);

@@ -1,5 +1,7 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -35,6 +37,20 @@ ExpandedMemory::~ExpandedMemory() {
   for (Handle& h : handles_) {
     if (h.memory != nullptr) ::munmap(h.memory, mappedSize(h.pages));
   }
+}
+
+void prepareForWriting(uint8_t* start, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) / page * page;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes;
+  // A host without the advice (before Linux 5.14) refuses it: the pages
+  // are then made as they are first written.
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
 }
 
 uint32_t ExpandedMemory::emsFreeBytes() {

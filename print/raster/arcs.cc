@@ -122,10 +122,8 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
   const int32_t R = circle.radius();
   const int64_t positions = forward ? int64_t{P2} - P1 + 1 : int64_t{P1} - P2 + 1;
   if (positions <= 0) return;
-  // Rows and columns beyond 16 bits wrap as the literal stamping takes
-  // them; such arcs are left to it.
-  if (std::min(P1, P2) < 0 || cr - R < INT16_MIN || cr + R > INT16_MAX || cc - R < INT16_MIN ||
-      cc + R > INT16_MAX) {
+  // Where wrapped centres may stamp the band, the literal stamping does it.
+  if (std::min(P1, P2) < 0 || arcStampedWhole(r.run, r.settings, cr, cc, R)) {
     BuildArcTable(r.arcs, R);
     stampPositions(r, r.arcs, cr, cc, P1, P2, forward, a);
     return;
@@ -206,6 +204,25 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
 }
 
 }  // namespace
+
+bool arcStampedWhole(const BandState& band, const RunSettings& settings, int32_t cr, int32_t cc,
+                     int32_t R) {
+  // The centres whose stamps can reach the band's rows and its columns.
+  const int32_t rowFirst = band.FirstRow - kPenReach;
+  const int32_t rowLast = band.LastRow + kPenReach;
+  const int32_t columnFirst = std::max<int32_t>(band.ColumnLow, 0) - kPenReach;
+  const int32_t columnLast =
+      std::min<int32_t>(band.ColumnHigh, int32_t{settings.maxDot} - 1) + kPenReach;
+  auto wrapsInto = [R](int32_t centre, int32_t first, int32_t last) {
+    constexpr int32_t kWrap = 1 << 16;
+    if (centre - R >= INT16_MIN && centre + R <= INT16_MAX) return false;
+    // Here the fast drawing would stamp an unwrapped centre.
+    if (first < INT16_MIN || last > INT16_MAX) return true;
+    return (centre - R < INT16_MIN && centre - R + kWrap <= last) ||
+           (centre + R > INT16_MAX && centre + R - kWrap >= first);
+  };
+  return wrapsInto(cr, rowFirst, rowLast) || wrapsInto(cc, columnFirst, columnLast);
+}
 
 int32_t arcRowReach(const RunSettings& settings, int32_t R) {
   return roundedInt32(R * settings.adjustX);

@@ -21,6 +21,15 @@ namespace qorda {
 void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double theta2,
              uint16_t attr);
 
+// Whether the fast drawing of an arc in dot mode about (cr, cc) of radius R
+// (1 or more) steps every position of it in the band, as the literal
+// drawing does.  The literal stamping wraps a centre beyond 16 bits, so
+// those of a circle that reaches beyond them may land far from the rest;
+// only where such a centre may stamp the band, or the band's own reach
+// lies beyond 16 bits, is the arc stepped whole.
+bool arcStampedWhole(const BandState& band, const RunSettings& settings, int32_t cr, int32_t cc,
+                     int32_t R);
+
 // The rows from the centre that an arc of radius R can reach once rows are
 // stretched by adjustX.
 int32_t arcRowReach(const RunSettings& settings, int32_t R);

@@ -294,6 +294,7 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
     int32_t cr, cc, R;
     double a0, a1;
     uint16_t attr;
+    int height = 96;
   };
   const Case cases[] = {
       {"a full circle over five bands", 2, 250, 300, 240, 0, 2 * kPi, attrFor(0, 7, 1)},
@@ -311,6 +312,15 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       {"columns far right of the page, held", 1, 140, 16000, 15000, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"columns up to the last of 16 bits", 1, 140, 17000, 15765, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"columns far left of the page, held", 1, 140, -9000, 9100, 0, 2 * kPi, attrFor(0, 6, 1)},
+      // Centres beyond 16 bits are stamped wrapped, which brings some back
+      // to the band: the circle's top to the page's last rows, its right
+      // edge to the first columns (where a solid pen's stamps of its left
+      // edge hide them), and on a page long enough for the band's own rows
+      // to wrap, the rows just above it to the page's end.
+      {"rows wrapped back into the band", 340, -80, 300, 32767, 0, 2 * kPi, attrFor(0, 2, 1)},
+      {"rows wrapped back, dashed", 340, -80, 300, 32767, 0.5, 4 * kPi, attrFor(1, 3, 2)},
+      {"columns wrapped back, dashed", 1, 140, 32767, 32767, 0, 2 * kPi, attrFor(1, 7, 3)},
+      {"rows wrapped, the band's too", 4096, -32700, 300, 100, 0, 2 * kPi, attrFor(0, 7, 1), 8},
   };
   for (bool stretched : {false, true}) {
     for (const Case& c : cases) {
@@ -321,6 +331,7 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       f.settings.adjustUsed = stretched;
       f.settings.adjustX = stretched ? 1.25 : 1.0;
       f.settings.adjustY = stretched ? 0.75 : 1.0;
+      f.bandHeight = c.height;
       f.setBand(c.band);
       expectSameOnBothPaths(f, PatternPhase{},
                             [&] { DrawArc(f.raster, c.cr, c.cc, c.R, c.a0, c.a1, c.attr); });

@@ -1,5 +1,10 @@
 #include "print/store/unit_memory.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "platform/expanded_memory.h"
 
 namespace qorda {
@@ -9,7 +14,79 @@ uint32_t emsAddress(int32_t n) {
   return static_cast<uint32_t>(n - 1) * static_cast<uint32_t>(kPlotUnitSize);
 }
 
+// The pages are made this far ahead of the records written, asked for
+// again each time the writes have gone on by a step: at most ahead + step
+// bytes are made beyond the last record written.
+constexpr size_t kPreparedAhead = 128 * 1024;
+constexpr size_t kPrepareStep = 64 * 1024;
+
 }  // namespace
+
+// Makes the pages of memory[0..wanted) on a thread of its own, each once.
+class ExpandedUnitMemory::PagePreparer {
+ public:
+  PagePreparer(uint8_t* memory, size_t size)
+      : memory_(memory), size_(size), thread_([this] { run(); }) {}
+  ~PagePreparer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wanted_.notify_one();
+    thread_.join();
+  }
+
+  void want(size_t end) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      end = std::min(end, size_);
+      if (end <= asked_) return;
+      asked_ = end;
+    }
+    wanted_.notify_one();
+  }
+
+ private:
+  void run() {
+    size_t made = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wanted_.wait(lock, [&] { return stop_ || asked_ > made; });
+      if (stop_) return;
+      const size_t end = asked_;
+      lock.unlock();
+      prepareForWriting(memory_ + made, end - made);
+      made = end;
+      lock.lock();
+    }
+  }
+
+  uint8_t* const memory_;
+  const size_t size_;
+  std::mutex mutex_;
+  std::condition_variable wanted_;
+  size_t asked_ = 0;  // bytes from the start to be made
+  bool stop_ = false;
+  std::thread thread_;  // last: it starts once the fields above are made
+};
+
+ExpandedUnitMemory::ExpandedUnitMemory(ExpandedMemory& ems, uint16_t handle, int32_t capacity)
+    : UnitMemory(capacity), ems_(ems), handle_(handle) {}
+
+// The preparer ends before the handle's memory can go.
+ExpandedUnitMemory::~ExpandedUnitMemory() = default;
+
+int32_t ExpandedUnitMemory::prepareAhead(int32_t unitCount) {
+  uint8_t* memory = ems_.memoryInPlace(handle_);
+  if (memory == nullptr) return INT32_MAX;
+  const size_t written = static_cast<size_t>(unitCount) * kPlotUnitSize;
+  if (!preparer_) {
+    preparer_ =
+        std::make_unique<PagePreparer>(memory, static_cast<size_t>(capacity()) * kPlotUnitSize);
+  }
+  preparer_->want(written + kPreparedAhead);
+  return unitCount + static_cast<int32_t>(kPrepareStep / kPlotUnitSize);
+}
 
 MainUnitMemory::MainUnitMemory(int32_t capacity) : UnitMemory(capacity) {
   size_t n = static_cast<size_t>(capacity);
@@ -113,6 +190,7 @@ MoveStatus ExpandedUnitMemory::storeNext(int32_t n, int32_t next) {
 uint8_t* ExpandedUnitMemory::recordsInPlace() { return ems_.memoryInPlace(handle_); }
 
 MoveStatus ExpandedUnitMemory::release() {
+  preparer_.reset();
   MoveStatus status = ems_.emsFree(handle_);
   handle_ = 0;
   capacity_ = 0;

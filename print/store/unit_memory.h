@@ -53,6 +53,15 @@ class UnitMemory {
   // and storeNext as they are.
   virtual uint8_t* recordsInPlace() { return nullptr; }
 
+  // The store is about to write the records of the units after the first
+  // `unitCount` where they lie: a memory may have their host pages made
+  // ahead of the writes, off the writing thread.  Returns the unit count at
+  // which to be told again (INT32_MAX: never).
+  virtual int32_t prepareAhead(int32_t unitCount) {
+    (void)unitCount;
+    return INT32_MAX;
+  }
+
  protected:
   explicit UnitMemory(int32_t capacity) : capacity_(capacity) {}
   int32_t capacity_;
@@ -88,8 +97,8 @@ class ExpandedUnitMemory : public UnitMemory {
   // manager refuses (it then keeps all its pages).
   static std::unique_ptr<ExpandedUnitMemory> acquire(ExpandedMemory* ems, bool useEms);
 
-  ExpandedUnitMemory(ExpandedMemory& ems, uint16_t handle, int32_t capacity)
-      : UnitMemory(capacity), ems_(ems), handle_(handle) {}
+  ExpandedUnitMemory(ExpandedMemory& ems, uint16_t handle, int32_t capacity);
+  ~ExpandedUnitMemory() override;
 
   MoveStatus store(int32_t n, const PlotUnit& unit) override;
   std::optional<PlotUnit> load(int32_t n) override;
@@ -103,12 +112,22 @@ class ExpandedUnitMemory : public UnitMemory {
   MoveStatus storeNext(int32_t n, int32_t next) override;
   // While the manager lets the handle be read so, as peekFields.
   uint8_t* recordsInPlace() override;
+  // A thread of its own makes the pages of the records a little ahead of
+  // the units written (from the first megabyte on), so that the reading
+  // of a large drawing does not wait for page faults.
+  int32_t prepareAhead(int32_t unitCount) override;
 
   uint16_t handle() const { return handle_; }
 
+  // The unit count at which a store first calls prepareAhead.
+  static constexpr int32_t kFirstPrepared = (1 << 20) / static_cast<int32_t>(kPlotUnitSize);
+
  private:
+  class PagePreparer;
+
   ExpandedMemory& ems_;
   uint16_t handle_;
+  std::unique_ptr<PagePreparer> preparer_;  // made at the first prepareAhead
 };
 
 }  // namespace qorda

@@ -8,10 +8,12 @@ bool setUpExpandedStore(UnitStore& store, ExpandedMemory* ems, bool useEms) {
   std::unique_ptr<ExpandedUnitMemory> memory = ExpandedUnitMemory::acquire(ems, useEms);
   if (!memory) return false;
   store.memory = std::move(memory);
+  store.prepareMark = ExpandedUnitMemory::kFirstPrepared;
   return true;
 }
 
 void setUpMainStore(UnitStore& store, int32_t capacity) {
+  store.prepareMark = INT32_MAX;
   capacity = std::min(capacity, kMainMemoryUnits);
   if (capacity <= 0) {
     store.memory.reset();
@@ -78,6 +80,10 @@ void appendUnitByMove(UnitStore& store, int16_t band) {
   }
   store.bandHeads[static_cast<size_t>(band)] = store.unitCount + 1;
   ++store.unitCount;
+}
+
+void prepareRecordsAhead(UnitStore& store) {
+  store.prepareMark = store.memory ? store.memory->prepareAhead(store.unitCount) : INT32_MAX;
 }
 
 MoveStatus releaseStore(UnitStore& store) {

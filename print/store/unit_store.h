@@ -41,6 +41,9 @@ struct UnitStore {
   int32_t unitCount = 0;     // units appended for the current file
   int32_t droppedUnits = 0;  // appends refused for the current file
   bool writeFailed = false;
+  // At this unitCount the memory is told that records are being written
+  // in place (UnitMemory::prepareAhead), and gives the next.
+  int32_t prepareMark = INT32_MAX;
   std::unique_ptr<UnitMemory> memory;  // null: no store
   StoreFaults* faults;
 };
@@ -93,6 +96,9 @@ inline const uint8_t* unitRecords(const UnitStore& store) {
 // place.
 void appendUnitByMove(UnitStore& store, int16_t band);
 
+// Tells the memory that records are being written in place, at prepareMark.
+void prepareRecordsAhead(UnitStore& store);
+
 // Pushes the register onto band list b as unit unitCount + 1.  A full store
 // neither counts nor links the unit (droppedUnits counts it); a band beyond
 // the table drops it silently (it reaches no band the page prints).  Where
@@ -107,6 +113,7 @@ inline void appendUnitInPlace(UnitStore& store, uint8_t* records, int16_t band) 
                    store.currentUnit);
   store.writeFailed = false;
   head = ++store.unitCount;
+  if (store.unitCount >= store.prepareMark) prepareRecordsAhead(store);
 }
 
 inline void appendUnit(UnitStore& store, int16_t band) {

@@ -356,6 +356,34 @@ TEST(ExpandedStore, AFailedReadIsNotReportedAndLeavesTheRegister) {
   EXPECT_EQ("", f.faults.log);
 }
 
+// Past its first megabyte a store has the pages of its records made ahead
+// on a thread of its own: what is filed in place meanwhile reads back as
+// filed, through a second file over the same records and one reaching
+// beyond the first, and the store goes while pages are still being made.
+TEST(ExpandedStore, RecordsFiledWhileTheirPagesAreMadeAheadReadBackAsFiled) {
+  constexpr int32_t kUnits = 400000;
+  StoreFixture f(StoreKind::kExpanded, kUnits);
+  auto unitOf = [](int32_t n, int32_t file) {
+    return line(static_cast<int16_t>(n), static_cast<int16_t>(-n), static_cast<int16_t>(n * 7),
+                static_cast<int16_t>(file), static_cast<uint16_t>(n * 3));
+  };
+  for (int32_t file : {1, 2}) {
+    SCOPED_TRACE(file);
+    resetBandHeads(f.store);
+    const int32_t units = file == 1 ? kUnits / 2 : kUnits;
+    for (int32_t n = 1; n <= units; ++n) f.append(unitOf(n, file), static_cast<int16_t>(n % 7));
+    ASSERT_EQ(units, f.store.unitCount);
+    EXPECT_GT(f.store.prepareMark, ExpandedUnitMemory::kFirstPrepared) << "no page made ahead";
+    for (int32_t n = 1; n <= units; ++n) {
+      PlotUnit expected = unitOf(n, file);
+      expected.next = n > 7 ? n - 7 : -1;
+      ASSERT_EQ(expected, readUnit(f.store, n)) << n;
+    }
+  }
+  EXPECT_EQ(kMoveDone, releaseStore(f.store));
+  EXPECT_EQ("", f.faults.log);
+}
+
 TEST(ExpandedStore, ReleaseGivesThePagesBackAndReturnsARefusal) {
   StoreFixture f(StoreKind::kExpanded, 100);
   EXPECT_EQ(kMoveDone, releaseStore(f.store));
