@@ -171,6 +171,27 @@ TEST(StepSearchTest, SearchFromAGuessFindsTheBisectedStep) {
   }
 }
 
+// The solved first step of a line whose minor moves reach a count is the
+// one bisection finds, for every count of lines short and long, steep and
+// shallow, and for lines of no minor move.
+TEST(StepSearchTest, SolvedMovesAreTheBisectedStep) {
+  std::vector<std::pair<int64_t, int64_t>> lines;  // major, minor
+  for (int64_t major = 1; major <= 40; ++major) {
+    for (int64_t minor = 0; minor <= major; ++minor) lines.emplace_back(major, minor);
+  }
+  for (auto line :
+       {std::pair<int64_t, int64_t>{65535, 65534}, {65535, 1}, {40000, 12345}, {997, 3}})
+    lines.push_back(line);
+  for (auto [major, minor] : lines) {
+    const int64_t stride = major > 1000 ? major / 97 : 1;
+    for (int64_t m = -2; m <= minor + 2; m += m < 2 || m > minor - 2 ? 1 : stride) {
+      const int64_t expected =
+          firstStepWhere(0, major, [&](int64_t k) { return minorMoves(k, major, minor) >= m; });
+      ASSERT_EQ(expected, firstStepWithMoves(m, major, minor)) << major << " " << minor << " " << m;
+    }
+  }
+}
+
 TEST(ArcWalkTest, StepByStepGivesTheSearchedPoints) {
   auto table = std::make_unique<ArcTable>();
   for (int32_t R : {1, 2, 5, 10, 97, 1000, 23170, 32767}) {

@@ -102,14 +102,6 @@ void stepLiteral(Raster& r, const Steps& s, const LineAttributes& a) {
   }
 }
 
-// Moves of the minor coordinate before step k of a line whose error term
-// starts at half the major length: after k >= 1 steps the term lies in
-// (0, major], so the moves are ceil((major/2 + k minor) / major) - 1.
-int64_t minorMoves(int64_t k, int64_t major, int64_t minor) {
-  if (k == 0 || minor == 0) return 0;
-  return (major / 2 + k * minor - 1) / major;
-}
-
 // The error term after k steps, with `moves` moves made.
 int32_t errorAfter(int64_t k, int64_t moves, int64_t major, int64_t minor) {
   return static_cast<int32_t>(major / 2 + k * minor - moves * major);
@@ -305,22 +297,18 @@ void stepFast(Raster& r, const Steps& s, const LineAttributes& a, const PatternP
     return;
   }
 
-  // Columns are the major axis: the row of step k moves by minorMoves.
-  auto rowAt = [&](int64_t k) { return int64_t{s.rowA} + s.sr * minorMoves(k, s.dc, s.dr); };
-  // The first step at or past the band's reach and the last before leaving
-  // it: rows move one way along the line.
-  auto firstWhere = [&](auto inside) {
-    return firstStepWhere(0, s.dc, [&](int64_t k) { return inside(rowAt(k)); });
-  };
+  // Columns are the major axis: the row of step k moves by minorMoves.  The
+  // first step at or past the band's reach and the last before leaving it
+  // are the first whose rows have moved so far: rows move one way along the
+  // line.
   int64_t k0 = 0, k1 = s.dc;
   // A short line is stepped whole: its steps outside the reach stamp
   // nothing, and cost less than finding them.
-  if (s.dc > kStepWholeUpTo && s.sr > 0) {
-    k0 = firstWhere([&](int64_t row) { return row >= reachFirst; });
-    k1 = firstWhere([&](int64_t row) { return row > reachLast; }) - 1;
-  } else if (s.dc > kStepWholeUpTo) {
-    k0 = firstWhere([&](int64_t row) { return row <= reachLast; });
-    k1 = firstWhere([&](int64_t row) { return row < reachFirst; }) - 1;
+  if (s.dc > kStepWholeUpTo) {
+    const int64_t toFirst = s.sr > 0 ? int64_t{reachFirst} - s.rowA : int64_t{s.rowA} - reachLast;
+    const int64_t past = s.sr > 0 ? int64_t{reachLast} - s.rowA : int64_t{s.rowA} - reachFirst;
+    k0 = firstStepWithMoves(toFirst, s.dc, s.dr);
+    k1 = firstStepWithMoves(past + 1, s.dc, s.dr) - 1;
   }
   if (k0 > k1) return;
   if (pen.joins() && solid) {

@@ -1,6 +1,6 @@
-// The clip of a stroke to the band by bisection: the rows of its steps
-// move one way for a stretch, so the steps that reach the band are found
-// without walking the rest.
+// The clip of a stroke to the band: the rows of its steps move one way for
+// a stretch, so the steps that reach the band are found without walking
+// the rest, by bisection or, for a line's minor moves, solved.
 #ifndef QORDA_PRINT_RASTER_STEP_SEARCH_H_
 #define QORDA_PRINT_RASTER_STEP_SEARCH_H_
 
@@ -53,6 +53,24 @@ int64_t firstStepNear(int64_t low, int64_t high, int64_t guess, Past past) {
   }
   if (after > high) after = high + 1;
   return firstStepWhere(before + 1, after - 1, past);
+}
+
+// Moves of the minor coordinate before step k of a line whose error term
+// starts at half the major length: after k >= 1 steps the term lies in
+// (0, major], so the moves are ceil((major/2 + k minor) / major) - 1.
+inline int64_t minorMoves(int64_t k, int64_t major, int64_t minor) {
+  if (k == 0 || minor == 0) return 0;
+  return (major / 2 + k * minor - 1) / major;
+}
+
+// The first step of 0..major whose minorMoves reach m (major + 1 where
+// none does), solved: for k >= 1 the moves reach m >= 1 once
+// k minor >= m major - major/2 + 1.
+inline int64_t firstStepWithMoves(int64_t m, int64_t major, int64_t minor) {
+  if (m <= 0) return 0;
+  if (minor == 0) return major + 1;
+  const int64_t k = (m * major - major / 2 + minor) / minor;
+  return k < major + 1 ? k : major + 1;
 }
 
 }  // namespace qorda
