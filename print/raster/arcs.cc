@@ -298,7 +298,14 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
     const auto c0 = static_cast<int16_t>(roundedInt32(from.column * r.settings.adjustY) + cc);
     const auto r1 = static_cast<int16_t>(roundedInt32(to.row * r.settings.adjustX) + cr);
     const auto c1 = static_cast<int16_t>(roundedInt32(to.column * r.settings.adjustY) + cc);
-    chordSteps += std::max(std::abs(r1 - r0), std::abs(c1 - c0)) + 1;
+    const int32_t steps = std::max(std::abs(r1 - r0), std::abs(c1 - c0)) + 1;
+    chordSteps += steps;
+    // The fast path only counts the steps of a chord whose rows, and the
+    // pen's reach about them, miss the band.
+    if (!literal && (std::max(r0, r1) < lo || std::min(r0, r1) > hi)) {
+      r.phase = PatternCounter(r.phase, steps, a.period, 0).phase();
+      return;
+    }
     DrawLine(r, r0, c0, r1, c1, attr, false);
   };
   std::optional<ArcCircleWalk> walk;
