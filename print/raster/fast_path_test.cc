@@ -436,7 +436,7 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
 // Solid lines set a band row at a time from their centre rows, the steep
 // ones put a run of rows of one column at a time and the shallow ones a
 // row's run of columns at a time: every shape, bands of heights that are
-// and are not whole blocks of rows, lines whose ends lie within the band
+// and are not whole blocks of rows or whole vectors, lines whose ends lie within the band
 // or only the pen's reach brings to it, runs shorter and longer than a
 // vector's rows, short lines stepped whole past the reach, columns cut by
 // the window and columns beyond those held in 16 bits.
@@ -466,7 +466,8 @@ TEST(FastPathTest, SolidLinesSetByBandRows) {
       {"shallow, from far left into the page", 0, -32768, 90, 150},
       {"steep, from far right to the window", -40, 20000, 150, 200},
   };
-  for (int height : {8, 24, 40, 96}) {
+  // Bands of 90 and 91 rows (printers of 9 and 7 pins) end within a vector.
+  for (int height : {8, 24, 40, 90, 91, 96}) {
     for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
       for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
