@@ -29,6 +29,12 @@ class PatternCounter {
   PatternCounter(PatternPhase from, int64_t steps, int period, uint32_t pattern)
       : pattern_(pattern), period_(period) {
     const int64_t total = from.PatternStep + steps;
+    // Most lines have bits of one step: no division for them.
+    if (period == 1) {
+      step_ = 0;
+      bit_ = static_cast<int>((from.PatternBit + total) & 31);
+      return;
+    }
     step_ = static_cast<int>(total % period);
     bit_ = static_cast<int>((from.PatternBit + total / period) % 32);
   }
