@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/real_numbers.h"
 #include "print/raster/arc_table.h"
@@ -203,6 +205,169 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
   }
 }
 
+// roundedInt32(offset * adjust), inline: the nearest whole number, halves
+// away from zero, as std::round gives it.  The truncated magnitude lies
+// within a factor of two of the magnitude (or is 0), so the fraction is
+// exact.
+int32_t stretched(int32_t offset, double adjust) {
+  const double x = offset * adjust;
+  const double m = std::fabs(x);
+  auto t = static_cast<int32_t>(m);
+  if (m - t >= 0.5) ++t;
+  return x < 0 ? -t : t;
+}
+
+// A chord of chord mode: the stretched ends, as DrawLine takes them, and
+// its pattern steps.
+struct Chord {
+  int16_t r0, c0, r1, c1;
+  int32_t steps;
+};
+
+// The chords of chord mode, in the drawing's direction, from a position
+// where a chord starts: the literal drawing's walk, begun there.  What
+// follows the end of a chord depends only on the positions after it (the
+// walk there starts afresh, with no direction yet), so a walk begun at any
+// chord end meets the literal walk's ends from there on.  Positions are 0
+// or more.
+class ChordWalk {
+ public:
+  ChordWalk(const ArcCircle& circle, int32_t p, bool forward)
+      : walk_(circle),
+        L_(circle.L()),
+        step_(forward ? 1 : -1),
+        position_(p),
+        r_(p % circle.L()),
+        q_((p / circle.L()) % 4) {
+    start_ = end_ = walk_.at(r_, q_);
+  }
+
+  // The next chord, up to the position `last`; its last position is
+  // position().  done() once a chord ended at `last`.
+  std::pair<ArcOffset, ArcOffset> next(int32_t last) {
+    while (position_ != last) {
+      // The position after, as quarter and position within it.
+      r_ += step_;
+      if (r_ == L_) {
+        r_ = 0;
+        q_ = (q_ + 1) & 3;
+      } else if (r_ < 0) {
+        r_ = L_ - 1;
+        q_ = (q_ + 3) & 3;
+      }
+      const ArcOffset pt = walk_.at(r_, q_);
+      const ArcOffset toPt{end_.row - pt.row, end_.column - pt.column};
+      if (direction_ == ArcOffset{0, 0}) direction_ = toPt;
+      if (toPt == direction_) {
+        end_ = pt;
+        position_ += step_;
+        continue;
+      }
+      const std::pair<ArcOffset, ArcOffset> chord{start_, end_};
+      direction_ = toPt;
+      start_ = end_;
+      end_ = pt;
+      position_ += step_;
+      chordEnd_ = position_ - step_;
+      return chord;
+    }
+    done_ = true;
+    chordEnd_ = position_;
+    return {start_, end_};
+  }
+
+  int32_t chordEnd() const { return chordEnd_; }  // the last position of the chord given
+  bool done() const { return done_; }
+
+ private:
+  ArcCircleWalk walk_;
+  int32_t L_, step_, position_, r_, q_;
+  ArcOffset start_{}, end_{}, direction_{0, 0};
+  int32_t chordEnd_ = 0;
+  bool done_ = false;
+};
+
+// Chord mode, drawing only the chords whose rows, with the pen's reach,
+// meet the band: the others are walked for their pattern steps alone.
+// From the first chord end on, every turn makes the same chords with the
+// same steps; a turn draws the dots of any turn that starts at the same
+// pattern phase, so of the whole turns only those that start at a phase not
+// seen yet are drawn (one for a solid pattern), the rest counted.
+void drawChordsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_t cc, int32_t P1,
+                      int32_t P2, bool forward, uint16_t attr, const LineAttributes& a) {
+  const PatternPhase start = r.phase;
+  const int32_t lo = r.run.FirstRow - kBandMargin;
+  const int32_t hi = r.run.LastRow + kBandMargin;
+  const double ax = r.settings.adjustX, ay = r.settings.adjustY;
+  const int32_t step = forward ? 1 : -1;
+  auto chordOf = [&](std::pair<ArcOffset, ArcOffset> ends) {
+    Chord c;
+    c.r0 = static_cast<int16_t>(stretched(ends.first.row, ax) + cr);
+    c.c0 = static_cast<int16_t>(stretched(ends.first.column, ay) + cc);
+    c.r1 = static_cast<int16_t>(stretched(ends.second.row, ax) + cr);
+    c.c1 = static_cast<int16_t>(stretched(ends.second.column, ay) + cc);
+    c.steps = std::max(std::abs(c.r1 - c.r0), std::abs(c.c1 - c.c0)) + 1;
+    return c;
+  };
+  auto reaches = [&](const Chord& c) {
+    return std::max(c.r0, c.r1) >= lo && std::min(c.r0, c.r1) <= hi;
+  };
+  auto draw = [&](const Chord& c, int64_t before) {
+    r.phase = PatternCounter(start, before, a.period, 0).phase();
+    DrawLine(r, c.r0, c.c0, c.r1, c.c1, attr, false);
+  };
+  int64_t steps = 0;  // the pattern steps of the chords walked
+  std::optional<ChordWalk> walk;
+  walk.emplace(circle, P1, forward);
+  // Walks on to `last`, or while the chord ends stay before `until`:
+  // whether the walk stopped at a chord ending exactly at `until`.
+  std::vector<std::pair<Chord, int64_t>>
+      kept;  // the turn's chords in the band, and the steps before each
+  auto walkTo = [&](int64_t until, bool keep) {
+    while (!walk->done()) {
+      const Chord c = chordOf(walk->next(P2));
+      if (reaches(c)) {
+        draw(c, steps);
+        if (keep) kept.emplace_back(c, steps);
+      }
+      steps += c.steps;
+      const int64_t past = (int64_t{walk->chordEnd()} - until) * step;
+      if (past >= 0) return past == 0;
+    }
+    return false;
+  };
+  // The first chord: the turns are counted from its end.
+  walkTo(P1, false);
+  const int32_t first = walk->chordEnd();
+  const int64_t turn = int64_t{4} * circle.L();
+  const int64_t turns = (forward ? int64_t{P2} - first : int64_t{first} - P2) / turn;
+  if (!walk->done() && turns >= 1) {
+    const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
+    const bool solid = pattern == 0xFFFFFFFF;
+    const int64_t stepsAtFirst = steps;
+    const int64_t next = first + step * turn;
+    if (walkTo(next, !solid && turns > 1)) {
+      const int64_t perTurn = steps - stepsAtFirst;
+      const int64_t cycle = int64_t{32} * a.period;  // steps until the phase repeats
+      const int64_t phases = solid ? 1 : cycle / std::gcd(perTurn % cycle, cycle);
+      for (int64_t t = 1; t < std::min(turns, phases); ++t) {
+        for (const auto& [c, before] : kept) draw(c, before + t * perTurn);
+      }
+      // The last of the whole turns ends at a chord end, as the first
+      // does, and the walk goes on from there.
+      steps = stepsAtFirst + turns * perTurn;
+      const auto end = static_cast<int32_t>(first + step * turns * turn);
+      if (end == P2) {
+        r.phase = PatternCounter(start, steps, a.period, 0).phase();
+        return;
+      }
+      walk.emplace(circle, end, forward);
+    }
+  }
+  walkTo(forward ? INT64_MAX / 2 : INT64_MIN / 2, false);
+  r.phase = PatternCounter(start, steps, a.period, 0).phase();
+}
+
 }  // namespace
 
 bool arcStampedWhole(const BandState& band, const RunSettings& settings, int32_t cr, int32_t cc,
@@ -286,6 +451,11 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
     } else {
       stampPositionsInBand(r, *circle, cr, cc, P1, P2, forward, a);
     }
+    return;
+  }
+
+  if (!literal && std::min(P1, P2) >= 0) {
+    drawChordsInBand(r, *circle, cr, cc, P1, P2, forward, attr, a);
     return;
   }
 
