@@ -495,7 +495,7 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
 // Solid lines set a band row at a time from their centre rows, the steep
 // ones put a run of rows of one column at a time and the shallow ones a
 // row's run of columns at a time: every shape, bands of heights that are
-// and are not whole blocks of rows, lines whose ends lie within the band
+// and are not whole blocks of rows or whole vectors, lines whose ends lie within the band
 // or only the pen's reach brings to it, runs shorter and longer than a
 // vector's rows, short lines stepped whole past the reach, columns cut by
 // the window and columns beyond those held in 16 bits.
@@ -525,7 +525,8 @@ TEST(FastPathTest, SolidLinesSetByBandRows) {
       {"shallow, from far left into the page", 0, -32768, 90, 150},
       {"steep, from far right to the window", -40, 20000, 150, 200},
   };
-  for (int height : {8, 24, 40, 96}) {
+  // Bands of 90 and 91 rows (printers of 9 and 7 pins) end within a vector.
+  for (int height : {8, 24, 40, 90, 91, 96}) {
     for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
       for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -551,10 +552,11 @@ TEST(FastPathTest, SolidLinesSetByBandRows) {
 
 // Short solid strokes (a label's) are set from their own centre rows at
 // once: every shape, strokes of a point, one step, the font's slopes and
-// the longest a short stroke takes (and one step more, which the stretch
-// stamping takes) in all four directions, within the band, across its
+// the longest a short stroke takes (and one step more, which the line's
+// own stepping takes) in all four directions, within the band, across its
 // first and last rows, in bands of heights that are and are not whole
-// blocks, and cut by the window's columns.
+// blocks (90 and 91 rows: 9 and 7 pins a pass), and cut by the window's
+// columns.
 TEST(FastPathTest, ShortStrokesInEveryDirection) {
   struct Move {
     int dr, dc;
@@ -573,7 +575,7 @@ TEST(FastPathTest, ShortStrokesInEveryDirection) {
       {"at the window's first columns", 30, 22},
       {"at the window's last columns", 30, 396},
   };
-  for (int height : {24, 96}) {
+  for (int height : {24, 90, 91, 96}) {
     for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
       testing::RasterFixture f;
       f.bandHeight = height;
@@ -604,14 +606,15 @@ TEST(FastPathTest, ShortStrokesInEveryDirection) {
 }
 
 // Random short strokes of every shape, solid, anywhere near a band of any
-// height and window, as the labels' strokes are drawn.  Seeded.
+// height from 1 to 96 rows and any window, as the labels' strokes are
+// drawn.  Seeded.
 TEST(FastPathTest, RandomShortStrokesSetTheSameBytes) {
   std::mt19937 rng(18031);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int trial = 0; trial < 3000; ++trial) {
     SCOPED_TRACE(trial);
     testing::RasterFixture f;
-    f.bandHeight = uniform(1, 12) * 8;
+    f.bandHeight = uniform(1, 96);
     f.setBand(uniform(0, 40));
     f.settings.maxDot = static_cast<uint16_t>(uniform(1, 5120));
     f.run.ColumnLow = static_cast<int16_t>(uniform(0, 300));
