@@ -375,11 +375,12 @@ void drawChordsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_t cc
 // turn's chords before it and the stretched rows of its chords' ends.
 // From any piece the walk finds the chords that reach a band and the steps
 // before any chord end, walking one piece at most.  The steps are those of
-// DrawLine's ends only while the stretched circle stays within 16 bits.
+// the ends before they are cut to 16 bits.
 struct ChordPiece {
   int32_t position;         // the chord end the piece starts at
   int32_t steps;            // the steps of the turn's chords before it
   int32_t rowLow, rowHigh;  // the stretched row offsets of its chords' ends
+  int32_t colLow, colHigh;  // and their column offsets
 };
 
 struct ChordTurn {
@@ -439,11 +440,15 @@ bool buildTurn(ChordTurn& t, const ArcCircle& circle, double ax, double ay) {
   int32_t from = t.origin;
   for (int n = 0; !walk.done(); ++n) {
     const ChordSteps c = chordSteps(walk.next(end), ax, ay);
-    if (n % kPieceChords == 0)
-      t.pieces.push_back({from, static_cast<int32_t>(steps), INT32_MAX, INT32_MIN});
+    if (n % kPieceChords == 0) {
+      t.pieces.push_back(
+          {from, static_cast<int32_t>(steps), INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN});
+    }
     ChordPiece& piece = t.pieces.back();
     piece.rowLow = std::min({piece.rowLow, c.r0, c.r1});
     piece.rowHigh = std::max({piece.rowHigh, c.r0, c.r1});
+    piece.colLow = std::min({piece.colLow, c.c0, c.c1});
+    piece.colHigh = std::max({piece.colHigh, c.c0, c.c1});
     steps += c.steps;
     from = walk.chordEnd();
   }
@@ -476,7 +481,10 @@ const ChordTurn* heldTurn(std::shared_ptr<ChordTurns>& held, const ArcCircle& ci
 // the last chord end before the high end) are walked; every chord between
 // is one of the turn's, its steps found from its piece.  A solid pattern
 // draws each of the turn's chords once, a dashed one once for each phase
-// that a whole turn can start at.
+// that a whole turn can start at.  The chords' ends are cut to 16 bits as
+// DrawLine takes them: a chord whose ends are cut by different amounts
+// takes the steps between the cut ends, so the pieces that hold such
+// chords are walked for what they add to the turn's steps.
 void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int32_t cr, int32_t cc,
                     int32_t P1, int32_t P2, bool forward, uint16_t attr, const LineAttributes& a) {
   const PatternPhase start = r.phase;
@@ -484,46 +492,79 @@ void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int3
   const int32_t hi = r.run.LastRow + kBandMargin;
   const double ax = t.adjustX, ay = t.adjustY;
   const int32_t lowP = std::min(P1, P2), highP = std::max(P1, P2);
-  // Draws the chord from `from` to `to` (positions in growing order) in
-  // the arc's direction, `before` steps after the arc's first.
-  auto draw = [&](const ChordSteps& c, int64_t before) {
-    if (std::max(c.r0, c.r1) + cr < lo || std::min(c.r0, c.r1) + cr > hi) return;
+  auto placed = [&](std::pair<ArcOffset, ArcOffset> ends) {
+    const ChordSteps s = chordSteps(ends, ax, ay);
+    Chord c;
+    c.r0 = static_cast<int16_t>(s.r0 + cr);
+    c.c0 = static_cast<int16_t>(s.c0 + cc);
+    c.r1 = static_cast<int16_t>(s.r1 + cr);
+    c.c1 = static_cast<int16_t>(s.c1 + cc);
+    c.steps = std::max(std::abs(c.r1 - c.r0), std::abs(c.c1 - c.c0)) + 1;
+    return std::pair{c, c.steps - s.steps};  // and the steps the cut adds
+  };
+  // Draws a chord found in growing positions in the arc's direction,
+  // `before` steps after the arc's first.
+  auto draw = [&](const Chord& c, int64_t before) {
+    if (std::max(c.r0, c.r1) < lo || std::min(c.r0, c.r1) > hi) return;
     r.phase = PatternCounter(start, before, a.period, 0).phase();
-    const auto r0 = static_cast<int16_t>(c.r0 + cr), c0 = static_cast<int16_t>(c.c0 + cc);
-    const auto r1 = static_cast<int16_t>(c.r1 + cr), c1 = static_cast<int16_t>(c.c1 + cc);
     if (forward) {
-      DrawLine(r, r0, c0, r1, c1, attr, false);
+      DrawLine(r, c.r0, c.c0, c.r1, c.c1, attr, false);
     } else {
-      DrawLine(r, r1, c1, r0, c0, attr, false);
+      DrawLine(r, c.r1, c.c1, c.r0, c.c0, attr, false);
     }
   };
   const int64_t turn = t.turn;
+  const size_t pieces = t.pieces.size();
+  auto pieceEnd = [&](size_t i) {
+    return i + 1 < pieces ? int64_t{t.pieces[i + 1].position} : int64_t{t.origin} + turn;
+  };
+  // The 16-bit cut of a row or column: which multiple of 65536 it takes off.
+  auto cutOf = [](int64_t v) { return (v + 32768 - (v + 32768 < 0 ? 65535 : 0)) / 65536; };
+  auto cutsAlike = [&](const ChordPiece& p) {
+    return cutOf(p.rowLow + cr) == cutOf(p.rowHigh + cr) &&
+           cutOf(p.colLow + cc) == cutOf(p.colHigh + cc);
+  };
+  // What the cut adds to the steps of the turn's pieces before each; none
+  // for a circle within 16 bits.
+  std::vector<int64_t> added;
+  const int32_t rows = stretched(t.R, std::fabs(ax)), columns = stretched(t.R, std::fabs(ay));
+  if (cr - rows < INT16_MIN || cr + rows > INT16_MAX || cc - columns < INT16_MIN ||
+      cc + columns > INT16_MAX) {
+    added.assign(pieces + 1, 0);
+    for (size_t i = 0; i < pieces; ++i) {
+      int64_t more = 0;
+      if (!cutsAlike(t.pieces[i])) {
+        ChordWalk walk(circle, t.pieces[i].position, true);
+        while (!walk.done()) more += placed(walk.next(static_cast<int32_t>(pieceEnd(i)))).second;
+      }
+      added[i + 1] = added[i] + more;
+    }
+  }
+  auto addedBefore = [&](size_t i) { return added.empty() ? 0 : added[i]; };
+  const int64_t perTurn = t.perTurn + addedBefore(pieces);
   auto turnOf = [&](int64_t p) { return (p - t.origin) / turn; };  // p >= origin
   auto pieceOf = [&](int64_t x) {  // the last piece starting at or before x of the turn
     const auto it = std::upper_bound(t.pieces.begin(), t.pieces.end(), x,
                                      [](int64_t v, const ChordPiece& q) { return v < q.position; });
     return static_cast<size_t>(it - t.pieces.begin()) - 1;
   };
-  auto pieceEnd = [&](size_t i) {
-    return i + 1 < t.pieces.size() ? int64_t{t.pieces[i + 1].position} : int64_t{t.origin} + turn;
-  };
   // The last chord end before `target` (after the origin), the steps of
-  // the turn's chords up to it from the origin, and the chord from it to
-  // `target`.
+  // the chords up to it from the origin, and the chord from it to `target`.
   struct Before {
     int64_t end, steps;
-    ChordSteps last;
+    Chord last;
   };
   auto before = [&](int64_t target) {
     // The turn of target - 1, counted from the origin's (one before it
     // for the origin itself).
     const int64_t k = target - 1 >= t.origin ? turnOf(target - 1) : -1;
     const int64_t x = target - k * turn;
-    const ChordPiece& piece = t.pieces[pieceOf(x - 1)];
-    Before b{piece.position, piece.steps, {}};
+    const size_t i = pieceOf(x - 1);
+    const ChordPiece& piece = t.pieces[i];
+    Before b{piece.position, piece.steps + addedBefore(i), {}};
     ChordWalk walk(circle, piece.position, true);
     for (;;) {
-      const ChordSteps c = chordSteps(walk.next(static_cast<int32_t>(x)), ax, ay);
+      const Chord c = placed(walk.next(static_cast<int32_t>(x))).first;
       if (walk.done()) {
         b.last = c;
         break;
@@ -532,12 +573,12 @@ void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int3
       b.end = walk.chordEnd();
     }
     b.end += k * turn;
-    b.steps += k * t.perTurn;
+    b.steps += k * perTurn;
     return b;
   };
 
   ChordWalk walk(circle, lowP, true);
-  const ChordSteps first = chordSteps(walk.next(highP), ax, ay);
+  const Chord first = placed(walk.next(highP)).first;
   if (walk.done()) {
     draw(first, 0);
     r.phase = PatternCounter(start, first.steps, a.period, 0).phase();
@@ -548,7 +589,7 @@ void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int3
   const int64_t stepsB1 = atB1.steps + atB1.last.steps;  // from the origin to b1
   const Before atHigh = before(highP);
   const int64_t bk = atHigh.end;
-  const ChordSteps& last = atHigh.last;
+  const Chord& last = atHigh.last;
   const int64_t total = first.steps + (atHigh.steps - stepsB1) + last.steps;
   // The steps before a chord of `steps` whose low end lies `from` steps of
   // chords after b1, in the arc's direction.
@@ -561,21 +602,27 @@ void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int3
   const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
   if (pattern != 0 && bk > b1) {
     const int64_t cycle = int64_t{32} * a.period;  // steps until the phase repeats
-    const int64_t phases = pattern == 0xFFFFFFFF ? 1 : cycle / std::gcd(t.perTurn % cycle, cycle);
+    const int64_t phases = pattern == 0xFFFFFFFF ? 1 : cycle / std::gcd(perTurn % cycle, cycle);
     const int64_t windowEnd = std::min(bk, b1 + phases * turn);
+    // The pieces whose chords may reach the band: those whose rows, cut,
+    // meet it, and those whose chords are cut by different amounts.
     std::vector<size_t> reaching;
-    for (size_t i = 0; i < t.pieces.size(); ++i) {
-      if (t.pieces[i].rowLow + cr <= hi && t.pieces[i].rowHigh + cr >= lo) reaching.push_back(i);
+    for (size_t i = 0; i < pieces; ++i) {
+      const ChordPiece& p = t.pieces[i];
+      const int64_t cut = int64_t{65536} * cutOf(p.rowLow + cr);
+      if (!cutsAlike(p) || (p.rowLow + cr - cut <= hi && p.rowHigh + cr - cut >= lo)) {
+        reaching.push_back(i);
+      }
     }
     for (int64_t k = turnOf(b1); k <= turnOf(windowEnd); ++k) {
       for (const size_t i : reaching) {
         const int64_t ps = t.pieces[i].position + k * turn, pe = pieceEnd(i) + k * turn;
         if (pe <= b1 || ps >= windowEnd) continue;
         ChordWalk pieceWalk(circle, static_cast<int32_t>(ps), true);
-        int64_t steps = k * t.perTurn + t.pieces[i].steps;  // from the origin to the chord
+        int64_t steps = k * perTurn + t.pieces[i].steps + addedBefore(i);  // from the origin
         int64_t from = ps;
         while (!pieceWalk.done()) {
-          const ChordSteps c = chordSteps(pieceWalk.next(static_cast<int32_t>(pe)), ax, ay);
+          const Chord c = placed(pieceWalk.next(static_cast<int32_t>(pe))).first;
           const int64_t to = pieceWalk.chordEnd();
           if (from >= b1 && to <= windowEnd) draw(c, beforeChord(steps - stepsB1, c.steps));
           steps += c.steps;
@@ -675,13 +722,10 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
   }
 
   if (!literal && std::min(P1, P2) >= 0) {
-    // A stretched circle within 16 bits, drawn over many positions, draws
-    // through its turn held; others are walked.
-    const int32_t rows = stretched(R, std::fabs(r.settings.adjustX));
-    const int32_t columns = stretched(R, std::fabs(r.settings.adjustY));
+    // An arc of many positions on a large circle draws through the turn
+    // held; others are walked.
     const int64_t turn = int64_t{4} * circle->L();
-    if (cr - rows >= INT16_MIN && cr + rows <= INT16_MAX && cc - columns >= INT16_MIN &&
-        cc + columns <= INT16_MAX && std::abs(int64_t{P2} - P1) >= kHeldFrom && turn >= kHeldFrom &&
+    if (std::abs(int64_t{P2} - P1) >= kHeldFrom && turn >= kHeldFrom &&
         std::max(P1, P2) <= INT32_MAX - 3 * turn) {
       if (const ChordTurn* t =
               heldTurn(r.arcs.chordTurns, *circle, r.settings.adjustX, r.settings.adjustY)) {

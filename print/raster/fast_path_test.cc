@@ -356,6 +356,11 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       {"rows wrapped back, dashed", 340, -80, 300, 32767, 0.5, 4 * kPi, attrFor(1, 3, 2)},
       {"columns wrapped back, dashed", 1, 140, 32767, 32767, 0, 2 * kPi, attrFor(1, 7, 3)},
       {"rows wrapped, the band's too", 4096, -32700, 300, 100, 0, 2 * kPi, attrFor(0, 7, 1), 8},
+      // Stretched, a top beyond 16 bits cut back into the first band, and
+      // the chords across the cut drawn over every row of the page.
+      {"a stretched top cut back into the band", 0, 28076, 300, 30000, 0, 2 * kPi,
+       attrFor(1, 7, 1)},
+      {"chords across the cut", 1, 28076, -19823, 30000, 0, 2 * kPi, attrFor(1, 7, 1)},
   };
   for (bool stretched : {false, true}) {
     for (const Case& c : cases) {
