@@ -111,12 +111,18 @@ RenderingCost renderingCost(const std::vector<std::string>& args, const std::str
         const int64_t literal = static_cast<int64_t>(static_cast<double>(dots) * steps) * bands;
         cost.literal += literal;
         if (s.adjustUsed) {
-          // Chords walk the sweep in every band until the turns have started
-          // at every pattern phase, some 32 turns for each step of the
-          // pattern period at most.
+          // Each band walks the chords of the first chord, one turn and the
+          // part turn left at most (a circle whose turn is held for the
+          // bands after walks a few pieces of it), and draws those that
+          // reach it once for each pattern phase a whole turn can start at,
+          // some 32 turns for each step of the pattern period at most.
           const double period = ((u.attr >> 6) & 0x7F) + 1;
-          const double walked = std::min(turns, 32 * period + 2) * 8 * static_cast<double>(radius);
-          cost.fast += static_cast<int64_t>(static_cast<double>(dots) * (walked + 8)) * bands;
+          const double R = static_cast<double>(radius);
+          const double walked = (std::min(turns, 2.0) + 1) * 8 * R;
+          const double reach = static_cast<double>(height + 2 * kBandMargin);
+          const double inBand = std::min(8 * R, 8 * std::sqrt(2 * R * reach) + 4 * reach);
+          const double drawn = (std::min(turns, 32 * period + 2) + 2) * inBand;
+          cost.fast += static_cast<int64_t>(walked + static_cast<double>(dots) * drawn) * bands;
         } else {
           // At most one turn for a solid pattern, and some 40 turns for any
           // stored sweep; each band searches each quarter of each turn.

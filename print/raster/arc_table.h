@@ -14,12 +14,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace qorda {
 
 constexpr int32_t kArcLoweringLimit = 20000;  // N never exceeds this
 constexpr size_t kArcTableEntries = kArcLoweringLimit + 2;
 constexpr size_t kArcTableBytes = kArcTableEntries * 2;
+
+struct ChordTurns;  // chord mode's turns of the circles drawn lately (arcs.cc)
 
 struct ArcTable {
   int32_t cachedRadius = -1;  // -1: the table holds no radius yet
@@ -31,6 +34,8 @@ struct ArcTable {
   int32_t N = 0;
   int32_t S = 0;
   int32_t L = 0;  // positions per quarter circle
+  // Kept by the drawing of arcs in chord mode for the bands after.
+  std::shared_ptr<ChordTurns> chordTurns;
 };
 static_assert(sizeof(ArcTable::T) == 40004);
 static_assert(kArcTableBytes == 40004);

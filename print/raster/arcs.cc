@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -368,6 +369,225 @@ void drawChordsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_t cc
   r.phase = PatternCounter(start, steps, a.period, 0).phase();
 }
 
+// What a band of chord mode needs of one turn of a circle's chords, kept
+// for the bands after: the turn from its first chord end after position 0,
+// in pieces of kPieceChords chords, each with the pattern steps of the
+// turn's chords before it and the stretched rows of its chords' ends.
+// From any piece the walk finds the chords that reach a band and the steps
+// before any chord end, walking one piece at most.  The steps are those of
+// DrawLine's ends only while the stretched circle stays within 16 bits.
+struct ChordPiece {
+  int32_t position;         // the chord end the piece starts at
+  int32_t steps;            // the steps of the turn's chords before it
+  int32_t rowLow, rowHigh;  // the stretched row offsets of its chords' ends
+};
+
+struct ChordTurn {
+  int32_t R = 0;
+  double adjustX = 0, adjustY = 0;
+  int32_t origin = 0;   // the first chord end after position 0
+  int32_t turn = 0;     // 4L
+  int64_t perTurn = 0;  // the steps of one turn's chords
+  std::vector<ChordPiece> pieces;
+};
+
+}  // namespace
+
+// The turns of the circles drawn lately, at most kHeldPieces pieces in all.
+struct ChordTurns {
+  std::vector<ChordTurn> turns;
+  size_t pieces = 0;
+  size_t victim = 0;  // the next turn to give up its room
+};
+
+namespace {
+
+constexpr int kPieceChords = 256;
+// Arcs of fewer positions, or of smaller circles, are walked in every band.
+constexpr int64_t kHeldFrom = 2048;
+constexpr size_t kHeldPieces = 8192;  // 128 KB a drawing thread
+
+// The stretched ends of a chord and its steps, without the centre.
+struct ChordSteps {
+  int32_t r0, c0, r1, c1, steps;
+};
+ChordSteps chordSteps(std::pair<ArcOffset, ArcOffset> ends, double ax, double ay) {
+  ChordSteps c;
+  c.r0 = stretched(ends.first.row, ax);
+  c.c0 = stretched(ends.first.column, ay);
+  c.r1 = stretched(ends.second.row, ax);
+  c.c1 = stretched(ends.second.column, ay);
+  c.steps = std::max(std::abs(c.r1 - c.r0), std::abs(c.c1 - c.c0)) + 1;
+  return c;
+}
+
+// Walks the turn of `circle` into t; false where its chords do not close
+// after one turn (they always do: the dots repeat every turn and no two
+// positions after each other share a dot).
+bool buildTurn(ChordTurn& t, const ArcCircle& circle, double ax, double ay) {
+  t.R = circle.radius();
+  t.adjustX = ax;
+  t.adjustY = ay;
+  t.turn = 4 * circle.L();
+  ChordWalk first(circle, 0, true);
+  first.next(t.turn + 1);
+  if (first.done()) return false;
+  t.origin = first.chordEnd();
+  ChordWalk walk(circle, t.origin, true);
+  const int32_t end = t.origin + t.turn;
+  int64_t steps = 0;
+  int32_t from = t.origin;
+  for (int n = 0; !walk.done(); ++n) {
+    const ChordSteps c = chordSteps(walk.next(end), ax, ay);
+    if (n % kPieceChords == 0)
+      t.pieces.push_back({from, static_cast<int32_t>(steps), INT32_MAX, INT32_MIN});
+    ChordPiece& piece = t.pieces.back();
+    piece.rowLow = std::min({piece.rowLow, c.r0, c.r1});
+    piece.rowHigh = std::max({piece.rowHigh, c.r0, c.r1});
+    steps += c.steps;
+    from = walk.chordEnd();
+  }
+  t.perTurn = steps;
+  return from == end;
+}
+
+// The turn of `circle` held in `held`, walked first if it is not.
+const ChordTurn* heldTurn(std::shared_ptr<ChordTurns>& held, const ArcCircle& circle, double ax,
+                          double ay) {
+  if (!held) held = std::make_shared<ChordTurns>();
+  for (const ChordTurn& t : held->turns) {
+    if (t.R == circle.radius() && t.adjustX == ax && t.adjustY == ay) return &t;
+  }
+  ChordTurn t;
+  if (!buildTurn(t, circle, ax, ay) || t.pieces.size() > kHeldPieces) return nullptr;
+  while (held->pieces + t.pieces.size() > kHeldPieces) {
+    held->victim %= held->turns.size();
+    held->pieces -= held->turns[held->victim].pieces.size();
+    held->turns.erase(held->turns.begin() + static_cast<ptrdiff_t>(held->victim));
+  }
+  held->pieces += t.pieces.size();
+  held->turns.push_back(std::move(t));
+  ++held->victim;
+  return &held->turns.back();
+}
+
+// Chord mode through the turn held: the first chord (from the low end of
+// the arc's positions to the first chord end after it) and the last (from
+// the last chord end before the high end) are walked; every chord between
+// is one of the turn's, its steps found from its piece.  A solid pattern
+// draws each of the turn's chords once, a dashed one once for each phase
+// that a whole turn can start at.
+void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int32_t cr, int32_t cc,
+                    int32_t P1, int32_t P2, bool forward, uint16_t attr, const LineAttributes& a) {
+  const PatternPhase start = r.phase;
+  const int32_t lo = r.run.FirstRow - kBandMargin;
+  const int32_t hi = r.run.LastRow + kBandMargin;
+  const double ax = t.adjustX, ay = t.adjustY;
+  const int32_t lowP = std::min(P1, P2), highP = std::max(P1, P2);
+  // Draws the chord from `from` to `to` (positions in growing order) in
+  // the arc's direction, `before` steps after the arc's first.
+  auto draw = [&](const ChordSteps& c, int64_t before) {
+    if (std::max(c.r0, c.r1) + cr < lo || std::min(c.r0, c.r1) + cr > hi) return;
+    r.phase = PatternCounter(start, before, a.period, 0).phase();
+    const auto r0 = static_cast<int16_t>(c.r0 + cr), c0 = static_cast<int16_t>(c.c0 + cc);
+    const auto r1 = static_cast<int16_t>(c.r1 + cr), c1 = static_cast<int16_t>(c.c1 + cc);
+    if (forward) {
+      DrawLine(r, r0, c0, r1, c1, attr, false);
+    } else {
+      DrawLine(r, r1, c1, r0, c0, attr, false);
+    }
+  };
+  const int64_t turn = t.turn;
+  auto turnOf = [&](int64_t p) { return (p - t.origin) / turn; };  // p >= origin
+  auto pieceOf = [&](int64_t x) {  // the last piece starting at or before x of the turn
+    const auto it = std::upper_bound(t.pieces.begin(), t.pieces.end(), x,
+                                     [](int64_t v, const ChordPiece& q) { return v < q.position; });
+    return static_cast<size_t>(it - t.pieces.begin()) - 1;
+  };
+  auto pieceEnd = [&](size_t i) {
+    return i + 1 < t.pieces.size() ? int64_t{t.pieces[i + 1].position} : int64_t{t.origin} + turn;
+  };
+  // The last chord end before `target` (after the origin), the steps of
+  // the turn's chords up to it from the origin, and the chord from it to
+  // `target`.
+  struct Before {
+    int64_t end, steps;
+    ChordSteps last;
+  };
+  auto before = [&](int64_t target) {
+    // The turn of target - 1, counted from the origin's (one before it
+    // for the origin itself).
+    const int64_t k = target - 1 >= t.origin ? turnOf(target - 1) : -1;
+    const int64_t x = target - k * turn;
+    const ChordPiece& piece = t.pieces[pieceOf(x - 1)];
+    Before b{piece.position, piece.steps, {}};
+    ChordWalk walk(circle, piece.position, true);
+    for (;;) {
+      const ChordSteps c = chordSteps(walk.next(static_cast<int32_t>(x)), ax, ay);
+      if (walk.done()) {
+        b.last = c;
+        break;
+      }
+      b.steps += c.steps;
+      b.end = walk.chordEnd();
+    }
+    b.end += k * turn;
+    b.steps += k * t.perTurn;
+    return b;
+  };
+
+  ChordWalk walk(circle, lowP, true);
+  const ChordSteps first = chordSteps(walk.next(highP), ax, ay);
+  if (walk.done()) {
+    draw(first, 0);
+    r.phase = PatternCounter(start, first.steps, a.period, 0).phase();
+    return;
+  }
+  const int64_t b1 = walk.chordEnd();
+  const Before atB1 = before(b1);
+  const int64_t stepsB1 = atB1.steps + atB1.last.steps;  // from the origin to b1
+  const Before atHigh = before(highP);
+  const int64_t bk = atHigh.end;
+  const ChordSteps& last = atHigh.last;
+  const int64_t total = first.steps + (atHigh.steps - stepsB1) + last.steps;
+  // The steps before a chord of `steps` whose low end lies `from` steps of
+  // chords after b1, in the arc's direction.
+  auto beforeChord = [&](int64_t from, int64_t steps) {
+    return forward ? first.steps + from : total - first.steps - from - steps;
+  };
+  draw(first, forward ? 0 : total - first.steps);
+  draw(last, forward ? total - last.steps : 0);
+
+  const uint32_t pattern = r.settings.LinePatternTable[static_cast<size_t>(a.pattern)];
+  if (pattern != 0 && bk > b1) {
+    const int64_t cycle = int64_t{32} * a.period;  // steps until the phase repeats
+    const int64_t phases = pattern == 0xFFFFFFFF ? 1 : cycle / std::gcd(t.perTurn % cycle, cycle);
+    const int64_t windowEnd = std::min(bk, b1 + phases * turn);
+    std::vector<size_t> reaching;
+    for (size_t i = 0; i < t.pieces.size(); ++i) {
+      if (t.pieces[i].rowLow + cr <= hi && t.pieces[i].rowHigh + cr >= lo) reaching.push_back(i);
+    }
+    for (int64_t k = turnOf(b1); k <= turnOf(windowEnd); ++k) {
+      for (const size_t i : reaching) {
+        const int64_t ps = t.pieces[i].position + k * turn, pe = pieceEnd(i) + k * turn;
+        if (pe <= b1 || ps >= windowEnd) continue;
+        ChordWalk pieceWalk(circle, static_cast<int32_t>(ps), true);
+        int64_t steps = k * t.perTurn + t.pieces[i].steps;  // from the origin to the chord
+        int64_t from = ps;
+        while (!pieceWalk.done()) {
+          const ChordSteps c = chordSteps(pieceWalk.next(static_cast<int32_t>(pe)), ax, ay);
+          const int64_t to = pieceWalk.chordEnd();
+          if (from >= b1 && to <= windowEnd) draw(c, beforeChord(steps - stepsB1, c.steps));
+          steps += c.steps;
+          from = to;
+          if (from >= windowEnd) break;
+        }
+      }
+    }
+  }
+  r.phase = PatternCounter(start, total, a.period, 0).phase();
+}
+
 }  // namespace
 
 bool arcStampedWhole(const BandState& band, const RunSettings& settings, int32_t cr, int32_t cc,
@@ -455,6 +675,20 @@ void DrawArc(Raster& r, int32_t cr, int32_t cc, int32_t R, double theta1, double
   }
 
   if (!literal && std::min(P1, P2) >= 0) {
+    // A stretched circle within 16 bits, drawn over many positions, draws
+    // through its turn held; others are walked.
+    const int32_t rows = stretched(R, std::fabs(r.settings.adjustX));
+    const int32_t columns = stretched(R, std::fabs(r.settings.adjustY));
+    const int64_t turn = int64_t{4} * circle->L();
+    if (cr - rows >= INT16_MIN && cr + rows <= INT16_MAX && cc - columns >= INT16_MIN &&
+        cc + columns <= INT16_MAX && std::abs(int64_t{P2} - P1) >= kHeldFrom && turn >= kHeldFrom &&
+        std::max(P1, P2) <= INT32_MAX - 3 * turn) {
+      if (const ChordTurn* t =
+              heldTurn(r.arcs.chordTurns, *circle, r.settings.adjustX, r.settings.adjustY)) {
+        drawChordsHeld(r, *t, *circle, cr, cc, P1, P2, forward, attr, a);
+        return;
+      }
+    }
     drawChordsInBand(r, *circle, cr, cc, P1, P2, forward, attr, a);
     return;
   }

@@ -28,6 +28,25 @@ void fillPage(testing::RasterFixture& f, uint32_t seed, bool stretched,
   auto bandOf = [&](int lowestRow) {
     return static_cast<int16_t>(std::max(0, lowestRow - 9) / f.bandHeight);
   };
+  auto appendArc = [&](int cr, int radius, uint16_t attr) {
+    const auto a0 = static_cast<uint32_t>(uniform(0, 62831853));
+    const auto a1 = static_cast<uint32_t>(uniform(0, 3 * 62831853));
+    f.store.currentUnit = PlotUnit{0,
+                                   static_cast<int16_t>(a0 & 0xFFFF),
+                                   static_cast<int16_t>(a1 & 0xFFFF),
+                                   static_cast<int16_t>(a0 >> 16),
+                                   static_cast<int16_t>(a1 >> 16),
+                                   -1};
+    const int16_t band = bandOf(cr - std::max(radius, arcRowReach(f.settings, radius)));
+    appendUnit(f.store, band);
+    f.store.currentUnit = PlotUnit{static_cast<uint16_t>(attr | kArcFlag),
+                                   static_cast<int16_t>(cr),
+                                   static_cast<int16_t>(radius),
+                                   static_cast<int16_t>(uniform(0, 3000)),
+                                   0,
+                                   -1};
+    appendUnit(f.store, band);
+  };
   for (int i = 0; i < 1500; ++i) {
     const auto attr = static_cast<uint16_t>(uniform(0, 0x1FFF));
     if (uniform(0, 4) != 0) {
@@ -41,25 +60,16 @@ void fillPage(testing::RasterFixture& f, uint32_t seed, bool stretched,
                                      -1};
       appendUnit(f.store, bandOf(std::min(r1, r2)));
     } else {
-      const int cr = uniform(0, 2000), radius = uniform(0, 400);
-      const auto a0 = static_cast<uint32_t>(uniform(0, 62831853));
-      const auto a1 = static_cast<uint32_t>(uniform(0, 3 * 62831853));
-      f.store.currentUnit = PlotUnit{0,
-                                     static_cast<int16_t>(a0 & 0xFFFF),
-                                     static_cast<int16_t>(a1 & 0xFFFF),
-                                     static_cast<int16_t>(a0 >> 16),
-                                     static_cast<int16_t>(a1 >> 16),
-                                     -1};
-      const int16_t band = bandOf(cr - std::max(radius, arcRowReach(f.settings, radius)));
-      appendUnit(f.store, band);
-      f.store.currentUnit = PlotUnit{static_cast<uint16_t>(attr | kArcFlag),
-                                     static_cast<int16_t>(cr),
-                                     static_cast<int16_t>(radius),
-                                     static_cast<int16_t>(uniform(0, 3000)),
-                                     0,
-                                     -1};
-      appendUnit(f.store, band);
+      const int cr = uniform(0, 2000);
+      appendArc(cr, uniform(0, 400), attr);
     }
+  }
+  // Large arcs, some of several turns: stretched, they draw through the
+  // turns each drawing thread holds.
+  for (int i = 0; i < 8; ++i) {
+    const int cr = uniform(0, 2000);
+    const int radius = uniform(400, 3000);
+    appendArc(cr, radius, static_cast<uint16_t>(uniform(0, 0x1FFF)));
   }
   f.run.pendingUnits = f.store.unitCount;
 }

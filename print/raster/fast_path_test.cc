@@ -326,6 +326,20 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       {"forty turns, solid", 1, 150, 300, 70, 1, 1 + 80 * kPi, attrFor(0, 2, 1)},
       {"forty turns, dashed", 1, 150, 300, 70, 1, 1 + 80 * kPi, attrFor(1, 2, 3)},
       {"the band through the centre only", 1, 140, 300, 2000, 0, 2 * kPi, attrFor(0, 7, 1)},
+      // Stretched, circles of this size draw through their turn held.
+      {"a large circle across the band's top", 3, 900, 600, 600, 0, 2 * kPi, attrFor(0, 5, 1)},
+      {"a large dashed circle across its side", 2, 250, 600, 600, 0, 2 * kPi, attrFor(1, 3, 2)},
+      {"a large arc of a quarter and more", 1, -300, 900, 700, 0.1, kPi / 2 + 0.4,
+       attrFor(1, 0, 1)},
+      {"a large arc of many turns, dashed", 2, 500, 600, 500, 0.3, 12 * kPi, attrFor(1, 3, 5)},
+      {"a large arc of many turns, solid", 2, 500, 600, 500, 0.3, 12 * kPi, attrFor(0, 7, 1)},
+      {"a large arc of many turns, backward", 0, 400, 600, 450, 13 * kPi, 0.2, attrFor(1, 2, 3)},
+      {"a large arc of whole turns", 4, 100, 700, 520, 2 * kPi, 8 * kPi, attrFor(1, 0, 7)},
+      {"a large arc ending in the band", 1, 140, 600, 500, 0.3, 4.5 * kPi + 0.03, attrFor(1, 0, 1)},
+      {"a large arc starting in the band, backward", 1, 140, 600, 500, 4.5 * kPi + 0.02, 0.3,
+       attrFor(1, 0, 1)},
+      {"a large arc ending in the band, backward", 1, 140, 600, 500, 4.6 * kPi, 2.5 * kPi - 0.03,
+       attrFor(1, 0, 1)},
       {"radius one", 0, 3, 3, 1, 0, 2 * kPi, attrFor(0, 7, 1)},
       {"one position", 0, 50, 50, 30, 1, 1, attrFor(0, 7, 1)},
       {"rows beyond 16 bits", 0, -32000, 500, 32050, 0, 2 * kPi, attrFor(0, 2, 1)},
@@ -357,6 +371,51 @@ TEST(FastPathTest, ArcsAtTheEdgesOfTheBand) {
       expectSameOnBothPaths(f, PatternPhase{},
                             [&] { DrawArc(f.raster, c.cr, c.cc, c.R, c.a0, c.a1, c.attr); });
     }
+  }
+}
+
+// Stretched arcs drawn band after band by one rasteriser, as a band worker
+// draws them: the turns it holds from one band and arc serve the next arcs
+// of the same radius (other centres, angles, directions and patterns) and
+// the later bands.
+TEST(FastPathTest, StretchedArcsOverBandsShareTheTurnsHeld) {
+  struct Arc {
+    int32_t cr, cc, R;
+    double a0, a1;
+    uint16_t attr;
+  };
+  const Arc arcs[] = {
+      {700, 400, 700, 0, 2 * kPi, attrFor(0, 7, 1)},
+      {500, 900, 700, 1.0, 1.0 + 6 * kPi, attrFor(1, 3, 2)},
+      {900, 300, 700, 5 * kPi, 0.5, attrFor(1, 0, 9)},
+      {-200, 1200, 1500, 0.2, 2.5, attrFor(0, 4, 1)},
+      {300, 600, 450, 0, 2 * kPi, attrFor(1, 6, 1)},
+      {1300, 2000, 2500, 0, 4 * kPi, attrFor(1, 2, 4)},
+  };
+  testing::RasterFixture fast, literal;
+  for (testing::RasterFixture* f : {&fast, &literal}) {
+    f->settings.LinePatternTable[1] = 0xF0F0FF03;
+    f->settings.adjustUsed = true;
+    f->settings.adjustX = 1.2;
+    f->settings.adjustY = 0.9;
+  }
+  literal.raster.path = DrawingPath::kLiteral;
+  for (int band = 0; band <= 16; ++band) {
+    SCOPED_TRACE(band);
+    for (testing::RasterFixture* f : {&fast, &literal}) {
+      ClearBand(*f->band);
+      f->setBand(band);
+    }
+    for (const Arc& c : arcs) {
+      SCOPED_TRACE(c.R);
+      for (testing::RasterFixture* f : {&fast, &literal}) {
+        f->raster.phase = PatternPhase{5, 0};
+        DrawArc(f->raster, c.cr, c.cc, c.R, c.a0, c.a1, c.attr);
+      }
+      EXPECT_EQ(literal.raster.phase.PatternBit, fast.raster.phase.PatternBit);
+      EXPECT_EQ(literal.raster.phase.PatternStep, fast.raster.phase.PatternStep);
+    }
+    EXPECT_TRUE(literal.band->bytes == fast.band->bytes) << "the band bytes differ";
   }
 }
 
