@@ -86,6 +86,7 @@ size_t BandWorkers::reserveWorkers(size_t count) {
   const size_t first = reserved_;
   reserved_ += count;
   idle_ += count;  // each takes up a piece as soon as it runs
+  starting_ += count;
   return first;
 }
 
@@ -110,6 +111,10 @@ void BandWorkers::startWorkers(size_t first, size_t end) {
 }
 
 void BandWorkers::startAndWork(size_t first, size_t end) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --starting_;
+  }
   const size_t half = first + 1 + (end - first) / 2;
   startWorkers(first + 1, half);
   startWorkers(half, end);
@@ -173,10 +178,11 @@ const BandBuffer& BandWorkers::wait(int band, int32_t& pendingAfter) {
     if (slot.band == band && slot.state == SlotState::kDrawn) break;
     // While the band is not drawn this thread draws the oldest piece
     // queued when it is of this band, or of one after it while every
-    // worker draws, rather than waiting (with one worker, the worker drew
-    // every band while this thread waited for it); a worker idle takes up
-    // such a piece anyway.
-    if (!queue_.empty() && (slots_[queue_.front().slot].band == band || idle_ == 0)) {
+    // worker running draws, rather than waiting (with one worker, the
+    // worker drew every band while this thread waited for it; a worker
+    // just started may take a millisecond and more to run); a worker idle
+    // takes up such a piece anyway.
+    if (!queue_.empty() && (slots_[queue_.front().slot].band == band || idle_ <= starting_)) {
       const Piece taken = queue_.front();
       queue_.pop_front();
       slots_[taken.slot].state = SlotState::kDrawing;

@@ -226,7 +226,8 @@ class BandWorkers {
   // The buffers made but those the workers' drawers start with; only the
   // band loop's thread makes them.
   size_t buffersMade_ = 0;
-  size_t idle_ = 0;  // workers started and not drawing
+  size_t idle_ = 0;      // workers started and not drawing
+  size_t starting_ = 0;  // of those, the ones whose thread does not run yet
   bool quit_ = false;
   std::mutex mutex_;
   std::condition_variable queued_;

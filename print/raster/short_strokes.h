@@ -20,8 +20,10 @@ constexpr int32_t kShortStrokeColumns = 96;
 // fewer than kShortStrokeRows rows and kShortStrokeColumns columns between
 // its ends.  The centres are gathered into one run per row, and each band
 // row the pen reaches is set once, as the run of columns the stamps of the
-// centre rows around it cover.  Returns false, having drawn nothing, for
-// any other line; the pattern phase is left to the caller.
+// centre rows around it cover; the stamps of a stroke of fewer than 16
+// rows and columns are made once a shape, direction and size and kept for
+// the run (64 bytes each, at most 64 KB a shape drawn with).  Returns false, having drawn nothing,
+// for any other line; the pattern phase is left to the caller.
 bool drawShortStroke(Raster& r, int32_t rowA, int32_t column0, int32_t rowB, int32_t column1,
                      const LineAttributes& a);
 
