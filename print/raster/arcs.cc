@@ -382,6 +382,7 @@ struct ChordPiece {
   int32_t rowLow, rowHigh;  // the stretched row offsets of its chords' ends
   int32_t colLow, colHigh;  // and their column offsets
 };
+static_assert(sizeof(ChordPiece) == 4 * 6);
 
 struct ChordTurn {
   int32_t R = 0;
@@ -406,7 +407,7 @@ namespace {
 constexpr int kPieceChords = 256;
 // Arcs of fewer positions, or of smaller circles, are walked in every band.
 constexpr int64_t kHeldFrom = 2048;
-constexpr size_t kHeldPieces = 8192;  // 128 KB a drawing thread
+constexpr size_t kHeldPieces = 4096;  // 96 KB a drawing thread
 
 // The stretched ends of a chord and its steps, without the centre.
 struct ChordSteps {
