@@ -244,7 +244,7 @@ class ChordWalk {
   }
 
   // The next chord, up to the position `last`; its last position is
-  // position().  done() once a chord ended at `last`.
+  // chordEnd().  done() once a chord ended at `last`.
   std::pair<ArcOffset, ArcOffset> next(int32_t last) {
     while (position_ != last) {
       // The position after, as quarter and position within it.
@@ -320,10 +320,11 @@ void drawChordsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_t cc
   int64_t steps = 0;  // the pattern steps of the chords walked
   std::optional<ChordWalk> walk;
   walk.emplace(circle, P1, forward);
-  // Walks on to `last`, or while the chord ends stay before `until`:
-  // whether the walk stopped at a chord ending exactly at `until`.
-  std::vector<std::pair<Chord, int64_t>>
-      kept;  // the turn's chords in the band, and the steps before each
+  // The turn's chords that reach the band, and the steps before each.
+  std::vector<std::pair<Chord, int64_t>> kept;
+  // Walks the chords, drawing those that reach the band (and keeping them
+  // with `keep`), until one ends at `until` or past it, or at P2: whether
+  // it ended at `until`.
   auto walkTo = [&](int64_t until, bool keep) {
     while (!walk->done()) {
       const Chord c = chordOf(walk->next(P2));
@@ -382,6 +383,7 @@ struct ChordPiece {
   int32_t rowLow, rowHigh;  // the stretched row offsets of its chords' ends
   int32_t colLow, colHigh;  // and their column offsets
 };
+static_assert(sizeof(ChordPiece) == 4 * 6);
 
 struct ChordTurn {
   int32_t R = 0;
@@ -406,7 +408,7 @@ namespace {
 constexpr int kPieceChords = 256;
 // Arcs of fewer positions, or of smaller circles, are walked in every band.
 constexpr int64_t kHeldFrom = 2048;
-constexpr size_t kHeldPieces = 8192;  // 128 KB a drawing thread
+constexpr size_t kHeldPieces = 4096;  // 96 KB a drawing thread
 
 // The stretched ends of a chord and its steps, without the centre.
 struct ChordSteps {

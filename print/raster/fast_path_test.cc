@@ -424,6 +424,37 @@ TEST(FastPathTest, StretchedArcsOverBandsShareTheTurnsHeld) {
   }
 }
 
+// More large stretched circles than the turns held have room for: the
+// turns given up for the later ones are walked again where they are drawn
+// again, and each circle draws as it does with nothing held before it.
+TEST(FastPathTest, StretchedCirclesBeyondTheRoomHeldDrawAsWithNoneHeld) {
+  testing::RasterFixture shared, fresh;
+  for (testing::RasterFixture* f : {&shared, &fresh}) {
+    f->settings.LinePatternTable[1] = 0xF0F0FF03;
+    f->settings.adjustUsed = true;
+    f->settings.adjustX = 1.1;
+    f->settings.adjustY = 0.95;
+  }
+  for (int band = 0; band <= 1; ++band) {
+    SCOPED_TRACE(band);
+    for (int32_t R = 11000; R <= 15000; R += 100) {
+      SCOPED_TRACE(R);
+      const int32_t cr = 100 - static_cast<int32_t>(std::lround(R * 1.1));
+      const auto attr = attrFor(R % 200 == 0 ? 0 : 1, 3, 1);
+      fresh.arcs->chordTurns.reset();
+      for (testing::RasterFixture* f : {&shared, &fresh}) {
+        ClearBand(*f->band);
+        f->setBand(band);
+        f->raster.phase = PatternPhase{};
+        DrawArc(f->raster, cr, 2500, R, 0, 2 * kPi, attr);
+      }
+      EXPECT_TRUE(fresh.band->bytes == shared.band->bytes) << "the band bytes differ";
+      EXPECT_EQ(fresh.raster.phase.PatternBit, shared.raster.phase.PatternBit);
+      EXPECT_EQ(fresh.raster.phase.PatternStep, shared.raster.phase.PatternStep);
+    }
+  }
+}
+
 // The widest shapes along strokes whose centres turn within the band: the
 // stamps gathered per band row must set what each stamp sets.
 TEST(FastPathTest, WideShapesAlongTurningStrokes) {
