@@ -37,18 +37,13 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
 }
 
 BandWorkers::~BandWorkers() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-    queue_.clear();
-    queued_.notify_all();
-  }
-  // The workers inside end at once; a thread not yet running for one
-  // (it may take a millisecond to start) finds the gate closed and leaves
-  // the workers alone.
-  std::unique_lock<std::mutex> lock(gate_->mutex);
-  gate_->closed = true;
-  gate_->left.wait(lock, [&] { return gate_->inside == 0; });
+  std::unique_lock<std::mutex> lock(mutex_);
+  quit_ = true;
+  queue_.clear();
+  queued_.notify_all();
+  // A worker drawing ends its piece; one waiting for a piece, or not yet
+  // running, sees the end when it wakes, without the workers.
+  gate_->left.wait(lock, [&] { return gate_->busy == 0; });
 }
 
 int BandWorkers::bandsInHand(int threads, int32_t units) {
@@ -117,19 +112,11 @@ void BandWorkers::startWorkers(size_t first, size_t end) {
     ThreadPark::shared().run([this, i, gate = gate_] {
       {
         std::lock_guard<std::mutex> lock(gate->mutex);
-        if (gate->closed) return;
-        ++gate->inside;
-      }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
+        if (gate->quit) return;
+        ++gate->busy;
         --starting_;
       }
-      work(*drawers_[i]);
-      // Notified under the lock: once none is inside the destructor may go
-      // on, and this thread touches nothing but the gate after.
-      std::lock_guard<std::mutex> lock(gate->mutex);
-      --gate->inside;
-      gate->left.notify_all();
+      work(*drawers_[i], *gate);
     });
   }
 }
@@ -228,13 +215,19 @@ std::unique_ptr<BandBuffer> BandWorkers::takeSpare() {
   return b;
 }
 
-void BandWorkers::work(Drawer& drawer) {
+void BandWorkers::work(Drawer& drawer, Gate& gate) {
   for (;;) {
     Piece taken;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      queued_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-      if (quit_) return;
+      std::unique_lock<std::mutex> lock(gate.mutex);
+      // Waiting, this thread is not busy: the workers may go meanwhile
+      // (the destructor waits under this lock), and past the end it
+      // touches only the gate.
+      --gate.busy;
+      gate.left.notify_all();
+      gate.queued.wait(lock, [&] { return gate.quit || !queue_.empty(); });
+      if (gate.quit) return;
+      ++gate.busy;
       --idle_;
       taken = queue_.front();
       queue_.pop_front();

@@ -167,7 +167,9 @@ class BandWorkers {
     std::unique_ptr<BandBuffer> own = untouchedBandBuffer();
   };
 
-  void work(Drawer& drawer);
+  struct Gate;
+  // A worker's loop, busy for the workers (see Gate) but while it waits.
+  void work(Drawer& drawer, Gate& gate);
   // Draws a piece taken from the queue, merges it and, for the band's last
   // piece, finishes the band; `worker` says whether a worker drew it.
   void draw(Piece taken, Drawer& drawer, bool worker);
@@ -227,21 +229,26 @@ class BandWorkers {
   size_t buffersMade_ = 0;
   size_t idle_ = 0;      // workers started and not drawing
   size_t starting_ = 0;  // of those, the ones whose thread does not run yet
-  bool quit_ = false;
-  std::mutex mutex_;
-  std::condition_variable queued_;
+  // The lock, the end and the wait for pieces, kept apart from the
+  // workers and held by every thread started for them, so that a thread
+  // waiting for a piece (or not yet running: a thread may take a
+  // millisecond to wake or start here) may outlive the workers: it sees
+  // the end and touches nothing else.  The workers go once no thread is
+  // busy for them.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable queued;
+    std::condition_variable left;  // a busy thread has stopped
+    bool quit = false;
+    size_t busy = 0;  // threads that touch the workers
+  };
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+  std::mutex& mutex_ = gate_->mutex;
+  std::condition_variable& queued_ = gate_->queued;
+  bool& quit_ = gate_->quit;
   std::condition_variable drawn_;
   size_t reserved_ = 0;          // workers asked for (under mutex_)
   bool allDrawersMade_ = false;  // set before any worker starts
-  // What a worker's thread passes before it touches the workers, and
-  // leaves by when done: it outlives them, held by every thread started.
-  struct Gate {
-    std::mutex mutex;
-    std::condition_variable left;
-    bool closed = false;  // the workers are going
-    size_t inside = 0;    // threads working for them
-  };
-  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
 }  // namespace qorda
