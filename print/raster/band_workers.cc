@@ -27,21 +27,28 @@ BandWorkers::BandWorkers(const RunSettings& settings, UnitStore& store, Keyboard
       workOfAWorker_(workOfAWorker),
       worthWorkers_(worthAWorker <= 0) {
   drawers_.resize(maxThreads_);
-  // A page worth workers from its first band has the drawers of those
-  // that may start at first made at once (the first few, when the
-  // drawing left decides the rest).
+  // A page worth workers from its first band has them all made at once,
+  // so that a worker may start the others (see draw) while this thread
+  // draws.
   if (worthWorkers_) {
-    makeDrawers(0, workOfAWorker_ > 0 ? std::min(kFirstWorkers, maxThreads_) : maxThreads_);
+    makeDrawers(0, maxThreads_);
+    allDrawersMade_ = true;
   }
 }
 
 BandWorkers::~BandWorkers() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  quit_ = true;
-  queue_.clear();
-  queued_.notify_all();
-  // Workers still starting others start them; those end at once.
-  workerEnded_.wait(lock, [&] { return ended_ == reserved_; });
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+    queue_.clear();
+    queued_.notify_all();
+  }
+  // The workers inside end at once; a thread not yet running for one
+  // (it may take a millisecond to start) finds the gate closed and leaves
+  // the workers alone.
+  std::unique_lock<std::mutex> lock(gate_->mutex);
+  gate_->closed = true;
+  gate_->left.wait(lock, [&] { return gate_->inside == 0; });
 }
 
 int BandWorkers::bandsInHand(int threads, int32_t units) {
@@ -106,24 +113,25 @@ void BandWorkers::makeDrawers(size_t first, size_t end) {
 }
 
 void BandWorkers::startWorkers(size_t first, size_t end) {
-  if (first >= end) return;
-  ThreadPark::shared().run([this, first, end] { startAndWork(first, end); });
-}
-
-void BandWorkers::startAndWork(size_t first, size_t end) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    --starting_;
+  for (size_t i = first; i < end; ++i) {
+    ThreadPark::shared().run([this, i, gate = gate_] {
+      {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        if (gate->closed) return;
+        ++gate->inside;
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --starting_;
+      }
+      work(*drawers_[i]);
+      // Notified under the lock: once none is inside the destructor may go
+      // on, and this thread touches nothing but the gate after.
+      std::lock_guard<std::mutex> lock(gate->mutex);
+      --gate->inside;
+      gate->left.notify_all();
+    });
   }
-  const size_t half = first + 1 + (end - first) / 2;
-  startWorkers(first + 1, half);
-  startWorkers(half, end);
-  work(*drawers_[first]);
-  // Notified under the lock: once the count is complete the destructor may
-  // go on, and this thread touches nothing of the workers after.
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++ended_;
-  workerEnded_.notify_all();
 }
 
 void BandWorkers::submit(const BandState& bands, int32_t pendingAfter) {
@@ -277,6 +285,15 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
     drawnNanos_ += nanos;
     ++piecesDrawn_;
   };
+  // A worker that has drawn a piece starts the workers the drawing left
+  // is worth, when their drawers are made: the band loop's thread, which
+  // starts them otherwise, may be drawing a piece of its own meanwhile.
+  size_t start = 0, first = 0;
+  auto startMore = [&] {
+    if (!worker || !allDrawersMade_) return;
+    start = workersWanted();
+    first = reserveWorkers(start);
+  };
   bool last = false;
   {
     const int64_t nanos = took();
@@ -286,9 +303,13 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
     if (!last) {
       judge(nanos);
       if (worker) ++idle_;
+      startMore();
     }
   }
-  if (!last) return;
+  if (!last) {
+    startWorkers(first, first + start);
+    return;
+  }
   // The band's last piece: no other thread touches the slot now.
   if (areas_ != nullptr && areas_->areaCount() > 0) {
     const BandState& b = slot.bands;
@@ -302,8 +323,10 @@ void BandWorkers::draw(Piece taken, Drawer& drawer, bool worker) {
     judge(nanos);
     slot.state = SlotState::kDrawn;
     if (worker) ++idle_;
+    startMore();
   }
   drawn_.notify_all();
+  startWorkers(first, first + start);
 }
 
 }  // namespace qorda

@@ -181,14 +181,13 @@ class BandWorkers {
   // it lets go meanwhile.
   void startWanted(std::unique_lock<std::mutex>& lock);
   // Starts the workers of drawers first to end - 1, on parked threads or
-  // new ones: the thread of `first` starts the others in two halves, each
-  // half's first worker the rest of its half, since a thread takes some
-  // 0.1 to 0.3 ms to start.
+  // new ones, each from this thread: a thread takes 0.1 to 1 ms and more
+  // to begin to run here, so workers that started others in turn added
+  // those waits up.
   void startWorkers(size_t first, size_t end);
   // Makes the drawers of workers first to end - 1 and the spare buffers
   // that workers need; on the band loop's thread.
   void makeDrawers(size_t first, size_t end);
-  void startAndWork(size_t first, size_t end);
   // A spare buffer for a drawer that gave its own to a band; called with
   // mutex_ held.  Null when none is spare (only before workers start:
   // then there is one for each band in hand and each drawer).
@@ -214,12 +213,12 @@ class BandWorkers {
   int64_t piecesHandedIn_ = 0;
   int bandsHandedIn_ = 0;
   int lastHandedIn_ = -1;
-  int slowInARow_ = 0;  // pieces drawn one after another that took worthAWorker_  // a piece has
-                        // taken worthAWorker_ or more
+  int slowInARow_ = 0;  // pieces drawn one after another that took worthAWorker_
   // The drawers and spare buffers, made by the band loop's thread as they
-  // are first needed, untouched, so that no worker allocates (each
-  // thread's first allocation makes it a heap of its own) and a page drawn
-  // by the band loop's thread alone makes one buffer.
+  // are first needed, untouched, so that no worker allocates them (each
+  // thread's first allocation makes it a heap of its own; a worker that
+  // starts others allocates only their threads) and a page drawn by the
+  // band loop's thread alone makes one buffer.
   std::vector<std::unique_ptr<Drawer>> drawers_;    // the workers', by start
   std::unique_ptr<Drawer> loopDrawer_;              // the band loop's
   std::vector<std::unique_ptr<BandBuffer>> spare_;  // buffers no band or drawer holds
@@ -232,9 +231,17 @@ class BandWorkers {
   std::mutex mutex_;
   std::condition_variable queued_;
   std::condition_variable drawn_;
-  size_t reserved_ = 0;  // workers asked for (under mutex_)
-  size_t ended_ = 0;     // workers whose work has ended (under mutex_)
-  std::condition_variable workerEnded_;
+  size_t reserved_ = 0;          // workers asked for (under mutex_)
+  bool allDrawersMade_ = false;  // set before any worker starts
+  // What a worker's thread passes before it touches the workers, and
+  // leaves by when done: it outlives them, held by every thread started.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable left;
+    bool closed = false;  // the workers are going
+    size_t inside = 0;    // threads working for them
+  };
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
 }  // namespace qorda
