@@ -225,6 +225,23 @@ struct Chord {
   int32_t steps;
 };
 
+// The centres whose pen can set a dot of the band: rows and columns.
+struct ChordWindow {
+  int32_t rowLow, rowHigh, columnLow, columnHigh;
+
+  explicit ChordWindow(const Raster& r)
+      : rowLow(r.run.FirstRow - kBandMargin),
+        rowHigh(r.run.LastRow + kBandMargin),
+        columnLow(r.run.ColumnLow - kBandMargin),
+        columnHigh(std::min<int32_t>(r.run.ColumnHigh, int32_t{r.settings.maxDot} - 1) +
+                   kBandMargin) {}
+  // Whether a chord's centres, which lie between its ends, may set one.
+  bool reaches(const Chord& c) const {
+    return std::max(c.r0, c.r1) >= rowLow && std::min(c.r0, c.r1) <= rowHigh &&
+           std::max(c.c0, c.c1) >= columnLow && std::min(c.c0, c.c1) <= columnHigh;
+  }
+};
+
 // The chords of chord mode, in the drawing's direction, from a position
 // where a chord starts: the literal drawing's walk, begun there.  What
 // follows the end of a chord depends only on the positions after it (the
@@ -297,8 +314,6 @@ class ChordWalk {
 void drawChordsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_t cc, int32_t P1,
                       int32_t P2, bool forward, uint16_t attr, const LineAttributes& a) {
   const PatternPhase start = r.phase;
-  const int32_t lo = r.run.FirstRow - kBandMargin;
-  const int32_t hi = r.run.LastRow + kBandMargin;
   const double ax = r.settings.adjustX, ay = r.settings.adjustY;
   const int32_t step = forward ? 1 : -1;
   auto chordOf = [&](std::pair<ArcOffset, ArcOffset> ends) {
@@ -310,9 +325,8 @@ void drawChordsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_t cc
     c.steps = std::max(std::abs(c.r1 - c.r0), std::abs(c.c1 - c.c0)) + 1;
     return c;
   };
-  auto reaches = [&](const Chord& c) {
-    return std::max(c.r0, c.r1) >= lo && std::min(c.r0, c.r1) <= hi;
-  };
+  const ChordWindow window(r);
+  auto reaches = [&](const Chord& c) { return window.reaches(c); };
   auto draw = [&](const Chord& c, int64_t before) {
     r.phase = PatternCounter(start, before, a.period, 0).phase();
     DrawLine(r, c.r0, c.c0, c.r1, c.c1, attr, false);
@@ -490,8 +504,7 @@ const ChordTurn* heldTurn(std::shared_ptr<ChordTurns>& held, const ArcCircle& ci
 void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int32_t cr, int32_t cc,
                     int32_t P1, int32_t P2, bool forward, uint16_t attr, const LineAttributes& a) {
   const PatternPhase start = r.phase;
-  const int32_t lo = r.run.FirstRow - kBandMargin;
-  const int32_t hi = r.run.LastRow + kBandMargin;
+  const ChordWindow window(r);
   const double ax = t.adjustX, ay = t.adjustY;
   const int32_t lowP = std::min(P1, P2), highP = std::max(P1, P2);
   auto placed = [&](std::pair<ArcOffset, ArcOffset> ends) {
@@ -507,7 +520,7 @@ void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int3
   // Draws a chord found in growing positions in the arc's direction,
   // `before` steps after the arc's first.
   auto draw = [&](const Chord& c, int64_t before) {
-    if (std::max(c.r0, c.r1) < lo || std::min(c.r0, c.r1) > hi) return;
+    if (!window.reaches(c)) return;
     r.phase = PatternCounter(start, before, a.period, 0).phase();
     if (forward) {
       DrawLine(r, c.r0, c.c0, c.r1, c.c1, attr, false);
@@ -611,8 +624,12 @@ void drawChordsHeld(Raster& r, const ChordTurn& t, const ArcCircle& circle, int3
     std::vector<size_t> reaching;
     for (size_t i = 0; i < pieces; ++i) {
       const ChordPiece& p = t.pieces[i];
-      const int64_t cut = int64_t{65536} * cutOf(p.rowLow + cr);
-      if (!cutsAlike(p) || (p.rowLow + cr - cut <= hi && p.rowHigh + cr - cut >= lo)) {
+      const int64_t rowCut = int64_t{65536} * cutOf(p.rowLow + cr);
+      const int64_t columnCut = int64_t{65536} * cutOf(p.colLow + cc);
+      if (!cutsAlike(p) ||
+          (p.rowLow + cr - rowCut <= window.rowHigh && p.rowHigh + cr - rowCut >= window.rowLow &&
+           p.colLow + cc - columnCut <= window.columnHigh &&
+           p.colHigh + cc - columnCut >= window.columnLow)) {
         reaching.push_back(i);
       }
     }

@@ -424,6 +424,27 @@ TEST(FastPathTest, StretchedArcsOverBandsShareTheTurnsHeld) {
   }
 }
 
+// Stretched large circles just beyond the window's first and last
+// columns, the widest pen reaching back into it: the chords left out as
+// beyond the window must set nothing.
+TEST(FastPathTest, StretchedCirclesWhosePenAloneReachesTheWindow) {
+  // The circle's columns reach 750 dots from its centre (0.75 of 1000).
+  for (int32_t beyond = 6; beyond <= 9; ++beyond) {
+    for (const int32_t cc : {5119 + beyond - 750, -beyond + 750}) {
+      SCOPED_TRACE(::testing::Message() << "centre column " << cc);
+      testing::RasterFixture f;
+      f.settings.adjustUsed = true;
+      f.settings.adjustX = 1.25;
+      f.settings.adjustY = 0.75;
+      f.settings.PenWidthTable[0] = 15;
+      f.setBand(1);
+      expectSameOnBothPaths(f, PatternPhase{}, [&] {
+        DrawArc(f.raster, 140, cc, 1000, 0, 2 * kPi, attrFor(0, 0, 1));
+      });
+    }
+  }
+}
+
 // More large stretched circles than the turns held have room for: the
 // turns given up for the later ones are walked again where they are drawn
 // again, and each circle draws as it does with nothing held before it.
