@@ -337,5 +337,27 @@ TEST(BandWorkersTest, EndingWithBandsInHandDropsThem) {
   // The destructor returns with bands queued and being drawn.
 }
 
+// Workers ended one after another as soon as they start, while their
+// threads are still starting or waiting for a piece: each goes without
+// waiting for those threads, which later find the end and touch nothing
+// of the workers gone (the sanitizers' runs catch a touch).
+TEST(BandWorkersTest, EndingAsWorkersStartLeavesTheirThreadsAlone) {
+  testing::RasterFixture f;
+  fillPage(f, 13, false);
+  for (int round = 0; round < 40; ++round) {
+    PageLists lists(f.store, f.settings, kLastBand, f.run.pendingUnits);
+    BandWorkers workers(f.settings, f.store, f.keyboard, lists, nullptr, 8, DrawingPath::kFast,
+                        nullptr, 0);
+    const int bands = round % 3;  // none, one or two handed in
+    for (int b = 0; b < bands; ++b) {
+      BandState state = f.run;
+      enterBand(state, b, f.bandHeight);
+      workers.submit(state, lists.enter(b));
+    }
+    int32_t pendingAfter = 0;
+    if (bands > 0) workers.wait(0, pendingAfter);
+  }
+}
+
 }  // namespace
 }  // namespace qorda
