@@ -52,9 +52,12 @@ for program in qorda qordac qordam; do
   [ "$(offered $program my)" = "my plot.plt" ] ||
     fail "$program: the completion splits 'my plot.plt': $(offered $program my | tr '\n' '|')"
 done
-# Every option of qordac --help is offered.
+# Every option of qordac --help is offered.  The offers are read whole
+# first: grep -q ends at its first match, and the completion still
+# writing would then die of SIGPIPE, which pipefail counts as a failure.
+qordac_offers=$(offered qordac --)
 for option in $("$tmp/p/bin/qordac" --help | grep -o -- '--[a-z-]*' | sort -u); do
-  offered qordac -- | grep -qx -- "$option" || fail "the completion does not offer qordac $option"
+  grep -qx -- "$option" <<< "$qordac_offers" || fail "the completion does not offer qordac $option"
 done
 
 # The installed program prints the sample byte for byte as the built one.
