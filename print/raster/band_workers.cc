@@ -61,9 +61,8 @@ size_t BandWorkers::workersWanted() const {
   const size_t waiting = queue_.size() > idle_ ? queue_.size() - idle_ : 0;
   size_t wanted = std::min(waiting, maxThreads_ - reserved_);
   if (workOfAWorker_ <= 0) return wanted;
-  // The first few start together, as the first band comes in: this thread
-  // then starts one, which starts the others (startWorkers), instead of
-  // one for each of the first bands.
+  // The first few start together, as the first band comes in, instead of
+  // one for each of the first bands: each takes a while to begin to run.
   if (piecesDrawn_ == 0) wanted = maxThreads_ - reserved_;
   // The pieces queued and those of the bands still to come, each band as
   // many as the bands handed in had.
