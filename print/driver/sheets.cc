@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "common/text.h"
@@ -271,21 +272,30 @@ void cutBandToSheet(BandBuffer& band, const BandState& bands, const SheetLayout&
   const int rowHigh = layout.margin + layout.printRows - 1;
   const int columnLow = layout.margin;
   const int columnHigh = layout.margin + layout.printColumns - 1;
-  const int rowsInBand = std::min(bands.LastRow - bands.FirstRow + 1, static_cast<int>(kBandRows));
-  for (int i = 0; i < rowsInBand; ++i) {
-    const int row = bands.FirstRow + i;
-    const size_t r = static_cast<size_t>(i);
-    for (size_t g = 0; g < kBandGroups; ++g) {
-      uint8_t keep = 0;
-      if (row >= rowLow && row <= rowHigh) {
-        for (int bit = 0; bit < 8; ++bit) {
-          const int column = static_cast<int>(g) * 8 + bit;
-          if (column >= columnLow && column <= columnHigh)
-            keep |= static_cast<uint8_t>(0x80 >> bit);
-        }
-      }
-      band.at(g, r) &= keep;
+  const int rowsInBand =
+      std::clamp(bands.LastRow - bands.FirstRow + 1, 0, static_cast<int>(kBandRows));
+  // The rows of the band the sheet holds; every other row is cleared.
+  const int keepFrom = std::clamp(rowLow - bands.FirstRow, 0, rowsInBand);
+  const int keepTo = std::clamp(rowHigh - bands.FirstRow + 1, keepFrom, rowsInBand);
+  for (size_t g = 0; g < kBandGroups; ++g) {
+    // The group's dots inside the sheet's columns, the same on every row.
+    uint8_t keep = 0;
+    const int first = static_cast<int>(g) * 8;
+    if (first + 7 >= columnLow && first <= columnHigh) {
+      const int from = std::max(columnLow - first, 0);
+      const int to = std::min(columnHigh - first, 7);
+      keep = static_cast<uint8_t>((0xFFu >> from) & (0xFFu << (7 - to)));
     }
+    // A group's rows lie together: whole groups are cleared or kept at once.
+    uint8_t* rows = &band.at(g, 0);
+    if (keep == 0) {
+      std::memset(rows, 0, static_cast<size_t>(rowsInBand));
+      continue;
+    }
+    std::memset(rows, 0, static_cast<size_t>(keepFrom));
+    std::memset(rows + keepTo, 0, static_cast<size_t>(rowsInBand - keepTo));
+    if (keep != 0xFF)
+      for (int i = keepFrom; i < keepTo; ++i) rows[i] &= keep;
   }
   const int t = layout.markLength;
   for (int k = 1; k <= t; ++k) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 
 #include "print/driver/settings.h"
+#include "print/raster/band_buffer.h"
+#include "print/run/band_state.h"
 #include "print/store/unit_store.h"
 
 namespace qorda {
@@ -122,6 +126,40 @@ TEST(SheetPlan, SheetsOfAPage) {
   EXPECT_EQ(90, places[4].originColumn);
   EXPECT_EQ(180, places[5].originColumn);
   EXPECT_EQ("p.hp: sheet 5 of 6, row 2 column 2\n", sheetLine("p.hp", places[4], 4, 6));
+}
+
+// A band cut to a sheet keeps exactly the dots inside the printable area,
+// dot by dot, wherever the band and the sheet's edges fall in the groups.
+TEST(SheetPlan, ABandCutToASheetKeepsTheDotsInsideIt) {
+  std::mt19937 random(7);
+  auto band = std::make_unique<BandBuffer>();
+  auto before = std::make_unique<BandBuffer>();
+  for (int trial = 0; trial < 60; ++trial) {
+    SheetLayout layout;
+    layout.margin = static_cast<int>(random() % 40);
+    layout.printColumns = static_cast<int>(random() % 300);
+    layout.printRows = static_cast<int>(random() % 120) + 1;
+    BandState bands;
+    enterBand(bands, static_cast<int>(random() % 8), static_cast<int>(random() % kBandRows) + 1);
+    for (uint8_t& b : band->bytes) b = static_cast<uint8_t>(random());
+    *before = *band;
+    cutBandToSheet(*band, bands, layout);
+    const int rows = bands.LastRow - bands.FirstRow + 1;
+    for (int r = 0; r < static_cast<int>(kBandRows); ++r) {
+      const int row = bands.FirstRow + r;
+      for (int column = 0; column < static_cast<int>(kBandGroups * 8); column += 1) {
+        const size_t g = static_cast<size_t>(column / 8), i = static_cast<size_t>(r);
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (column % 8));
+        const bool inside = row >= layout.margin && row < layout.margin + layout.printRows &&
+                            column >= layout.margin && column < layout.margin + layout.printColumns;
+        // Rows past the band's own are left as they were.
+        const bool want =
+            r >= rows ? (before->at(g, i) & bit) != 0 : inside && (before->at(g, i) & bit) != 0;
+        ASSERT_EQ(want, (band->at(g, i) & bit) != 0)
+            << "trial " << trial << " row " << row << " column " << column;
+      }
+    }
+  }
 }
 
 TEST(SheetPlan, UnitsMovedThereAndBackAreAsTheyWere) {
