@@ -74,6 +74,18 @@ size_t BandWorkers::workersWanted() const {
   return std::min(wanted, worth > reserved_ ? worth - reserved_ : 0);
 }
 
+int BandWorkers::ahead() const {
+  // A worker that has drawn a piece may start others (and judge the
+  // drawing slow) meanwhile.
+  std::lock_guard<std::mutex> lock(mutex_);
+  return reserved_ > 0 || worthWorkers_ ? depth() : std::min(depth(), 2);
+}
+
+int BandWorkers::workersStarted() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(reserved_);
+}
+
 size_t BandWorkers::workersWorth(int64_t drawnNanos, int64_t piecesDrawn, double piecesLeft,
                                  int64_t workOfAWorker) {
   if (piecesDrawn <= 0) return kFirstWorkers;

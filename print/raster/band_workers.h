@@ -112,11 +112,7 @@ class BandWorkers {
   // the next, whose piece starts the first worker once drawing proves
   // slow), so that a page drawn by the band loop's thread alone keeps
   // two bands in hand.  On the band loop's thread.
-  int ahead() const {
-    // No worker runs while none is reserved: the loop's thread alone
-    // judges worthWorkers_.
-    return reserved_ > 0 || worthWorkers_ ? depth() : std::min(depth(), 2);
-  }
+  int ahead() const;
 
   // Whether the workers can read `store` beside the walk.
   static bool readsInPlace(const UnitStore& store);
@@ -136,7 +132,7 @@ class BandWorkers {
   void release(int band);
 
   // The workers started so far.
-  int workersStarted() const { return static_cast<int>(reserved_); }
+  int workersStarted() const;
 
  private:
   enum class SlotState { kFree, kQueued, kDrawing, kDrawn };
@@ -208,7 +204,7 @@ class BandWorkers {
   size_t maxThreads_;
   int64_t worthAWorker_;
   int64_t workOfAWorker_;
-  bool worthWorkers_;
+  bool worthWorkers_;  // under mutex_ once workers run
   // What the pieces drawn took, and what was handed in (under mutex_).
   int64_t drawnNanos_ = 0;
   int64_t piecesDrawn_ = 0;
