@@ -99,7 +99,8 @@ inline __m128i reversedHalves(__m128i x) {
   return _mm_shufflehi_epi16(x, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
-// putColumns sixteen rows at a time: the top bits of sixteen row bytes are
+// putColumns sixteen rows at a time, writing up to kColumnSlack bytes past
+// the run: the top bits of sixteen row bytes are
 // one column's two bytes (row 8j + i in bit i), and adding a register to
 // itself brings the next column to the top.  With the top row in bit 7 the
 // rows of each byte go in reversed.  A pass's kBlocks bytes a column are
@@ -127,16 +128,27 @@ char* putColumnsVector(char* out, const BandBuffer& band, int start, int count, 
     if (topInBit7) {
       for (size_t k = 0; k < kRegisters; ++k) v[k] = reversedHalves(v[k]);
     }
-    for (int c = 0; c < 8; ++c) {
+    // The eight columns written out: the loop the compiler leaves rolled
+    // takes a third more instructions.
+    const auto putColumn = [&] {
       uint64_t column[2] = {0, 0};
       for (size_t k = 0; k < kRegisters; ++k) {
         const auto mask = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v[k])));
         column[k / 4] |= mask << (16 * (k % 4));
         v[k] = _mm_add_epi8(v[k], v[k]);
       }
-      std::memcpy(out, column, kBlocks);
+      // Whole words, each column's over the bytes past it, which the next
+      // column writes again (or which lie past the run).
+      if constexpr (kBlocks <= 4) {
+        const auto word = static_cast<uint32_t>(column[0]);
+        std::memcpy(out, &word, 4);
+      } else {
+        std::memcpy(out, column, kBlocks <= 8 ? 8 : 16);
+      }
       out += kBlocks;
-    }
+    };
+    putColumn(), putColumn(), putColumn(), putColumn();
+    putColumn(), putColumn(), putColumn(), putColumn();
   }
   return out;
 }
@@ -398,7 +410,10 @@ char* putNumber(char* out, uint16_t vSize, uint32_t n, uint8_t format) {
 // A command string read once for a band: the bytes before its first
 // NUMCODE go out in one copy, the rest as SendCommand walks it.
 struct CommandForm {
-  std::string_view head;  // up to the first NUMCODE (or the whole string)
+  // The bytes up to the first NUMCODE (or the whole string), copied sixteen
+  // at a time.
+  std::array<char, kCommandCapacity + 16> head{};
+  size_t headSize = 0;
   std::string_view tail;  // from the first NUMCODE's format byte on
   bool number = false;    // a number follows head
   size_t most = 0;        // the most bytes it writes
@@ -406,21 +421,23 @@ struct CommandForm {
   CommandForm(std::string_view command, uint8_t numCode) {
     if (command.size() > kCommandCapacity) command = command.substr(0, kCommandCapacity);
     const size_t at = command.find(static_cast<char>(numCode));
-    head = command.substr(0, at);
+    headSize = std::min(at, command.size());
+    std::memcpy(head.data(), command.data(), headSize);
     // A NUMCODE as the last byte has no format: nothing for the number.
     if (at != std::string_view::npos && at + 1 < command.size()) {
       number = true;
       tail = command.substr(at + 1);
     }
     // A number takes at most 7 digits (a field of 7) for its two bytes.
-    most = head.size() + (number ? tail.size() / 2 * 7 + 7 : 0);
+    most = headSize + (number ? tail.size() / 2 * 7 + 7 : 0);
   }
 };
 
+// Writes up to 15 bytes past the command's end.
 char* putCommand(char* out, const CommandForm& form, uint8_t numCode, uint16_t vSize,
                  uint32_t number) {
-  std::memcpy(out, form.head.data(), form.head.size());
-  out += form.head.size();
+  for (size_t i = 0; i < form.headSize; i += 16) std::memcpy(out + i, form.head.data() + i, 16);
+  out += form.headSize;
   if (!form.number) return out;
   out = putNumber(out, vSize, number, static_cast<uint8_t>(form.tail[0]));
   for (size_t i = 1; i < form.tail.size(); ++i) {
@@ -451,6 +468,8 @@ class FastEncoder {
         bitRow_(def.bitRow, def.numCode),
         skip_(def.skip, def.numCode),
         cut_(std::max<int>(def.maxData, 1)),
+        groupBytes_(8 * static_cast<size_t>((def.vSize - 1) / 8 + 1)),
+        piece_(static_cast<int>(kChunk / 2 / groupBytes_)),
         kernel_(vectorColumnsBuilt() ? ColumnKernel::kVector : ColumnKernel::kPortable) {}
 
   // Rows r0 to r1 of groups 0 to used - 1 (groups from `used` on are
@@ -586,12 +605,9 @@ class FastEncoder {
     const int direction = def_.direction();
     written(putCommand(room(send_.most), send_, def_.numCode, def_.vSize, width));
     if (direction <= 1) {
-      // A chunk takes at least 64 groups of 96 rows.
-      const int columnBytes = 8 * ((r1_ - r0_) / 8 + 1);
-      const int most = static_cast<int>(kChunk / 2) / columnBytes;
       for (int g = start; g < start + count;) {
-        const int groups = std::min(most, start + count - g);
-        char* out = room(static_cast<size_t>(groups * columnBytes));
+        const int groups = std::min(piece_, start + count - g);
+        char* out = room(static_cast<size_t>(groups) * groupBytes_);
         written(putColumnBytes(out, band_, g, groups, r0_, r1_, direction == 1, kernel_));
         g += groups;
       }
@@ -614,9 +630,11 @@ class FastEncoder {
     written(out);
   }
 
-  // Room for n bytes (at most kChunk) at the end of the chunk.
+  // Room for n bytes (at most kChunk - kSlack) at the end of the chunk,
+  // and for the bytes that putCommand and putColumnBytes write past their
+  // ends.
   char* room(size_t n) {
-    if (filled_ + n > kChunk) flush();
+    if (filled_ + n + kSlack > kChunk) flush();
     return chunk_.data() + filled_;
   }
 
@@ -630,12 +648,15 @@ class FastEncoder {
   // Commands of at most 280 bytes, a raster row of 640 groups behind one,
   // and a piece of columns of half a chunk fit in one.
   static constexpr size_t kChunk = 16384;
+  static constexpr size_t kSlack = std::max<size_t>(kColumnSlack, 16);
 
   std::string& bytes_;
   const PrinterDef& def_;
   const BandBuffer& band_;
   const CommandForm send_, after_, bitRow_, skip_;
   const int cut_;
+  const size_t groupBytes_;  // the column bytes of a group
+  const int piece_;          // the groups of columns written at once: half a chunk
   const ColumnKernel kernel_;
   std::array<char, kChunk> chunk_;
   size_t filled_ = 0;

@@ -103,7 +103,9 @@ bool vectorColumnsBuilt();
 // r0 to r1, written at `out`, as EmitRun sends them: each column's
 // (r1 - r0) / 8 + 1 bytes of columnBytes, top rows first, the columns from
 // the left.  start + count is at most kPassGroups; kVector only where it is
-// built.  Returns the end of what was written.
+// built.  Returns the end of what was written; kVector may write up to
+// kColumnSlack bytes past it.
+constexpr size_t kColumnSlack = 16;
 char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
                      bool topInBit7, ColumnKernel kernel);
 
