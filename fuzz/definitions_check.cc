@@ -11,10 +11,10 @@
 namespace qorda::fuzz {
 namespace {
 
-class CountingChannel : public OutputChannel {
+class RecordingChannel : public OutputChannel {
  public:
-  void send(std::string_view bytes) override { count += bytes.size(); }
-  size_t count = 0;
+  void send(std::string_view data) override { bytes.append(data); }
+  std::string bytes;
 };
 
 // What the parser must never let into a record it accepts.
@@ -96,7 +96,7 @@ std::string checkDefinitionFile(std::string_view data) {
   }
   if (image.substr(image.size() - 4) != "tail") return "the patch wrote past the table";
 
-  // Every defined printer encodes a band.
+  // Every defined printer encodes a band, the fast way as the literal one.
   BandBuffer band;
   fillBand(band, data);
   for (size_t i = 0; i < kPrinterCount; ++i) {
@@ -109,8 +109,12 @@ std::string checkDefinitionFile(std::string_view data) {
     // The passes below the drawing's last row are not sent: a varying last
     // row covers that end and keeps the band short on average.
     run.maxUnitRow = static_cast<uint16_t>(data.size() * 7 % 100);
-    CountingChannel channel;
-    EncodeBand(channel, def, band, run, settings);
+    RecordingChannel fast, literal;
+    EncodeBand(fast, def, band, run, settings, EncoderPath::kFast);
+    EncodeBand(literal, def, band, run, settings, EncoderPath::kLiteral);
+    if (fast.bytes != literal.bytes) {
+      return "printer " + std::to_string(i + 1) + ": the fast encoding differs from the literal";
+    }
   }
   return "";
 }

@@ -4,6 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "print/output/printer_table.h"
 #include "print/run/bands.h"
@@ -86,7 +91,108 @@ char* putColumns(char* out, const BandBuffer& band, int start, int count, int r0
   return out;
 }
 
+#if defined(__SSE2__)
+// Bytes 0 to 7 and 8 to 15 of x each in reversed order.
+inline __m128i reversedHalves(__m128i x) {
+  x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+  x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(0, 1, 2, 3));
+  return _mm_shufflehi_epi16(x, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// putColumns sixteen rows at a time: the top bits of sixteen row bytes are
+// one column's two bytes (row 8j + i in bit i), and adding a register to
+// itself brings the next column to the top.  With the top row in bit 7 the
+// rows of each byte go in reversed.  A pass's kBlocks bytes a column are
+// read as whole registers from its first row (the rows past the pass are
+// cleared, and at most 96 bytes are read, which group 639's pass keeps
+// within the band).
+template <int kBlocks>
+char* putColumnsVector(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
+                       bool topInBit7) {
+  constexpr size_t kRegisters = (kBlocks + 1) / 2;
+  // Only the last register can hold rows past the pass: those of its
+  // bytes are cleared.
+  const int lastRows = r1 - r0 + 1 - 16 * static_cast<int>(kRegisters - 1);
+  const __m128i lastKeep =
+      _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                     _mm_set1_epi8(static_cast<char>(lastRows)));
+  const uint8_t* p =
+      band.bytes.data() + static_cast<size_t>(start) * kBandRows + static_cast<size_t>(r0);
+  for (int g = 0; g < count; ++g, p += kBandRows) {
+    __m128i v[kRegisters];
+    for (size_t k = 0; k < kRegisters; ++k) {
+      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    }
+    v[kRegisters - 1] = _mm_and_si128(v[kRegisters - 1], lastKeep);
+    if (topInBit7) {
+      for (size_t k = 0; k < kRegisters; ++k) v[k] = reversedHalves(v[k]);
+    }
+    for (int c = 0; c < 8; ++c) {
+      uint64_t column[2] = {0, 0};
+      for (size_t k = 0; k < kRegisters; ++k) {
+        const auto mask = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v[k])));
+        column[k / 4] |= mask << (16 * (k % 4));
+        v[k] = _mm_add_epi8(v[k], v[k]);
+      }
+      std::memcpy(out, column, kBlocks);
+      out += kBlocks;
+    }
+  }
+  return out;
+}
+#endif
+
+// putColumns or putColumnsVector made for each number of bytes a column
+// (1 to 12, for passes of 1 to 96 rows).
+template <int kBlocks>
+char* portableColumns(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
+                      bool topInBit7) {
+  return putColumns<kBlocks>(out, band, start, count, r0, r1, topInBit7);
+}
+
+using ColumnsFunction = char* (*)(char*, const BandBuffer&, int, int, int, int, bool);
+
+template <int... kBlocks>
+constexpr std::array<ColumnsFunction, sizeof...(kBlocks)> portableTable(
+    std::integer_sequence<int, kBlocks...>) {
+  return {&portableColumns<kBlocks + 1>...};
+}
+
+#if defined(__SSE2__)
+template <int... kBlocks>
+constexpr std::array<ColumnsFunction, sizeof...(kBlocks)> vectorTable(
+    std::integer_sequence<int, kBlocks...>) {
+  return {&putColumnsVector<kBlocks + 1>...};
+}
+#endif
+
+constexpr auto kPortableColumns = portableTable(std::make_integer_sequence<int, 12>());
+#if defined(__SSE2__)
+constexpr auto kVectorColumns = vectorTable(std::make_integer_sequence<int, 12>());
+#endif
+
 }  // namespace
+
+bool vectorColumnsBuilt() {
+#if defined(__SSE2__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
+                     bool topInBit7, ColumnKernel kernel) {
+  const size_t blocks = static_cast<size_t>((r1 - r0) / 8);
+#if defined(__SSE2__)
+  if (kernel == ColumnKernel::kVector) {
+    return kVectorColumns[blocks](out, band, start, count, r0, r1, topInBit7);
+  }
+#else
+  (void)kernel;
+#endif
+  return kPortableColumns[blocks](out, band, start, count, r0, r1, topInBit7);
+}
 
 uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7) {
   return columnWord(band, g, first, r1, topInBit7);
@@ -204,28 +310,13 @@ void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
   if (direction <= 1) {
     // Column by column from the left, each column as its bytes of 8 rows
     // from the pass's first row.
-    const int blocks = (pass.r1 - pass.r0) / 8 + 1;
-    const size_t at = bytes.size();
-    bytes.resize(at + static_cast<size_t>(count) * 8 * static_cast<size_t>(blocks));
-    char* out = bytes.data() + at;
-    const bool top = direction == 1;
-    // The passes of 8, 16, 24 and 48 pins, each column's bytes laid out by
-    // code made for their number.
-    switch (blocks) {
-      case 1:
-        putColumns<1>(out, band, start, count, pass.r0, pass.r1, top);
-        break;
-      case 2:
-        putColumns<2>(out, band, start, count, pass.r0, pass.r1, top);
-        break;
-      case 3:
-        putColumns<3>(out, band, start, count, pass.r0, pass.r1, top);
-        break;
-      case 6:
-        putColumns<6>(out, band, start, count, pass.r0, pass.r1, top);
-        break;
-      default:
-        putColumns<0>(out, band, start, count, pass.r0, pass.r1, top);
+    for (int g = start; g < start + count; ++g) {
+      for (int bit = 7; bit >= 0; --bit) {
+        for (int first = pass.r0; first <= pass.r1; first += 8) {
+          bytes.push_back(
+              static_cast<char>(columnByte(band, g, bit, first, pass.r1, direction == 1)));
+        }
+      }
     }
   } else {
     for (int r = pass.r0; r <= pass.r1; ++r) {
@@ -242,11 +333,11 @@ void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
 
 void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
                 const EncoderPass& pass) {
-  bool previousBlank = groupBlankWords(band, 0, pass.r0, pass.r1);
+  bool previousBlank = GroupBlank(band, 0, pass.r0, pass.r1);
   int run = 0;
   int g = 0;
   while (g < pass.PassWidth) {
-    bool current = groupBlankWords(band, g, pass.r0, pass.r1);
+    bool current = GroupBlank(band, g, pass.r0, pass.r1);
     if (def.skip.empty() || current == previousBlank || def.fix()) {
       ++run;
       ++g;
@@ -271,27 +362,322 @@ void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& ban
 
 namespace {
 
+constexpr std::array<uint8_t, 256> kReversedBits = [] {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) {
+      if (b & (1 << i)) table[static_cast<size_t>(b)] |= static_cast<uint8_t>(0x80 >> i);
+    }
+  }
+  return table;
+}();
+
+// SendNumber written at `out`; returns the end.
+char* putNumber(char* out, uint16_t vSize, uint32_t n, uint8_t format) {
+  if (format & kFormatDataBytes) n = n * vSize / 8;
+  const auto value = static_cast<uint16_t>(static_cast<uint16_t>(n) >> (format & kFormatShiftMask));
+  if (format & kFormatTwoBytes) {
+    const auto low = static_cast<char>(value & 0xFF);
+    const auto high = static_cast<char>(value >> 8);
+    *out++ = format & kFormatHighFirst ? high : low;
+    *out++ = format & kFormatHighFirst ? low : high;
+    return out;
+  }
+  char digits[5];
+  int count = 0;
+  uint16_t rest = value;
+  do {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+    rest = static_cast<uint16_t>(rest / 10);
+  } while (rest != 0);
+  for (int fill = ((format & kFormatWidthMask) >> 4) - count; fill > 0; --fill) *out++ = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// A command string read once for a band: the bytes before its first
+// NUMCODE go out in one copy, the rest as SendCommand walks it.
+struct CommandForm {
+  std::string_view head;  // up to the first NUMCODE (or the whole string)
+  std::string_view tail;  // from the first NUMCODE's format byte on
+  bool number = false;    // a number follows head
+  size_t most = 0;        // the most bytes it writes
+
+  CommandForm(std::string_view command, uint8_t numCode) {
+    if (command.size() > kCommandCapacity) command = command.substr(0, kCommandCapacity);
+    const size_t at = command.find(static_cast<char>(numCode));
+    head = command.substr(0, at);
+    // A NUMCODE as the last byte has no format: nothing for the number.
+    if (at != std::string_view::npos && at + 1 < command.size()) {
+      number = true;
+      tail = command.substr(at + 1);
+    }
+    // A number takes at most 7 digits (a field of 7) for its two bytes.
+    most = head.size() + (number ? tail.size() / 2 * 7 + 7 : 0);
+  }
+};
+
+char* putCommand(char* out, const CommandForm& form, uint8_t numCode, uint16_t vSize,
+                 uint32_t number) {
+  std::memcpy(out, form.head.data(), form.head.size());
+  out += form.head.size();
+  if (!form.number) return out;
+  out = putNumber(out, vSize, number, static_cast<uint8_t>(form.tail[0]));
+  for (size_t i = 1; i < form.tail.size(); ++i) {
+    const auto b = static_cast<uint8_t>(form.tail[i]);
+    if (b != numCode) {
+      *out++ = form.tail[i];
+      continue;
+    }
+    if (i + 1 >= form.tail.size()) break;
+    ++i;
+    out = putNumber(out, vSize, number, static_cast<uint8_t>(form.tail[i]));
+  }
+  return out;
+}
+
+// The encoding of a band's passes by the fast path: the definition and its
+// command strings read once, the bytes written through a pointer into a
+// chunk of the encoder's own, appended to `bytes` whenever it fills and when
+// a pass ends (growing the string ahead of the bytes would first clear it).
+class FastEncoder {
+ public:
+  FastEncoder(std::string& bytes, const PrinterDef& def, const BandBuffer& band)
+      : bytes_(bytes),
+        def_(def),
+        band_(band),
+        send_(def.send, def.numCode),
+        after_(def.after, def.numCode),
+        bitRow_(def.bitRow, def.numCode),
+        skip_(def.skip, def.numCode),
+        cut_(std::max<int>(def.maxData, 1)),
+        kernel_(vectorColumnsBuilt() ? ColumnKernel::kVector : ColumnKernel::kPortable) {}
+
+  // Rows r0 to r1 of groups 0 to used - 1 (groups from `used` on are
+  // blank), then LFEED; bytes_ then ends with the pass.
+  void encodePass(int r0, int r1, int used) {
+    r0_ = r0;
+    r1_ = r1;
+    const int lastUsed = findNonBlank(used);
+    const int width = def_.fix() ? def_.maxDot / 8 : lastUsed;
+    if (!def_.skip.empty() && !def_.fix()) {
+      runsBetweenSkips(width);
+    } else {
+      runsWithoutSkips(width);
+    }
+    flush();
+    bytes_.append(def_.lfeed);
+  }
+
+ private:
+  // Sets the bits of the groups of 0 to used - 1 with a dot in the pass's
+  // rows; returns one more than the last of them (0 when there is none).
+  int findNonBlank(int used) {
+    nonBlank_.fill(0);
+    const int rows = r1_ - r0_ + 1;
+    const uint8_t* p = band_.bytes.data() + static_cast<size_t>(r0_);
+    // The rows of each group as words of 8 (overlapping at the end): a
+    // pass's rows are never read beyond.
+    switch (rows) {
+      case 24:
+        sweep(used, p,
+              [](const uint8_t* q) { return loadWord(q) | loadWord(q + 8) | loadWord(q + 16); });
+        break;
+      case 48:
+        sweep(used, p, [](const uint8_t* q) {
+          return (loadWord(q) | loadWord(q + 8) | loadWord(q + 16)) |
+                 (loadWord(q + 24) | loadWord(q + 32) | loadWord(q + 40));
+        });
+        break;
+      default:
+        sweep(used, p, [rows](const uint8_t* q) { return rowsOr(q, rows); });
+    }
+    for (int w = static_cast<int>(nonBlank_.size()) - 1; w >= 0; --w) {
+      const uint64_t bits = nonBlank_[static_cast<size_t>(w)];
+      if (bits != 0) return 64 * w + 64 - std::countl_zero(bits);
+    }
+    return 0;
+  }
+
+  template <typename RowsOr>
+  void sweep(int used, const uint8_t* p, RowsOr rowsOrAt) {
+    for (int base = 0; base < used; base += 64) {
+      const int end = std::min(used, base + 64);
+      uint64_t bits = 0;
+      const uint8_t* q = p + static_cast<size_t>(base) * kBandRows;
+      for (int g = base; g < end; ++g, q += kBandRows) {
+        bits |= uint64_t{rowsOrAt(q) != 0} << (g - base);
+      }
+      nonBlank_[static_cast<size_t>(base / 64)] = bits;
+    }
+  }
+
+  static uint64_t rowsOr(const uint8_t* q, int rows) {
+    if (rows >= 8) {
+      uint64_t any = 0;
+      int i = 0;
+      for (; i + 8 <= rows; i += 8) any |= loadWord(q + i);
+      if (i < rows) any |= loadWord(q + rows - 8);
+      return any;
+    }
+    uint64_t any = 0;
+    for (int i = 0; i < rows; ++i) any |= q[i];
+    return any;
+  }
+
+  bool blank(int g) const { return !((nonBlank_[static_cast<size_t>(g) / 64] >> (g % 64)) & 1); }
+
+  // The first group from g on whose bit is `set`, or kPassGroups.
+  int next(int g, bool set) const {
+    size_t w = static_cast<size_t>(g) / 64;
+    uint64_t bits = (set ? nonBlank_[w] : ~nonBlank_[w]) & (~uint64_t{0} << (g % 64));
+    while (bits == 0) {
+      if (++w == nonBlank_.size()) return kPassGroups;
+      bits = set ? nonBlank_[w] : ~nonBlank_[w];
+    }
+    return static_cast<int>(64 * w) + std::countr_zero(bits);
+  }
+
+  // SKIP defined and FIX clear: each blank stretch one SKIP, each non-blank
+  // one cut into runs of cut_ groups; the pass ends at a non-blank group.
+  void runsBetweenSkips(int width) {
+    int g = 0;
+    while (g < width) {
+      if (blank(g)) {
+        const int end = next(g, true);
+        putSkip(static_cast<uint32_t>(end - g) * 8);
+        g = end;
+        continue;
+      }
+      const int end = std::min(next(g, false), width);
+      for (; end - g > cut_; g += cut_) emitRun(g, cut_);
+      emitRun(g, end - g);
+      g = end;
+    }
+  }
+
+  // EncodePass's loop as it stands, for SKIP empty or FIX set: every group
+  // is data, and the runs are cut once a dot has been seen.
+  void runsWithoutSkips(int width) {
+    bool previousBlank = blank(0);
+    int run = 0;
+    int g = 0;
+    while (g < width) {
+      const bool current = blank(g);
+      ++run;
+      ++g;
+      if (!previousBlank && run >= def_.maxData) {
+        emitRun(g - run, run);
+        run = 0;
+      }
+      if (!current) previousBlank = false;
+    }
+    if (!previousBlank || def_.fix()) emitRun(g - run, run);
+  }
+
+  void putSkip(uint32_t width) {
+    if (width == 0) return;
+    written(putCommand(room(skip_.most), skip_, def_.numCode, def_.vSize, width));
+  }
+
+  void emitRun(int start, int count) {
+    if (count <= 0 && !def_.fix()) return;
+    const uint32_t width = count > 0 ? static_cast<uint32_t>(count) * 8 : 0;
+    const int direction = def_.direction();
+    written(putCommand(room(send_.most), send_, def_.numCode, def_.vSize, width));
+    if (direction <= 1) {
+      // A chunk takes at least 64 groups of 96 rows.
+      const int columnBytes = 8 * ((r1_ - r0_) / 8 + 1);
+      const int most = static_cast<int>(kChunk / 2) / columnBytes;
+      for (int g = start; g < start + count;) {
+        const int groups = std::min(most, start + count - g);
+        char* out = room(static_cast<size_t>(groups * columnBytes));
+        written(putColumnBytes(out, band_, g, groups, r0_, r1_, direction == 1, kernel_));
+        g += groups;
+      }
+    } else {
+      const auto groups = static_cast<size_t>(std::max(count, 0));
+      for (int r = r0_; r <= r1_; ++r) {
+        char* out = room(bitRow_.most + groups);
+        out = putCommand(out, bitRow_, def_.numCode, def_.vSize, width);
+        const uint8_t* p =
+            band_.bytes.data() + static_cast<size_t>(start) * kBandRows + static_cast<size_t>(r);
+        for (size_t i = 0; i < groups; ++i, p += kBandRows) {
+          *out++ = static_cast<char>(direction == 2 ? *p : kReversedBits[*p]);
+        }
+        written(out);
+      }
+    }
+    char* out = room(after_.most + skip_.most);
+    out = putCommand(out, after_, def_.numCode, def_.vSize, width);
+    if (def_.nonMove() && width > 0) out = putCommand(out, skip_, def_.numCode, def_.vSize, width);
+    written(out);
+  }
+
+  // Room for n bytes (at most kChunk) at the end of the chunk.
+  char* room(size_t n) {
+    if (filled_ + n > kChunk) flush();
+    return chunk_.data() + filled_;
+  }
+
+  void written(const char* end) { filled_ = static_cast<size_t>(end - chunk_.data()); }
+
+  void flush() {
+    bytes_.append(chunk_.data(), filled_);
+    filled_ = 0;
+  }
+
+  // Commands of at most 280 bytes, a raster row of 640 groups behind one,
+  // and a piece of columns of half a chunk fit in one.
+  static constexpr size_t kChunk = 16384;
+
+  std::string& bytes_;
+  const PrinterDef& def_;
+  const BandBuffer& band_;
+  const CommandForm send_, after_, bitRow_, skip_;
+  const int cut_;
+  const ColumnKernel kernel_;
+  std::array<char, kChunk> chunk_;
+  size_t filled_ = 0;
+  int r0_ = 0;
+  int r1_ = 0;
+  // Bit g of the groups of the pass with a dot in its rows; one word more
+  // than the pass's groups, so that a search for a blank group ends.
+  std::array<uint64_t, kPassGroups / 64 + 1> nonBlank_{};
+};
+
 // Every pass of the band in turn, each encoded into `bytes` and handed to
 // `passDone`, which returns false to stop.  `bytes` is cleared only where
 // `clearEachPass`.
 template <typename PassDone>
 void encodePasses(std::string& bytes, bool clearEachPass, const PrinterDef& table,
                   const BandBuffer& band, const BandState& run, const RunSettings& settings,
-                  PassDone passDone) {
+                  EncoderPath path, PassDone passDone) {
   // The driver hands the definition in force; one given as it stands
   // still never loops or reads past the band.
   const PrinterDef def = heldToBand(table);
   // The rest of the band lies below the drawing: not even its LFEED.
   const int rows = rowsSentOfBand(run.currentBand, settings.bandHeight, def.vSize, run.maxUnitRow);
+  // A FIX width beyond the band's groups is left to the algorithm as it
+  // stands.
+  if (path == EncoderPath::kLiteral || (def.fix() && def.maxDot / 8 > kPassGroups)) {
+    for (int r0 = 0; r0 < rows; r0 += def.vSize) {
+      EncoderPass pass;
+      pass.r0 = r0;
+      pass.r1 = r0 + def.vSize - 1;
+      pass.PassWidth = def.fix() ? def.maxDot / 8 : LastUsedGroup(band, pass.r0, pass.r1);
+      if (clearEachPass) bytes.clear();
+      EncodePass(bytes, def, band, pass);
+      if (!passDone()) return;
+    }
+    return;
+  }
   // Most of a band's groups lie right of its drawing: read once.
-  const int used = rows > 0 && !def.fix() ? LastUsedGroupOfBand(band) : kPassGroups;
+  const int used = rows > 0 ? LastUsedGroupOfBand(band) : 0;
+  FastEncoder encoder(bytes, def, band);
   for (int r0 = 0; r0 < rows; r0 += def.vSize) {
-    EncoderPass pass;
-    pass.r0 = r0;
-    pass.r1 = r0 + def.vSize - 1;
-    pass.PassWidth = def.fix() ? def.maxDot / 8 : LastUsedGroupBelow(band, pass.r0, pass.r1, used);
     if (clearEachPass) bytes.clear();
-    EncodePass(bytes, def, band, pass);
+    encoder.encodePass(r0, r0 + def.vSize - 1, used);
     if (!passDone()) return;
   }
 }
@@ -299,20 +685,20 @@ void encodePasses(std::string& bytes, bool clearEachPass, const PrinterDef& tabl
 }  // namespace
 
 void EncodeBand(OutputChannel& out, const PrinterDef& table, const BandBuffer& band,
-                const BandState& run, const RunSettings& settings) {
+                const BandState& run, const RunSettings& settings, EncoderPath path) {
   std::string bytes;
-  encodePasses(bytes, true, table, band, run, settings, [&] {
+  encodePasses(bytes, true, table, band, run, settings, path, [&] {
     out.send(bytes);
     return true;
   });
 }
 
 bool EncodeBandAhead(EncodedBand& encoded, const PrinterDef& table, const BandBuffer& band,
-                     const BandState& run, const RunSettings& settings) {
+                     const BandState& run, const RunSettings& settings, EncoderPath path) {
   encoded.bytes.clear();
   encoded.passEnds.clear();
   bool kept = true;
-  encodePasses(encoded.bytes, false, table, band, run, settings, [&] {
+  encodePasses(encoded.bytes, false, table, band, run, settings, path, [&] {
     kept = encoded.bytes.size() <= kMostEncodedBytes;
     if (kept) encoded.passEnds.push_back(encoded.bytes.size());
     return kept;

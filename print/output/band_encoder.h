@@ -91,20 +91,46 @@ uint8_t columnByte(const BandBuffer& band, int g, int bit, int first, int r1, bo
 // (counted from the least significant) is columnByte(band, g, bit, ...).
 uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7);
 
+// How the column bytes of a run are laid out: eight rows at a time by
+// 8 x 8 bit transposes in plain integer code (every host), or sixteen rows
+// at a time by the byte masks of x86-64's vector instructions.
+enum class ColumnKernel { kPortable, kVector };
+
+// The vector kernel is built for this host.
+bool vectorColumnsBuilt();
+
+// The column bytes of groups start to start + count - 1 of a pass of rows
+// r0 to r1, written at `out`, as EmitRun sends them: each column's
+// (r1 - r0) / 8 + 1 bytes of columnBytes, top rows first, the columns from
+// the left.  start + count is at most kPassGroups; kVector only where it is
+// built.  Returns the end of what was written.
+char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
+                     bool topInBit7, ColumnKernel kernel);
+
 // Appends SEND, the data of `count` groups from `start` in the printer's
 // direction, AFTER, and under NONMOVE a SKIP back over the run.  Nothing
-// when count is 0, unless the FIX flag is set.
+// when count is 0, unless the FIX flag is set.  Bit by bit (columnByte):
+// the oracle of the band's encoding.
 void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
              const EncoderPass& pass, int start, int count);
 
-// Appends the runs of one pass, then LFEED.
+// Appends the runs of one pass, then LFEED, each group's blank test made
+// row by row (GroupBlank): the oracle of the band's encoding.
 void EncodePass(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
                 const EncoderPass& pass);
+
+// How a band is encoded: kFast finds each pass's non-blank groups in one
+// sweep, walks its runs from one blank stretch to the next and writes the
+// commands and column bytes through a pointer; kLiteral is the algorithm
+// as it stands (EncodePass, EmitRun, LastUsedGroup), the oracle of kFast.
+// Both send the same bytes.
+enum class EncoderPath { kFast, kLiteral };
 
 // Sends to `out` every pass of run.currentBand that begins before
 // lastSentRowEnd(maxUnitRow), one write per pass.
 void EncodeBand(OutputChannel& out, const PrinterDef& def, const BandBuffer& band,
-                const BandState& run, const RunSettings& settings);
+                const BandState& run, const RunSettings& settings,
+                EncoderPath path = EncoderPath::kFast);
 
 // The bytes of a band's passes, encoded before the band is sent (on a
 // band worker), and where each pass ends in them.
@@ -123,7 +149,8 @@ constexpr size_t kMostEncodedBytes = size_t{256} << 10;
 // would pass kMostEncodedBytes: `encoded` is then left empty and holds no
 // memory.
 bool EncodeBandAhead(EncodedBand& encoded, const PrinterDef& def, const BandBuffer& band,
-                     const BandState& run, const RunSettings& settings);
+                     const BandState& run, const RunSettings& settings,
+                     EncoderPath path = EncoderPath::kFast);
 
 // Sends a band encoded ahead in the writes EncodeBand would make.
 void SendEncodedBand(OutputChannel& out, const EncodedBand& encoded);

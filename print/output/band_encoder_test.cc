@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -293,6 +294,100 @@ TEST(EncodeBandAheadTest, SendsTheWritesOfTheBandEncodedAsSent) {
   }
 }
 
+// Definitions of every kind the encoder meets: the built-in printers, and
+// printers defined with every direction, pin counts that are and are not a
+// multiple of 8, FIX, NONMOVE, no SKIP, MAXDATA of 0 and 1 and wide, and
+// commands with decimal numbers, several numbers or a number at the end.
+std::vector<std::pair<std::string, PrinterDef>> definitionsOfEveryKind() {
+  std::vector<std::pair<std::string, PrinterDef>> defs;
+  for (size_t p = 0; p < kPrinterCount; ++p) {
+    defs.emplace_back("printer " + std::to_string(p + 1), builtInPrinters()[p]);
+  }
+  const uint16_t pins[] = {1, 7, 8, 12, 16, 20, 24, 40, 48, 50, 96};
+  const uint16_t maxData[] = {0, 1, 3, 10, 32, 640};
+  const uint8_t flags[] = {0, kFlagFix, kFlagNonMove, kFlagFix | kFlagNonMove};
+  int i = 0;
+  for (int direction = 0; direction < 4; ++direction) {
+    for (uint16_t vSize : pins) {
+      for (uint8_t flag : flags) {
+        ++i;
+        PrinterDef def = tinyPrinter(static_cast<uint8_t>(flag | direction), vSize,
+                                     maxData[static_cast<size_t>(i) % 6],
+                                     static_cast<uint16_t>(i % 3 == 0 ? 5120 : 8 * (i % 640)));
+        if (i % 5 == 0) def.skip.clear();
+        if (i % 7 == 0) {
+          def.send = "s\xFF\x44-\xFF\x91";  // data bytes as digits, then two bytes high first
+          def.after = "a\xFF";              // a number with no format
+          def.skip = "k\xFF\x72\xFF\x03";   // seven digits, then the dots div 8
+          def.bitRow = "";
+        }
+        defs.emplace_back("direction " + std::to_string(direction) + " pins " +
+                              std::to_string(vSize) + " flags " + std::to_string(flag) + " #" +
+                              std::to_string(i),
+                          def);
+      }
+    }
+  }
+  return defs;
+}
+
+// Bands blank, sparse (a few dots, short spans and a long row), dense, and
+// of runs of whole groups, so that runs are cut at MAXDATA and end at the
+// pass's edge.
+void fillBand(BandBuffer& band, int kind, std::mt19937& rng) {
+  ClearBand(band);
+  if (kind == 0) return;
+  if (kind == 1) {
+    for (int dot = 0; dot < 40; ++dot) {
+      band.bytes[rng() % (kPassGroups * kBandRows)] = static_cast<uint8_t>(1u << (rng() % 8));
+    }
+    const size_t row = rng() % kBandRows;
+    for (size_t g = rng() % 100; g < 300; ++g) band.at(g, row) = 0xFF;
+    return;
+  }
+  if (kind == 2) {
+    for (uint8_t& b : band.bytes) b = rng() % 3 == 0 ? static_cast<uint8_t>(rng()) : 0;
+    return;
+  }
+  for (size_t g = 0; g < kPassGroups; ++g) {
+    if (rng() % 4 != 0) continue;
+    const size_t stretch = std::min<size_t>(kPassGroups - g, 1 + rng() % 40);
+    const size_t row = rng() % kBandRows;
+    for (size_t k = 0; k < stretch; ++k) band.at(g + k, row) = 0x81;
+    g += stretch;
+  }
+  if (rng() % 2 == 0) band.at(kPassGroups - 1, rng() % kBandRows) = 1;
+}
+
+// The fast encoding sends the bytes of the algorithm as it stands, in the
+// same writes, for every kind of definition on every kind of band: in the
+// page's middle and its last rows, with bands of the printer's height and
+// of 96 rows whatever its pins (whose last pass reads past the band's rows).
+TEST(EncodeBandTest, FastSendsTheLiteralBytes) {
+  std::mt19937 rng(180);
+  auto band = std::make_unique<BandBuffer>();
+  EncodedBand fast, literal;
+  for (const auto& [what, def] : definitionsOfEveryKind()) {
+    for (int kind = 0; kind < 4; ++kind) {
+      SCOPED_TRACE(what + " band " + std::to_string(kind));
+      fillBand(*band, kind, rng);
+      BandState run;
+      run.currentBand = static_cast<int16_t>(rng() % 3);
+      run.maxUnitRow = static_cast<uint16_t>(rng() % 2 == 0 ? 1000 : rng() % 300);
+      RunSettings settings;
+      settings.bandHeight = rng() % 4 == 0 ? int16_t{96} : bandHeightFor(heldToBand(def).vSize);
+      WritesChannel fastWrites, literalWrites;
+      EncodeBand(fastWrites, def, *band, run, settings, EncoderPath::kFast);
+      EncodeBand(literalWrites, def, *band, run, settings, EncoderPath::kLiteral);
+      ASSERT_TRUE(fastWrites.writes == literalWrites.writes);
+      const bool kept = EncodeBandAhead(fast, def, *band, run, settings, EncoderPath::kFast);
+      ASSERT_EQ(kept, EncodeBandAhead(literal, def, *band, run, settings, EncoderPath::kLiteral));
+      EXPECT_EQ(fast.bytes, literal.bytes);
+      EXPECT_EQ(fast.passEnds, literal.passEnds);
+    }
+  }
+}
+
 // A definition of one-group runs in long command strings: a busy band's
 // commands pass the bytes kept ahead, so it is left to be encoded as sent.
 TEST(EncodeBandAheadTest, ABandPastTheBytesKeptIsLeftToTheBandLoop) {
@@ -343,6 +438,42 @@ TEST(ColumnBytesTest, EqualTheBitByBitColumnBytes) {
                   static_cast<uint8_t>(all >> (8 * (7 - bit))))
             << "group " << g << " rows " << first << " to " << r1 << " bit " << bit;
       }
+    }
+  }
+}
+
+// Every kernel lays out a run's column bytes as the bit by bit reading
+// does, on random bands, for runs of every pass start and pin count, up to
+// the pass's last group.
+TEST(ColumnBytesTest, EveryKernelLaysOutTheBitByBitBytes) {
+  std::vector<ColumnKernel> kernels = {ColumnKernel::kPortable};
+  if (vectorColumnsBuilt()) kernels.push_back(ColumnKernel::kVector);
+  std::mt19937 rng(48);
+  auto band = std::make_unique<BandBuffer>();
+  for (int trial = 0; trial < 400; ++trial) {
+    for (uint8_t& b : band->bytes) b = rng() % 3 == 0 ? static_cast<uint8_t>(rng()) : 0;
+    const int r0 = static_cast<int>(rng() % kBandRows);
+    const int r1 = r0 + static_cast<int>(rng() % kBandRows);  // up to 95 rows past the band's
+    const int count = 1 + static_cast<int>(rng() % 20);
+    const int start =
+        trial % 4 == 0 ? kPassGroups - count
+                       : static_cast<int>(rng() % static_cast<unsigned>(kPassGroups - count + 1));
+    const bool top = rng() % 2 == 0;
+    std::string expected;
+    for (int g = start; g < start + count; ++g) {
+      for (int bit = 7; bit >= 0; --bit) {
+        for (int first = r0; first <= r1; first += 8) {
+          expected.push_back(static_cast<char>(columnByte(*band, g, bit, first, r1, top)));
+        }
+      }
+    }
+    for (ColumnKernel kernel : kernels) {
+      std::string out(expected.size() + 16, '\x55');
+      char* end = putColumnBytes(out.data(), *band, start, count, r0, r1, top, kernel);
+      ASSERT_EQ(expected.size(), static_cast<size_t>(end - out.data()));
+      out.resize(expected.size());
+      ASSERT_EQ(expected, out) << "kernel " << static_cast<int>(kernel) << " groups " << start
+                               << " + " << count << " rows " << r0 << " to " << r1;
     }
   }
 }
