@@ -1,8 +1,10 @@
 # Thin wrapper over the CMake presets.
 #   make sample   builds qorda and prints the bundled sample to out/
 #   make test     builds everything and runs every test
+#   make sanitize every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#   make tsan     every test under ThreadSanitizer
 #   make install  builds and installs under PREFIX (default /usr/local), below DESTDIR when set
-.PHONY: sample test sanitize install deps clean
+.PHONY: sample test sanitize tsan install deps clean
 
 PREFIX ?= /usr/local
 
@@ -27,5 +29,8 @@ install: deps
 sanitize: deps
 	cmake --workflow --preset sanitize
 
+tsan: deps
+	cmake --workflow --preset tsan
+
 clean:
-	rm -rf build build-sanitize out
+	rm -rf build build-sanitize build-tsan out
