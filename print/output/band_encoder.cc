@@ -7,7 +7,7 @@
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "print/output/printer_table.h"
@@ -154,7 +154,65 @@ char* putColumnsVector(char* out, const BandBuffer& band, int start, int count, 
 }
 #endif
 
-// putColumns or putColumnsVector made for each number of bytes a column
+#if defined(__SSE2__)
+// One column of putColumnsAvx2: the top bits of each register's 32 row
+// bytes, then the next column brought to the top.
+template <int kBlocks, size_t kRegisters>
+__attribute__((target("avx2"), always_inline)) inline char* putColumnAvx2(char* out, __m256i* v) {
+  uint64_t column[2] = {0, 0};
+  for (size_t k = 0; k < kRegisters; ++k) {
+    const auto mask = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(v[k])));
+    column[k / 2] |= mask << (32 * (k % 2));
+    v[k] = _mm256_add_epi8(v[k], v[k]);
+  }
+  if constexpr (kBlocks <= 4) {
+    const auto word = static_cast<uint32_t>(column[0]);
+    std::memcpy(out, &word, 4);
+  } else {
+    std::memcpy(out, column, kBlocks <= 8 ? 8 : 16);
+  }
+  return out + kBlocks;
+}
+
+// putColumnsVector thirty-two rows at a time, for processors with AVX2;
+// the same reads (at most 96 bytes from the pass's first row) and writes.
+template <int kBlocks>
+__attribute__((target("avx2"))) char* putColumnsAvx2(char* out, const BandBuffer& band, int start,
+                                                     int count, int r0, int r1, bool topInBit7) {
+  constexpr size_t kRegisters = (kBlocks + 3) / 4;
+  const int lastRows = r1 - r0 + 1 - 32 * static_cast<int>(kRegisters - 1);
+  const __m256i lastKeep = _mm256_cmpgt_epi8(
+      _mm256_set1_epi8(static_cast<char>(lastRows)),
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+  // Each eight bytes reversed (the shuffle works within each half).
+  const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7,
+                                           6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  const uint8_t* p =
+      band.bytes.data() + static_cast<size_t>(start) * kBandRows + static_cast<size_t>(r0);
+  for (int g = 0; g < count; ++g, p += kBandRows) {
+    __m256i v[kRegisters];
+    for (size_t k = 0; k < kRegisters; ++k) {
+      v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+    }
+    v[kRegisters - 1] = _mm256_and_si256(v[kRegisters - 1], lastKeep);
+    if (topInBit7) {
+      for (size_t k = 0; k < kRegisters; ++k) v[k] = _mm256_shuffle_epi8(v[k], reverse);
+    }
+    out = putColumnAvx2<kBlocks, kRegisters>(out, v);
+    out = putColumnAvx2<kBlocks, kRegisters>(out, v);
+    out = putColumnAvx2<kBlocks, kRegisters>(out, v);
+    out = putColumnAvx2<kBlocks, kRegisters>(out, v);
+    out = putColumnAvx2<kBlocks, kRegisters>(out, v);
+    out = putColumnAvx2<kBlocks, kRegisters>(out, v);
+    out = putColumnAvx2<kBlocks, kRegisters>(out, v);
+    out = putColumnAvx2<kBlocks, kRegisters>(out, v);
+  }
+  return out;
+}
+#endif
+
+// putColumns and the vector kernels made for each number of bytes a column
 // (1 to 12, for passes of 1 to 96 rows).
 template <int kBlocks>
 char* portableColumns(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
@@ -172,33 +230,59 @@ constexpr std::array<ColumnsFunction, sizeof...(kBlocks)> portableTable(
 
 #if defined(__SSE2__)
 template <int... kBlocks>
-constexpr std::array<ColumnsFunction, sizeof...(kBlocks)> vectorTable(
+constexpr std::array<ColumnsFunction, sizeof...(kBlocks)> sse2Table(
     std::integer_sequence<int, kBlocks...>) {
   return {&putColumnsVector<kBlocks + 1>...};
+}
+
+template <int... kBlocks>
+constexpr std::array<ColumnsFunction, sizeof...(kBlocks)> avx2Table(
+    std::integer_sequence<int, kBlocks...>) {
+  return {&putColumnsAvx2<kBlocks + 1>...};
 }
 #endif
 
 constexpr auto kPortableColumns = portableTable(std::make_integer_sequence<int, 12>());
 #if defined(__SSE2__)
-constexpr auto kVectorColumns = vectorTable(std::make_integer_sequence<int, 12>());
+constexpr auto kSse2Columns = sse2Table(std::make_integer_sequence<int, 12>());
+constexpr auto kAvx2Columns = avx2Table(std::make_integer_sequence<int, 12>());
 #endif
+
+// The fastest kernel that runs here.
+ColumnKernel fastestColumnKernel() {
+  static const ColumnKernel fastest = columnKernelRuns(ColumnKernel::kAvx2) ? ColumnKernel::kAvx2
+                                      : columnKernelRuns(ColumnKernel::kSse2)
+                                          ? ColumnKernel::kSse2
+                                          : ColumnKernel::kPortable;
+  return fastest;
+}
 
 }  // namespace
 
-bool vectorColumnsBuilt() {
+bool columnKernelRuns(ColumnKernel kernel) {
+  switch (kernel) {
+    case ColumnKernel::kPortable:
+      return true;
 #if defined(__SSE2__)
-  return true;
-#else
-  return false;
+    case ColumnKernel::kSse2:
+      return true;
+    case ColumnKernel::kAvx2:
+      return __builtin_cpu_supports("avx2");
 #endif
+    default:
+      return false;
+  }
 }
 
 char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
                      bool topInBit7, ColumnKernel kernel) {
   const size_t blocks = static_cast<size_t>((r1 - r0) / 8);
 #if defined(__SSE2__)
-  if (kernel == ColumnKernel::kVector) {
-    return kVectorColumns[blocks](out, band, start, count, r0, r1, topInBit7);
+  if (kernel == ColumnKernel::kAvx2) {
+    return kAvx2Columns[blocks](out, band, start, count, r0, r1, topInBit7);
+  }
+  if (kernel == ColumnKernel::kSse2) {
+    return kSse2Columns[blocks](out, band, start, count, r0, r1, topInBit7);
   }
 #else
   (void)kernel;
@@ -470,7 +554,7 @@ class FastEncoder {
         cut_(std::max<int>(def.maxData, 1)),
         groupBytes_(8 * static_cast<size_t>((def.vSize - 1) / 8 + 1)),
         piece_(static_cast<int>(kChunk / 2 / groupBytes_)),
-        kernel_(vectorColumnsBuilt() ? ColumnKernel::kVector : ColumnKernel::kPortable) {}
+        kernel_(fastestColumnKernel()) {}
 
   // Rows r0 to r1 of groups 0 to used - 1 (groups from `used` on are
   // blank), then LFEED; bytes_ then ends with the pass.

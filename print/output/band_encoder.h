@@ -92,19 +92,20 @@ uint8_t columnByte(const BandBuffer& band, int g, int bit, int first, int r1, bo
 uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7);
 
 // How the column bytes of a run are laid out: eight rows at a time by
-// 8 x 8 bit transposes in plain integer code (every host), or sixteen rows
-// at a time by the byte masks of x86-64's vector instructions.
-enum class ColumnKernel { kPortable, kVector };
+// 8 x 8 bit transposes in plain integer code (every host), or by the byte
+// masks of x86-64's vector instructions, sixteen rows at a time (SSE2, every
+// x86-64 processor) or thirty-two (AVX2, where the processor has it).
+enum class ColumnKernel { kPortable, kSse2, kAvx2 };
 
-// The vector kernel is built for this host.
-bool vectorColumnsBuilt();
+// The kernel is built for this host and its processor runs it.
+bool columnKernelRuns(ColumnKernel kernel);
 
 // The column bytes of groups start to start + count - 1 of a pass of rows
 // r0 to r1, written at `out`, as EmitRun sends them: each column's
 // (r1 - r0) / 8 + 1 bytes of columnBytes, top rows first, the columns from
-// the left.  start + count is at most kPassGroups; kVector only where it is
-// built.  Returns the end of what was written; kVector may write up to
-// kColumnSlack bytes past it.
+// the left.  start + count is at most kPassGroups; the kernel one that
+// runs.  Returns the end of what was written; the vector kernels may write
+// up to kColumnSlack bytes past it.
 constexpr size_t kColumnSlack = 16;
 char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
                      bool topInBit7, ColumnKernel kernel);

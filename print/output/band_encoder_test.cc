@@ -446,8 +446,11 @@ TEST(ColumnBytesTest, EqualTheBitByBitColumnBytes) {
 // does, on random bands, for runs of every pass start and pin count, up to
 // the pass's last group.
 TEST(ColumnBytesTest, EveryKernelLaysOutTheBitByBitBytes) {
-  std::vector<ColumnKernel> kernels = {ColumnKernel::kPortable};
-  if (vectorColumnsBuilt()) kernels.push_back(ColumnKernel::kVector);
+  std::vector<ColumnKernel> kernels;
+  for (ColumnKernel kernel : {ColumnKernel::kPortable, ColumnKernel::kSse2, ColumnKernel::kAvx2}) {
+    if (columnKernelRuns(kernel)) kernels.push_back(kernel);
+  }
+  ASSERT_TRUE(columnKernelRuns(ColumnKernel::kPortable));
   std::mt19937 rng(48);
   auto band = std::make_unique<BandBuffer>();
   for (int trial = 0; trial < 400; ++trial) {
