@@ -37,7 +37,9 @@ void stampPositions(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, in
 // and rb being 0 and the other 1 or -1 (a quarter's turn).  Along v the
 // centres are each next to the one before and their rows move one way, so
 // the stamps cover one run of columns on each band row, gathered from each
-// centre row's run of centres and set once.
+// centre row's run of centres and set once.  `kHeld`: the circle reaches
+// beyond the columns CentreRows holds.
+template <bool kHeld>
 void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int32_t cc,
                  bool mirrored, int32_t ra, int32_t rb, int32_t ca, int32_t cb, int32_t v0,
                  int32_t v1) {
@@ -46,10 +48,8 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
   // Each centre row's first and last centre column; set for the rows
   // low..high walked.
   CentreRows rows(pen);
-  // Only a circle that reaches beyond the held columns needs them held.
-  const bool held = cc - R < CentreRows::kColumnFloor || cc + R > CentreRows::kColumnCeiling;
   auto put = [&](int32_t i, int32_t c0, int32_t c1) {
-    if (held) {
+    if constexpr (kHeld) {
       c0 = CentreRows::hold(c0);
       c1 = CentreRows::hold(c1);
     }
@@ -66,15 +66,26 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
   int32_t column = cc + cg * g + cv * v0;
   const int32_t rowStart = row;
   // The walk's term moves by sums: v^2 by 2v + 1, a lowering by 2R - 2k - 2.
+  // Once the count reaches N it lowers no more: the term is lifted beyond
+  // what the octant's steps can take off it.
+  constexpr int64_t kNoLowering = INT64_MAX / 2;
+  int64_t odd = 2 * int64_t{v0} + 1;
+  int64_t lowering = 2 * R - 2 * int64_t{k} - 2;
+  if (k >= N) term = kNoLowering;
+  auto lower = [&] {
+    term += lowering;
+    lowering -= 2;
+    if (++k == N) term = kNoLowering;
+  };
   if (rv == 0) {
     // The row moves with the lowerings, the column a step at a time: each
     // row holds the centres between two lowerings.
     int32_t runStart = column;
     for (int32_t v = v0; v != v1; ++v) {
-      term -= 2 * int64_t{v} + 1;
-      if (k < N && term <= 0) {
-        term += 2 * R - 2 * int64_t{k} - 2;
-        ++k;
+      term -= odd;
+      odd += 2;
+      if (term <= 0) {
+        lower();
         put(row, std::min(runStart, column), std::max(runStart, column));
         row -= rg;
         runStart = column + cv;
@@ -85,18 +96,30 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
   } else {
     // One centre a row; the column moves with the lowerings.
     const int32_t rowEnd = row + rv * (v1 - v0);
-    for (int32_t v = v0;; ++v, row += rv) {
+    for (;; row += rv) {
       put(row, column, column);
       if (row == rowEnd) break;
-      term -= 2 * int64_t{v} + 1;
-      if (k < N && term <= 0) {
-        term += 2 * R - 2 * int64_t{k} - 2;
-        ++k;
+      term -= odd;
+      odd += 2;
+      if (term <= 0) {
+        lower();
         column -= cg;
       }
     }
   }
   rows.set(std::min(rowStart, row), std::max(rowStart, row));
+}
+
+void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int32_t cc,
+                 bool mirrored, int32_t ra, int32_t rb, int32_t ca, int32_t cb, int32_t v0,
+                 int32_t v1) {
+  // Only a circle that reaches beyond the held columns needs them held.
+  const int32_t R = circle.radius();
+  if (cc - R < CentreRows::kColumnFloor || cc + R > CentreRows::kColumnCeiling) {
+    stampOctant<true>(pen, circle, cr, cc, mirrored, ra, rb, ca, cb, v0, v1);
+  } else {
+    stampOctant<false>(pen, circle, cr, cc, mirrored, ra, rb, ca, cb, v0, v1);
+  }
 }
 
 // stampOctant for positions r0..r1 of quarter q: those of the first octant

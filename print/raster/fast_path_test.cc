@@ -526,8 +526,12 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
       {"only the top rows within the reach below", 40, 300, 60, 0, 2 * kPi},
       {"only the bottom rows within the reach above", 250, 300, 60, 0, 2 * kPi},
       {"cut by the window's ends", 120, 40, 200, 0, 2 * kPi},
+      {"a large circle's sides across the band: runs of many rows", 130, 2100, 1900, 0, 2 * kPi},
+      {"a large circle's top within the band: rows of many columns", 2000, 300, 1880, 2.5, 3.8},
+      {"an octant's end, where the count stops", 130, 300, 61, kPi / 8, 3 * kPi / 8},
   };
-  for (int height : {8, 24, 40, 96}) {
+  // Bands of 90 and 91 rows (printers of 9 and 7 pins) end within a vector.
+  for (int height : {8, 24, 40, 90, 91, 96}) {
     for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
       for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -546,6 +550,49 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
         });
       }
     }
+  }
+}
+
+// Many large circles over one band, as a drawing of circles has them: their
+// sides, tops and bottoms across the band's first and last rows, solid and
+// dashed, with every pen shape, drawn one after another into the same band.
+TEST(FastPathTest, ManyCirclesInOneBand) {
+  std::mt19937 rng(20261221);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    testing::RasterFixture f;
+    f.bandHeight = uniform(0, 1) ? 96 : uniform(1, 96);
+    f.setBand(uniform(0, 20));
+    f.settings.maxDot = static_cast<uint16_t>(uniform(400, 5120));
+    for (size_t i = 0; i < 8; ++i) {
+      f.settings.PenWidthTable[i] = static_cast<uint8_t>(uniform(0, 15));
+      f.settings.LinePatternTable[i] = i == 0 ? 0xFFFFFFFF : static_cast<uint32_t>(rng());
+    }
+    struct Circle {
+      int32_t cr, cc, R;
+      uint16_t attr;
+    };
+    std::vector<Circle> circles;
+    for (int n = uniform(2, 12); n > 0; --n) {
+      const int32_t R = uniform(20, 2500);
+      // Rows from the band's middle to the circle's top or bottom, a few
+      // rows either way, or to any row of it.
+      const int32_t middle = f.run.FirstRow + f.bandHeight / 2;
+      const int32_t edge = uniform(-R - 110, -R + 110) * (uniform(0, 1) ? 1 : -1);
+      const int32_t cr = middle + (uniform(0, 1) ? edge : uniform(-R, R));
+      const auto pattern = static_cast<int>(uniform(0, 3) == 0 ? uniform(1, 7) : 0);
+      circles.push_back(
+          {cr, uniform(-200, 5300), R, attrFor(pattern, uniform(0, 7), uniform(1, 4))});
+    }
+    // Each from a fresh pattern, as the band loop draws its elements.
+    expectSameOnBothPaths(f, PatternPhase{}, [&] {
+      for (const Circle& c : circles) {
+        f.raster.phase = PatternPhase{};
+        DrawArc(f.raster, c.cr, c.cc, c.R, 0, 2 * kPi, c.attr);
+      }
+    });
+    if (HasFailure()) break;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace qorda {
 namespace {
@@ -106,6 +107,88 @@ constexpr std::array<ShapeLaneEnds, kPenShapeCount> buildLaneEnds() {
 
 constexpr std::array<ShapeLaneEnds, kPenShapeCount> kLaneEnds = buildLaneEnds();
 
+// The blocks of eight band rows from blockFirst to blockEnd of set(), for a
+// shape of kPenRowCount rows, its rows' ends from endsTop on and the
+// centre rows' columns read from firstTop and lastTop.
+template <int32_t kPenRowCount>
+void setBlocks(const PenStamper& pen, const LaneEnds* endsTop, const int16_t* firstTop,
+               const int16_t* lastTop, int32_t yFirst, int32_t yLast, int32_t blockFirst,
+               int32_t blockEnd) {
+  // The window's columns lie within 0..kColumnCeiling.
+  const auto windowLow =
+      static_cast<int16_t>(std::min(pen.columnLow(), CentreRows::kColumnCeiling));
+  const auto windowHigh =
+      static_cast<int16_t>(std::min(pen.columnHigh(), CentreRows::kColumnCeiling));
+  constexpr Lanes kLaneRows = {0, 1, 2, 3, 4, 5, 6, 7};
+  constexpr int16_t kNoColumn = CentreRows::kNoColumn;
+  uint8_t* const bytes = pen.bytes();
+  for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kLanes) {
+    Lanes lo = Lanes{} + kNoColumn;
+    Lanes hi = Lanes{} - kNoColumn;
+    // Shape row d from the top down, centre row y0 - d on.
+    const int16_t* from = firstTop + y0;
+    const int16_t* to = lastTop + y0;
+#pragma GCC unroll 17
+    for (int32_t k = 0; k < kPenRowCount; ++k) {
+      lo = lanesMin(lo, loadLanes(from - k) + loadLanes(endsTop[k].first.data()));
+      hi = lanesMax(hi, loadLanes(to - k) + loadLanes(endsTop[k].last.data()));
+    }
+    lo = lanesMax(lo, Lanes{} + windowLow);
+    hi = lanesMin(hi, Lanes{} + windowHigh);
+    // A row's run within two neighbouring column groups is set as one
+    // 16-bit mask over both, from its first group's byte; a wider run, or
+    // one at the last group, the slow way.  A row of no run, or one beyond
+    // yFirst..yLast, takes the empty mask at byte 0 of its row.
+    const Lanes rows = kLaneRows + static_cast<int16_t>(y0);
+    const Lanes none =
+        (lo > hi) | (rows < static_cast<int16_t>(yFirst)) | (rows > static_cast<int16_t>(yLast));
+    const Lanes lowGroup = lo >> 3;
+    // hi from the first group's first column; a row of no run would take
+    // the difference past 16 bits, so it is taken in unsigned lanes, where
+    // it wraps: such a row is masked out either way.
+    const auto end = __builtin_convertvector(
+        __builtin_convertvector(hi, UnsignedLanes) -
+            __builtin_convertvector(lo & static_cast<int16_t>(~7), UnsignedLanes),
+        Lanes);
+    const Lanes slow = ((end > 15) | (lowGroup >= static_cast<int16_t>(kBandGroups - 1))) & ~none;
+    const Lanes masked = none | slow;
+    const Lanes group = lowGroup & ~masked;
+    const UnsignedLanes byte = __builtin_convertvector(group, UnsignedLanes) * kBandRows +
+                               __builtin_convertvector(rows, UnsignedLanes);
+    // kMasks[16 * 7] is empty.
+    const UnsignedLanes maskAt = __builtin_convertvector(
+        ((((lo & 7) << 4) | (end & 15)) & ~masked) | (masked & static_cast<int16_t>(16 * 7)),
+        UnsignedLanes);
+    auto setMask = [&](int32_t j) {
+      const uint32_t mask = kMasks[maskAt[j]];
+      uint8_t* p = bytes + byte[j];
+      p[0] |= static_cast<uint8_t>(mask >> 8);
+      p[kBandRows] |= static_cast<uint8_t>(mask);
+    };
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) setMask(j);
+    uint64_t slowHalves[2];
+    std::memcpy(slowHalves, &slow, sizeof slowHalves);
+    if ((slowHalves[0] | slowHalves[1]) == 0) continue;
+    for (int32_t j = 0; j < kLanes; ++j) {
+      if (slow[j]) pen.fill(y0 + j, lo[j], hi[j]);
+    }
+  }
+}
+
+using SetBlocks = void (*)(const PenStamper&, const LaneEnds*, const int16_t*, const int16_t*,
+                           int32_t, int32_t, int32_t, int32_t);
+
+template <size_t... kCounts>
+constexpr std::array<SetBlocks, sizeof...(kCounts)> buildSetBlocks(
+    std::index_sequence<kCounts...>) {
+  return {&setBlocks<static_cast<int32_t>(kCounts) + 1>...};
+}
+
+// setBlocks for shapes of 1 to 17 rows.
+constexpr std::array<SetBlocks, 2 * kPenReach + 1> kSetBlocks =
+    buildSetBlocks(std::make_index_sequence<2 * kPenReach + 1>());
+
 }  // namespace
 
 void CentreRows::set(int32_t low, int32_t high) {
@@ -132,67 +215,10 @@ void CentreRows::set(int32_t low, int32_t high) {
   };
   for (int32_t i = low - kLanes; i > readFirst - kLanes; i -= kLanes) putNone(i);
   for (int32_t i = high + 1; i <= readLast; i += kLanes) putNone(i);
-  // The window's columns lie within 0..kColumnCeiling.
-  const auto windowLow = static_cast<int16_t>(std::min(pen_.columnLow(), kColumnCeiling));
-  const auto windowHigh = static_cast<int16_t>(std::min(pen_.columnHigh(), kColumnCeiling));
-  constexpr UnsignedLanes kLaneRows = {0, 1, 2, 3, 4, 5, 6, 7};
-  uint8_t* const bytes = pen_.bytes();
   const ShapeLaneEnds& ends = kLaneEnds[pen_.shape()];
-  const LaneEnds* const endsTop = ends.data() + (shape.top + kPenReach);
-  const int32_t penRowCount = shape.bottom - shape.top + 1;
-  const int16_t* const firstTop = first_.data() + (kPenReach + kLanes - shape.top);
-  const int16_t* const lastTop = last_.data() + (kPenReach + kLanes - shape.top);
-  for (int32_t y0 = blockFirst; y0 < blockEnd; y0 += kLanes) {
-    Lanes lo = Lanes{} + kNoColumn;
-    Lanes hi = Lanes{} - kNoColumn;
-    // Shape row d from the top down, centre row y0 - d on.
-    const int16_t* from = firstTop + y0;
-    const int16_t* to = lastTop + y0;
-#pragma GCC unroll 4
-    for (int32_t k = 0; k < penRowCount; ++k) {
-      lo = lanesMin(lo, loadLanes(from - k) + loadLanes(endsTop[k].first.data()));
-      hi = lanesMax(hi, loadLanes(to - k) + loadLanes(endsTop[k].last.data()));
-    }
-    lo = lanesMax(lo, Lanes{} + windowLow);
-    hi = lanesMin(hi, Lanes{} + windowHigh);
-    // A row's run within two neighbouring column groups is set as one
-    // 16-bit mask over both, from its first group's byte; any other run
-    // (none, a wider one, or one at the last group) the slow way.
-    const Lanes group = lo >> 3;
-    // hi from the first group's first column; a row of no run (lo > hi)
-    // would take the difference past 16 bits, so it is taken in unsigned
-    // lanes, where it wraps: such a row is slow either way.
-    const auto end = __builtin_convertvector(__builtin_convertvector(hi, UnsignedLanes) -
-                                                 __builtin_convertvector(lo & ~7, UnsignedLanes),
-                                             Lanes);
-    const Lanes slow = (lo > hi) | (end > 15) | (group >= static_cast<int16_t>(kBandGroups - 1));
-    const UnsignedLanes byte = __builtin_convertvector(group, UnsignedLanes) * kBandRows +
-                               kLaneRows + static_cast<uint16_t>(y0);
-    const UnsignedLanes maskAt =
-        __builtin_convertvector(((lo & 7) << 4) | (end & 15), UnsignedLanes);
-    auto setMask = [&](int32_t j) {
-      const uint32_t mask = kMasks[maskAt[j]];
-      uint8_t* p = bytes + byte[j];
-      p[0] |= static_cast<uint8_t>(mask >> 8);
-      p[kBandRows] |= static_cast<uint8_t>(mask);
-    };
-    const int32_t jFirst = std::max(yFirst, y0) - y0;
-    const int32_t jLast = std::min(yLast, y0 + kLanes - 1) - y0;
-    uint64_t slowHalves[2];
-    std::memcpy(slowHalves, &slow, sizeof slowHalves);
-    if (jFirst == 0 && jLast == kLanes - 1 && (slowHalves[0] | slowHalves[1]) == 0) {
-#pragma GCC unroll 8
-      for (int32_t j = 0; j < kLanes; ++j) setMask(j);
-      continue;
-    }
-    for (int32_t j = jFirst; j <= jLast; ++j) {
-      if (slow[j]) {
-        if (lo[j] <= hi[j]) pen_.fill(y0 + j, lo[j], hi[j]);
-      } else {
-        setMask(j);
-      }
-    }
-  }
+  kSetBlocks[static_cast<size_t>(shape.bottom - shape.top)](
+      pen_, ends.data() + (shape.top + kPenReach), first_.data() + (kPenReach + kLanes - shape.top),
+      last_.data() + (kPenReach + kLanes - shape.top), yFirst, yLast, blockFirst, blockEnd);
 }
 
 }  // namespace qorda
