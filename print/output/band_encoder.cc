@@ -274,20 +274,25 @@ bool columnKernelRuns(ColumnKernel kernel) {
   }
 }
 
-char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
-                     bool topInBit7, ColumnKernel kernel) {
-  const size_t blocks = static_cast<size_t>((r1 - r0) / 8);
+namespace {
+
+// The kernel's code for passes of `rows` rows (1 to 96).
+ColumnsFunction columnsFunction(ColumnKernel kernel, int rows) {
+  const auto blocks = static_cast<size_t>((rows - 1) / 8);
 #if defined(__SSE2__)
-  if (kernel == ColumnKernel::kAvx2) {
-    return kAvx2Columns[blocks](out, band, start, count, r0, r1, topInBit7);
-  }
-  if (kernel == ColumnKernel::kSse2) {
-    return kSse2Columns[blocks](out, band, start, count, r0, r1, topInBit7);
-  }
+  if (kernel == ColumnKernel::kAvx2) return kAvx2Columns[blocks];
+  if (kernel == ColumnKernel::kSse2) return kSse2Columns[blocks];
 #else
   (void)kernel;
 #endif
-  return kPortableColumns[blocks](out, band, start, count, r0, r1, topInBit7);
+  return kPortableColumns[blocks];
+}
+
+}  // namespace
+
+char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
+                     bool topInBit7, ColumnKernel kernel) {
+  return columnsFunction(kernel, r1 - r0 + 1)(out, band, start, count, r0, r1, topInBit7);
 }
 
 uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7) {
@@ -554,7 +559,12 @@ class FastEncoder {
         cut_(std::max<int>(def.maxData, 1)),
         groupBytes_(8 * static_cast<size_t>((def.vSize - 1) / 8 + 1)),
         piece_(static_cast<int>(kChunk / 2 / groupBytes_)),
-        kernel_(fastestColumnKernel()) {}
+        columns_(columnsFunction(fastestColumnKernel(), def.vSize)),
+        numCode_(def.numCode),
+        vSize_(def.vSize),
+        direction_(def.direction()),
+        fix_(def.fix()),
+        nonMove_(def.nonMove()) {}
 
   // Rows r0 to r1 of groups 0 to used - 1 (groups from `used` on are
   // blank), then LFEED; bytes_ then ends with the pass.
@@ -568,8 +578,10 @@ class FastEncoder {
     } else {
       runsWithoutSkips(width);
     }
+    char* out = room(def_.lfeed.size());
+    std::memcpy(out, def_.lfeed.data(), def_.lfeed.size());
+    written(out + def_.lfeed.size());
     flush();
-    bytes_.append(def_.lfeed);
   }
 
  private:
@@ -608,9 +620,16 @@ class FastEncoder {
       const int end = std::min(used, base + 64);
       uint64_t bits = 0;
       const uint8_t* q = p + static_cast<size_t>(base) * kBandRows;
-      for (int g = base; g < end; ++g, q += kBandRows) {
-        bits |= uint64_t{rowsOrAt(q) != 0} << (g - base);
+      int i = 0;
+      // Four groups a step: the loop's own instructions were a quarter of
+      // the sweep's.
+      for (; i + 4 <= end - base; i += 4, q += 4 * kBandRows) {
+        bits |= (uint64_t{rowsOrAt(q) != 0} << i) |
+                (uint64_t{rowsOrAt(q + kBandRows) != 0} << (i + 1)) |
+                (uint64_t{rowsOrAt(q + 2 * kBandRows) != 0} << (i + 2)) |
+                (uint64_t{rowsOrAt(q + 3 * kBandRows) != 0} << (i + 3));
       }
+      for (; i < end - base; ++i, q += kBandRows) bits |= uint64_t{rowsOrAt(q) != 0} << i;
       nonBlank_[static_cast<size_t>(base / 64)] = bits;
     }
   }
@@ -680,26 +699,37 @@ class FastEncoder {
 
   void putSkip(uint32_t width) {
     if (width == 0) return;
-    written(putCommand(room(skip_.most), skip_, def_.numCode, def_.vSize, width));
+    written(putCommand(room(skip_.most), skip_, numCode_, vSize_, width));
   }
 
   void emitRun(int start, int count) {
-    if (count <= 0 && !def_.fix()) return;
+    if (count <= 0 && !fix_) return;
     const uint32_t width = count > 0 ? static_cast<uint32_t>(count) * 8 : 0;
-    const int direction = def_.direction();
-    written(putCommand(room(send_.most), send_, def_.numCode, def_.vSize, width));
+    const int direction = direction_;
+    if (direction <= 1 && count <= piece_) {
+      // The whole run in one piece, as most are.
+      char* out = room(send_.most + static_cast<size_t>(std::max(count, 0)) * groupBytes_ +
+                       after_.most + skip_.most);
+      out = putCommand(out, send_, numCode_, vSize_, width);
+      if (count > 0) out = columns_(out, band_, start, count, r0_, r1_, direction == 1);
+      out = putCommand(out, after_, numCode_, vSize_, width);
+      if (nonMove_ && width > 0) out = putCommand(out, skip_, numCode_, vSize_, width);
+      written(out);
+      return;
+    }
+    written(putCommand(room(send_.most), send_, numCode_, vSize_, width));
     if (direction <= 1) {
       for (int g = start; g < start + count;) {
         const int groups = std::min(piece_, start + count - g);
         char* out = room(static_cast<size_t>(groups) * groupBytes_);
-        written(putColumnBytes(out, band_, g, groups, r0_, r1_, direction == 1, kernel_));
+        written(columns_(out, band_, g, groups, r0_, r1_, direction == 1));
         g += groups;
       }
     } else {
       const auto groups = static_cast<size_t>(std::max(count, 0));
       for (int r = r0_; r <= r1_; ++r) {
         char* out = room(bitRow_.most + groups);
-        out = putCommand(out, bitRow_, def_.numCode, def_.vSize, width);
+        out = putCommand(out, bitRow_, numCode_, vSize_, width);
         const uint8_t* p =
             band_.bytes.data() + static_cast<size_t>(start) * kBandRows + static_cast<size_t>(r);
         for (size_t i = 0; i < groups; ++i, p += kBandRows) {
@@ -709,8 +739,8 @@ class FastEncoder {
       }
     }
     char* out = room(after_.most + skip_.most);
-    out = putCommand(out, after_, def_.numCode, def_.vSize, width);
-    if (def_.nonMove() && width > 0) out = putCommand(out, skip_, def_.numCode, def_.vSize, width);
+    out = putCommand(out, after_, numCode_, vSize_, width);
+    if (nonMove_ && width > 0) out = putCommand(out, skip_, numCode_, vSize_, width);
     written(out);
   }
 
@@ -741,7 +771,13 @@ class FastEncoder {
   const int cut_;
   const size_t groupBytes_;  // the column bytes of a group
   const int piece_;          // the groups of columns written at once: half a chunk
-  const ColumnKernel kernel_;
+  const ColumnsFunction columns_;
+  // The definition's fields that each run reads.
+  const uint8_t numCode_;
+  const uint16_t vSize_;
+  const int direction_;
+  const bool fix_;
+  const bool nonMove_;
   std::array<char, kChunk> chunk_;
   size_t filled_ = 0;
   int r0_ = 0;
