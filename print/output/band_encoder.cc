@@ -249,24 +249,24 @@ constexpr auto kAvx2Columns = avx2Table(std::make_integer_sequence<int, 12>());
 #endif
 
 // The fastest kernel that runs here.
-ColumnKernel fastestColumnKernel() {
-  static const ColumnKernel fastest = columnKernelRuns(ColumnKernel::kAvx2) ? ColumnKernel::kAvx2
-                                      : columnKernelRuns(ColumnKernel::kSse2)
-                                          ? ColumnKernel::kSse2
-                                          : ColumnKernel::kPortable;
+EncoderKernel fastestEncoderKernel() {
+  static const EncoderKernel fastest =
+      encoderKernelRuns(EncoderKernel::kAvx2)   ? EncoderKernel::kAvx2
+      : encoderKernelRuns(EncoderKernel::kSse2) ? EncoderKernel::kSse2
+                                                : EncoderKernel::kPortable;
   return fastest;
 }
 
 }  // namespace
 
-bool columnKernelRuns(ColumnKernel kernel) {
+bool encoderKernelRuns(EncoderKernel kernel) {
   switch (kernel) {
-    case ColumnKernel::kPortable:
+    case EncoderKernel::kPortable:
       return true;
 #if defined(__SSE2__)
-    case ColumnKernel::kSse2:
+    case EncoderKernel::kSse2:
       return true;
-    case ColumnKernel::kAvx2:
+    case EncoderKernel::kAvx2:
       return __builtin_cpu_supports("avx2");
 #endif
     default:
@@ -277,11 +277,11 @@ bool columnKernelRuns(ColumnKernel kernel) {
 namespace {
 
 // The kernel's code for passes of `rows` rows (1 to 96).
-ColumnsFunction columnsFunction(ColumnKernel kernel, int rows) {
+ColumnsFunction columnsFunction(EncoderKernel kernel, int rows) {
   const auto blocks = static_cast<size_t>((rows - 1) / 8);
 #if defined(__SSE2__)
-  if (kernel == ColumnKernel::kAvx2) return kAvx2Columns[blocks];
-  if (kernel == ColumnKernel::kSse2) return kSse2Columns[blocks];
+  if (kernel == EncoderKernel::kAvx2) return kAvx2Columns[blocks];
+  if (kernel == EncoderKernel::kSse2) return kSse2Columns[blocks];
 #else
   (void)kernel;
 #endif
@@ -291,7 +291,7 @@ ColumnsFunction columnsFunction(ColumnKernel kernel, int rows) {
 }  // namespace
 
 char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
-                     bool topInBit7, ColumnKernel kernel) {
+                     bool topInBit7, EncoderKernel kernel) {
   return columnsFunction(kernel, r1 - r0 + 1)(out, band, start, count, r0, r1, topInBit7);
 }
 
@@ -376,7 +376,130 @@ inline uint64_t loadWord(const uint8_t* p) {
   return word;
 }
 
+// The sweep of findNonBlankGroups, the rows of each group or'd by
+// rowsOrAt, four groups a step (the loop's own instructions were a quarter
+// of the sweep's).
+template <typename RowsOr>
+void sweepGroups(const uint8_t* p, int used, GroupBits& bits, RowsOr rowsOrAt) {
+  for (int base = 0; base < used; base += 64) {
+    const int end = std::min(used, base + 64);
+    uint64_t word = 0;
+    const uint8_t* q = p + static_cast<size_t>(base) * kBandRows;
+    int i = 0;
+    for (; i + 4 <= end - base; i += 4, q += 4 * kBandRows) {
+      word |= (uint64_t{rowsOrAt(q) != 0} << i) |
+              (uint64_t{rowsOrAt(q + kBandRows) != 0} << (i + 1)) |
+              (uint64_t{rowsOrAt(q + 2 * kBandRows) != 0} << (i + 2)) |
+              (uint64_t{rowsOrAt(q + 3 * kBandRows) != 0} << (i + 3));
+    }
+    for (; i < end - base; ++i, q += kBandRows) word |= uint64_t{rowsOrAt(q) != 0} << i;
+    bits[static_cast<size_t>(base / 64)] = word;
+  }
+}
+
+// The rows of a group as words of 8 (overlapping at the end): a pass's rows
+// are never read beyond.
+uint64_t rowsOr(const uint8_t* q, int rows) {
+  if (rows >= 8) {
+    uint64_t any = 0;
+    int i = 0;
+    for (; i + 8 <= rows; i += 8) any |= loadWord(q + i);
+    if (i < rows) any |= loadWord(q + rows - 8);
+    return any;
+  }
+  uint64_t any = 0;
+  for (int i = 0; i < rows; ++i) any |= q[i];
+  return any;
+}
+
+void sweepPortable(const uint8_t* p, int rows, int used, GroupBits& bits) {
+  switch (rows) {
+    case 24:
+      sweepGroups(p, used, bits, [](const uint8_t* q) {
+        return loadWord(q) | loadWord(q + 8) | loadWord(q + 16);
+      });
+      break;
+    case 48:
+      sweepGroups(p, used, bits, [](const uint8_t* q) {
+        return (loadWord(q) | loadWord(q + 8) | loadWord(q + 16)) |
+               (loadWord(q + 24) | loadWord(q + 32) | loadWord(q + 40));
+      });
+      break;
+    default:
+      sweepGroups(p, used, bits, [rows](const uint8_t* q) { return rowsOr(q, rows); });
+  }
+}
+
+#if defined(__SSE2__)
+// A group's rows of the pass hold a dot: kRegisters registers of 32 rows
+// from its first, the last one's rows past the pass cleared by `keep`.
+template <size_t kRegisters>
+__attribute__((target("avx2"), always_inline)) inline uint64_t groupUsedAvx2(const uint8_t* q,
+                                                                             __m256i keep) {
+  __m256i any = _mm256_and_si256(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * (kRegisters - 1))), keep);
+  for (size_t k = 0; k + 1 < kRegisters; ++k) {
+    any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32 * k)));
+  }
+  return _mm256_testz_si256(any, any) ? 0 : 1;
+}
+
+// sweepGroups for processors with AVX2: at most 96 bytes read from a
+// group's first row of the pass, as the columns are.
+template <size_t kRegisters>
+__attribute__((target("avx2"))) void sweepAvx2(const uint8_t* p, int rows, int used,
+                                               GroupBits& bits) {
+  const int lastRows = rows - 32 * static_cast<int>(kRegisters - 1);
+  const __m256i keep = _mm256_cmpgt_epi8(
+      _mm256_set1_epi8(static_cast<char>(lastRows)),
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+  for (int base = 0; base < used; base += 64) {
+    const int end = std::min(used, base + 64);
+    uint64_t word = 0;
+    const uint8_t* q = p + static_cast<size_t>(base) * kBandRows;
+    int i = 0;
+    for (; i + 4 <= end - base; i += 4, q += 4 * kBandRows) {
+      word |= (groupUsedAvx2<kRegisters>(q, keep) << i) |
+              (groupUsedAvx2<kRegisters>(q + kBandRows, keep) << (i + 1)) |
+              (groupUsedAvx2<kRegisters>(q + 2 * kBandRows, keep) << (i + 2)) |
+              (groupUsedAvx2<kRegisters>(q + 3 * kBandRows, keep) << (i + 3));
+    }
+    for (; i < end - base; ++i, q += kBandRows) word |= groupUsedAvx2<kRegisters>(q, keep) << i;
+    bits[static_cast<size_t>(base / 64)] = word;
+  }
+}
+#endif
+
 }  // namespace
+
+int findNonBlankGroups(const BandBuffer& band, int r0, int r1, int used, GroupBits& bits,
+                       EncoderKernel kernel) {
+  bits.fill(0);
+  const int rows = r1 - r0 + 1;
+  const uint8_t* p = band.bytes.data() + static_cast<size_t>(r0);
+#if defined(__SSE2__)
+  if (kernel == EncoderKernel::kAvx2) {
+    if (rows <= 32) {
+      sweepAvx2<1>(p, rows, used, bits);
+    } else if (rows <= 64) {
+      sweepAvx2<2>(p, rows, used, bits);
+    } else {
+      sweepAvx2<3>(p, rows, used, bits);
+    }
+  } else {
+    sweepPortable(p, rows, used, bits);
+  }
+#else
+  (void)kernel;
+  sweepPortable(p, rows, used, bits);
+#endif
+  for (int w = static_cast<int>(bits.size()) - 1; w >= 0; --w) {
+    const uint64_t word = bits[static_cast<size_t>(w)];
+    if (word != 0) return 64 * w + 64 - std::countl_zero(word);
+  }
+  return 0;
+}
 
 int LastUsedGroupOfBand(const BandBuffer& band) {
   // A pass of rows past the band's last reads on into the next group: the
@@ -505,7 +628,11 @@ struct CommandForm {
   size_t headSize = 0;
   std::string_view tail;  // from the first NUMCODE's format byte on
   bool number = false;    // a number follows head
-  size_t most = 0;        // the most bytes it writes
+  // The number is the command's last, as two bytes, low first, only
+  // shifted right by `shift`.
+  bool lowFirst = false;
+  int shift = 0;
+  size_t most = 0;  // the most bytes it writes
 
   CommandForm(std::string_view command, uint8_t numCode) {
     if (command.size() > kCommandCapacity) command = command.substr(0, kCommandCapacity);
@@ -519,15 +646,19 @@ struct CommandForm {
     }
     // A number takes at most 7 digits (a field of 7) for its two bytes.
     most = headSize + (number ? tail.size() / 2 * 7 + 7 : 0);
+    if (number && tail.size() == 1) {
+      const auto format = static_cast<uint8_t>(tail[0]);
+      lowFirst =
+          (format & (kFormatTwoBytes | kFormatHighFirst | kFormatDataBytes)) == kFormatTwoBytes;
+      shift = format & kFormatShiftMask;
+    }
   }
 };
 
 // Writes up to 15 bytes past the command's end.
-char* putCommand(char* out, const CommandForm& form, uint8_t numCode, uint16_t vSize,
-                 uint32_t number) {
-  for (size_t i = 0; i < form.headSize; i += 16) std::memcpy(out + i, form.head.data() + i, 16);
-  out += form.headSize;
-  if (!form.number) return out;
+// The rest of a command from its first number on.
+char* putCommandTail(char* out, const CommandForm& form, uint8_t numCode, uint16_t vSize,
+                     uint32_t number) {
   out = putNumber(out, vSize, number, static_cast<uint8_t>(form.tail[0]));
   for (size_t i = 1; i < form.tail.size(); ++i) {
     const auto b = static_cast<uint8_t>(form.tail[i]);
@@ -540,6 +671,22 @@ char* putCommand(char* out, const CommandForm& form, uint8_t numCode, uint16_t v
     out = putNumber(out, vSize, number, static_cast<uint8_t>(form.tail[i]));
   }
   return out;
+}
+
+inline char* putCommand(char* out, const CommandForm& form, uint8_t numCode, uint16_t vSize,
+                        uint32_t number) {
+  for (size_t i = 0; i < form.headSize; i += 16) std::memcpy(out + i, form.head.data() + i, 16);
+  out += form.headSize;
+  if (!form.number) return out;
+  if (form.lowFirst) {
+    // The number as two bytes, low first, and nothing behind it: the form
+    // of most printers' commands.
+    const auto value = static_cast<uint16_t>(static_cast<uint16_t>(number) >> form.shift);
+    out[0] = static_cast<char>(value & 0xFF);
+    out[1] = static_cast<char>(value >> 8);
+    return out + 2;
+  }
+  return putCommandTail(out, form, numCode, vSize, number);
 }
 
 // The encoding of a band's passes by the fast path: the definition and its
@@ -559,7 +706,8 @@ class FastEncoder {
         cut_(std::max<int>(def.maxData, 1)),
         groupBytes_(8 * static_cast<size_t>((def.vSize - 1) / 8 + 1)),
         piece_(static_cast<int>(kChunk / 2 / groupBytes_)),
-        columns_(columnsFunction(fastestColumnKernel(), def.vSize)),
+        kernel_(fastestEncoderKernel()),
+        columns_(columnsFunction(kernel_, def.vSize)),
         numCode_(def.numCode),
         vSize_(def.vSize),
         direction_(def.direction()),
@@ -585,66 +733,8 @@ class FastEncoder {
   }
 
  private:
-  // Sets the bits of the groups of 0 to used - 1 with a dot in the pass's
-  // rows; returns one more than the last of them (0 when there is none).
   int findNonBlank(int used) {
-    nonBlank_.fill(0);
-    const int rows = r1_ - r0_ + 1;
-    const uint8_t* p = band_.bytes.data() + static_cast<size_t>(r0_);
-    // The rows of each group as words of 8 (overlapping at the end): a
-    // pass's rows are never read beyond.
-    switch (rows) {
-      case 24:
-        sweep(used, p,
-              [](const uint8_t* q) { return loadWord(q) | loadWord(q + 8) | loadWord(q + 16); });
-        break;
-      case 48:
-        sweep(used, p, [](const uint8_t* q) {
-          return (loadWord(q) | loadWord(q + 8) | loadWord(q + 16)) |
-                 (loadWord(q + 24) | loadWord(q + 32) | loadWord(q + 40));
-        });
-        break;
-      default:
-        sweep(used, p, [rows](const uint8_t* q) { return rowsOr(q, rows); });
-    }
-    for (int w = static_cast<int>(nonBlank_.size()) - 1; w >= 0; --w) {
-      const uint64_t bits = nonBlank_[static_cast<size_t>(w)];
-      if (bits != 0) return 64 * w + 64 - std::countl_zero(bits);
-    }
-    return 0;
-  }
-
-  template <typename RowsOr>
-  void sweep(int used, const uint8_t* p, RowsOr rowsOrAt) {
-    for (int base = 0; base < used; base += 64) {
-      const int end = std::min(used, base + 64);
-      uint64_t bits = 0;
-      const uint8_t* q = p + static_cast<size_t>(base) * kBandRows;
-      int i = 0;
-      // Four groups a step: the loop's own instructions were a quarter of
-      // the sweep's.
-      for (; i + 4 <= end - base; i += 4, q += 4 * kBandRows) {
-        bits |= (uint64_t{rowsOrAt(q) != 0} << i) |
-                (uint64_t{rowsOrAt(q + kBandRows) != 0} << (i + 1)) |
-                (uint64_t{rowsOrAt(q + 2 * kBandRows) != 0} << (i + 2)) |
-                (uint64_t{rowsOrAt(q + 3 * kBandRows) != 0} << (i + 3));
-      }
-      for (; i < end - base; ++i, q += kBandRows) bits |= uint64_t{rowsOrAt(q) != 0} << i;
-      nonBlank_[static_cast<size_t>(base / 64)] = bits;
-    }
-  }
-
-  static uint64_t rowsOr(const uint8_t* q, int rows) {
-    if (rows >= 8) {
-      uint64_t any = 0;
-      int i = 0;
-      for (; i + 8 <= rows; i += 8) any |= loadWord(q + i);
-      if (i < rows) any |= loadWord(q + rows - 8);
-      return any;
-    }
-    uint64_t any = 0;
-    for (int i = 0; i < rows; ++i) any |= q[i];
-    return any;
+    return findNonBlankGroups(band_, r0_, r1_, used, nonBlank_, kernel_);
   }
 
   bool blank(int g) const { return !((nonBlank_[static_cast<size_t>(g) / 64] >> (g % 64)) & 1); }
@@ -771,6 +861,7 @@ class FastEncoder {
   const int cut_;
   const size_t groupBytes_;  // the column bytes of a group
   const int piece_;          // the groups of columns written at once: half a chunk
+  const EncoderKernel kernel_;
   const ColumnsFunction columns_;
   // The definition's fields that each run reads.
   const uint8_t numCode_;
@@ -784,7 +875,7 @@ class FastEncoder {
   int r1_ = 0;
   // Bit g of the groups of the pass with a dot in its rows; one word more
   // than the pass's groups, so that a search for a blank group ends.
-  std::array<uint64_t, kPassGroups / 64 + 1> nonBlank_{};
+  GroupBits nonBlank_{};
 };
 
 // Every pass of the band in turn, each encoded into `bytes` and handed to

@@ -14,6 +14,7 @@
 #ifndef QORDA_PRINT_OUTPUT_BAND_ENCODER_H_
 #define QORDA_PRINT_OUTPUT_BAND_ENCODER_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -91,14 +92,15 @@ uint8_t columnByte(const BandBuffer& band, int g, int bit, int first, int r1, bo
 // (counted from the least significant) is columnByte(band, g, bit, ...).
 uint64_t columnBytes(const BandBuffer& band, int g, int first, int r1, bool topInBit7);
 
-// How the column bytes of a run are laid out: eight rows at a time by
-// 8 x 8 bit transposes in plain integer code (every host), or by the byte
-// masks of x86-64's vector instructions, sixteen rows at a time (SSE2, every
-// x86-64 processor) or thirty-two (AVX2, where the processor has it).
-enum class ColumnKernel { kPortable, kSse2, kAvx2 };
+// How the fast path reads a band: the column bytes of a run are laid out
+// eight rows at a time by 8 x 8 bit transposes in plain integer code (every
+// host), or by the byte masks of x86-64's vector instructions, sixteen rows
+// at a time (SSE2, every x86-64 processor) or thirty-two (AVX2, where the
+// processor has it); AVX2 also finds a pass's blank groups.
+enum class EncoderKernel { kPortable, kSse2, kAvx2 };
 
 // The kernel is built for this host and its processor runs it.
-bool columnKernelRuns(ColumnKernel kernel);
+bool encoderKernelRuns(EncoderKernel kernel);
 
 // The column bytes of groups start to start + count - 1 of a pass of rows
 // r0 to r1, written at `out`, as EmitRun sends them: each column's
@@ -108,7 +110,18 @@ bool columnKernelRuns(ColumnKernel kernel);
 // up to kColumnSlack bytes past it.
 constexpr size_t kColumnSlack = 16;
 char* putColumnBytes(char* out, const BandBuffer& band, int start, int count, int r0, int r1,
-                     bool topInBit7, ColumnKernel kernel);
+                     bool topInBit7, EncoderKernel kernel);
+
+// One bit for each group a pass can use: group g in bit g % 64 of word
+// g / 64, and one word more, in which a search for a blank group ends.
+using GroupBits = std::array<uint64_t, kPassGroups / 64 + 1>;
+
+// Sets in `bits` the groups of 0 to used - 1 with a dot in rows r0 to r1
+// and clears the others (groups from `used` on are blank in every row);
+// returns one more than the last group set, 0 when none is.  kAvx2 reads
+// 32 rows at a time where it runs; the other kernels read words of 8.
+int findNonBlankGroups(const BandBuffer& band, int r0, int r1, int used, GroupBits& bits,
+                       EncoderKernel kernel);
 
 // Appends SEND, the data of `count` groups from `start` in the printer's
 // direction, AFTER, and under NONMOVE a SKIP back over the run.  Nothing

@@ -321,6 +321,11 @@ std::vector<std::pair<std::string, PrinterDef>> definitionsOfEveryKind() {
           def.skip = "k\xFF\x72\xFF\x03";   // seven digits, then the dots div 8
           def.bitRow = "";
         }
+        if (i % 11 == 0) {
+          def.send = "\x1B*\xFF\x83";  // two bytes of the dots div 8
+          def.skip = "\xFF\x84";       // two bytes of the data bytes
+          def.bitRow = "r\xFF\x82x";   // two bytes and a byte behind
+        }
         defs.emplace_back("direction " + std::to_string(direction) + " pins " +
                               std::to_string(vSize) + " flags " + std::to_string(flag) + " #" +
                               std::to_string(i),
@@ -446,11 +451,12 @@ TEST(ColumnBytesTest, EqualTheBitByBitColumnBytes) {
 // does, on random bands, for runs of every pass start and pin count, up to
 // the pass's last group.
 TEST(ColumnBytesTest, EveryKernelLaysOutTheBitByBitBytes) {
-  std::vector<ColumnKernel> kernels;
-  for (ColumnKernel kernel : {ColumnKernel::kPortable, ColumnKernel::kSse2, ColumnKernel::kAvx2}) {
-    if (columnKernelRuns(kernel)) kernels.push_back(kernel);
+  std::vector<EncoderKernel> kernels;
+  for (EncoderKernel kernel :
+       {EncoderKernel::kPortable, EncoderKernel::kSse2, EncoderKernel::kAvx2}) {
+    if (encoderKernelRuns(kernel)) kernels.push_back(kernel);
   }
-  ASSERT_TRUE(columnKernelRuns(ColumnKernel::kPortable));
+  ASSERT_TRUE(encoderKernelRuns(EncoderKernel::kPortable));
   std::mt19937 rng(48);
   auto band = std::make_unique<BandBuffer>();
   for (int trial = 0; trial < 400; ++trial) {
@@ -470,7 +476,7 @@ TEST(ColumnBytesTest, EveryKernelLaysOutTheBitByBitBytes) {
         }
       }
     }
-    for (ColumnKernel kernel : kernels) {
+    for (EncoderKernel kernel : kernels) {
       std::string out(expected.size() + 16, '\x55');
       char* end = putColumnBytes(out.data(), *band, start, count, r0, r1, top, kernel);
       ASSERT_EQ(expected.size(), static_cast<size_t>(end - out.data()));
@@ -494,6 +500,40 @@ TEST(GroupBlankTest, WordsGiveTheRowByRowAnswer) {
       const int r1 = r0 + static_cast<int>(rng() % (kBandRows - static_cast<size_t>(r0)));
       ASSERT_EQ(GroupBlank(*band, g, r0, r1), groupBlankWords(*band, g, r0, r1))
           << "group " << g << " rows " << r0 << " to " << r1;
+    }
+  }
+}
+
+// A pass's non-blank groups, found by every kernel, are the groups that
+// are not blank row by row, up to the band's last used group: bands of a
+// few dots, for passes of every start and pin count (some reading past the
+// band's last row into the next group).
+TEST(GroupBlankTest, EveryKernelFindsTheNonBlankGroupsOfAPass) {
+  std::mt19937 rng(641);
+  auto band = std::make_unique<BandBuffer>();
+  for (int trial = 0; trial < 200; ++trial) {
+    ClearBand(*band);
+    const int dots = static_cast<int>(rng() % 400);
+    for (int dot = 0; dot < dots; ++dot) {
+      band->bytes[rng() % (kPassGroups * kBandRows)] = static_cast<uint8_t>(1u << (rng() % 8));
+    }
+    if (trial % 8 == 0) band->at(kPassGroups - 1, rng() % kBandRows) = 0x10;
+    const int used = LastUsedGroupOfBand(*band);
+    const int r0 = static_cast<int>(rng() % kBandRows);
+    const int r1 = r0 + static_cast<int>(rng() % kBandRows);
+    for (EncoderKernel kernel :
+         {EncoderKernel::kPortable, EncoderKernel::kSse2, EncoderKernel::kAvx2}) {
+      if (!encoderKernelRuns(kernel)) continue;
+      GroupBits bits;
+      bits.fill(~uint64_t{0});  // left from the pass before
+      const int width = findNonBlankGroups(*band, r0, r1, used, bits, kernel);
+      ASSERT_EQ(LastUsedGroup(*band, r0, r1), width) << "rows " << r0 << " to " << r1;
+      for (int g = 0; g < static_cast<int>(64 * bits.size()); ++g) {
+        const bool set = (bits[static_cast<size_t>(g / 64)] >> (g % 64)) & 1;
+        ASSERT_EQ(g < kPassGroups && !GroupBlank(*band, g, r0, r1), set)
+            << "kernel " << static_cast<int>(kernel) << " group " << g << " rows " << r0 << " to "
+            << r1;
+      }
     }
   }
 }
