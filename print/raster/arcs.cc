@@ -94,16 +94,20 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
     }
     put(row, std::min(runStart, column), std::max(runStart, column));
   } else {
-    // One centre a row; the column moves with the lowerings.
+    // One centre a row; the column moves with the lowerings, and is held
+    // as it moves.
     const int32_t rowEnd = row + rv * (v1 - v0);
+    auto hold = [](int32_t c) { return kHeld ? CentreRows::hold(c) : c; };
+    int32_t held = hold(column);
     for (;; row += rv) {
-      put(row, column, column);
+      rows.put(row, held, held);
       if (row == rowEnd) break;
       term -= odd;
       odd += 2;
       if (term <= 0) {
         lower();
         column -= cg;
+        held = hold(column);
       }
     }
   }
@@ -171,7 +175,20 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
   const int32_t rowLow = pen.reachFirst() - cr;  // row offsets whose pen reaches the band
   const int32_t rowHigh = pen.reachLast() - cr;
   if (rowLow > R || rowHigh < -R) return;
+  // The column offsets whose pen reaches the window's columns: a circle's
+  // side beyond them sets nothing.
+  const int32_t columnLow = pen.columnLow() - kPenReach - cc;
+  const int32_t columnHigh = pen.columnHigh() + kPenReach - cc;
+  if (columnLow > R || columnHigh < -R || columnLow > columnHigh) return;
   const bool byRows = solid && pen.joins();
+  // Within a quarter the offsets (a, b) of quarterPoint move one way each:
+  // the positions whose a, or b, lies in lo..hi.
+  auto aWithin = [&](int32_t lo, int32_t hi) {
+    return std::pair{circle.firstAtMost(hi), circle.firstAtMost(lo - 1) - 1};
+  };
+  auto bWithin = [&](int32_t lo, int32_t hi) {
+    return std::pair{circle.firstAtLeast(lo), circle.firstAtLeast(hi + 1) - 1};
+  };
 
   for (int64_t base = lowP / turn * turn; base <= highP; base += turn) {
     for (int64_t q = 0; q < 4; ++q) {
@@ -180,27 +197,31 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
       const int64_t q1 = std::min(highP, quarter + L - 1);
       if (q0 > q1) continue;
       const auto qi = static_cast<int32_t>(q);
-      // The positions of the quarter whose rows lie in rowLow..rowHigh:
-      // its row offset is a in quarter 0, -b in 1, -a in 2 and b in 3.
-      int32_t r0, r1;
+      // The positions of the quarter whose rows lie in rowLow..rowHigh and
+      // whose columns in columnLow..columnHigh: its offsets (row, column)
+      // are (a, b) in quarter 0, (-b, a) in 1, (-a, -b) in 2 and (b, -a)
+      // in 3.
+      std::pair<int32_t, int32_t> byRow, byColumn;
       switch (qi) {
         case 0:
-          r0 = circle.firstAtMost(rowHigh);
-          r1 = circle.firstAtMost(rowLow - 1) - 1;
+          byRow = aWithin(rowLow, rowHigh);
+          byColumn = bWithin(columnLow, columnHigh);
           break;
         case 1:
-          r0 = circle.firstAtLeast(-rowHigh);
-          r1 = circle.firstAtLeast(1 - rowLow) - 1;
+          byRow = bWithin(-rowHigh, -rowLow);
+          byColumn = aWithin(columnLow, columnHigh);
           break;
         case 2:
-          r0 = circle.firstAtMost(-rowLow);
-          r1 = circle.firstAtMost(-rowHigh - 1) - 1;
+          byRow = aWithin(-rowHigh, -rowLow);
+          byColumn = bWithin(-columnHigh, -columnLow);
           break;
         default:
-          r0 = circle.firstAtLeast(rowLow);
-          r1 = circle.firstAtLeast(rowHigh + 1) - 1;
+          byRow = bWithin(rowLow, rowHigh);
+          byColumn = aWithin(-columnHigh, -columnLow);
           break;
       }
+      const int32_t r0 = std::max(byRow.first, byColumn.first);
+      const int32_t r1 = std::min(byRow.second, byColumn.second);
       const int64_t s0 = std::max(q0, quarter + r0);
       const int64_t s1 = std::min(q1, quarter + r1);
       if (s0 > s1) continue;
