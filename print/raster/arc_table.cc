@@ -210,7 +210,12 @@ int32_t ArcPosition(const ArcCircle& circle, double theta) {
   // Position 0, the dot (R, 0), lies at angle 0 exactly: the search would
   // stop there at once.  Every circle starts there.
   if (theta == 0) return 0;
-  return positionOf(circle.L(), theta, [&](int32_t p) { return ArcAngle(circle, p); });
+  // The search asks for neighbouring positions: a walk takes each count
+  // from the one before.
+  ArcCircleWalk walk(circle);
+  return positionOf(circle.L(), theta, [&](int32_t p) {
+    return angleOf(circle.L(), p, [&](int32_t q) { return walk.at(q); });
+  });
 }
 
 }  // namespace qorda

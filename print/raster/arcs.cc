@@ -37,9 +37,10 @@ void stampPositions(Raster& r, const ArcTable& table, int32_t cr, int32_t cc, in
 // and rb being 0 and the other 1 or -1 (a quarter's turn).  Along v the
 // centres are each next to the one before and their rows move one way, so
 // the stamps cover one run of columns on each band row, gathered from each
-// centre row's run of centres and set once.  `kHeld`: the circle reaches
-// beyond the columns CentreRows holds.
-template <bool kHeld>
+// centre row's run of centres and set once.  The centres lie within the
+// pen's reach of the window's columns (stampPositionsInBand cuts the
+// positions so), which lie within the band's: CentreRows holds them as
+// they are.
 void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int32_t cc,
                  bool mirrored, int32_t ra, int32_t rb, int32_t ca, int32_t cb, int32_t v0,
                  int32_t v1) {
@@ -48,13 +49,6 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
   // Each centre row's first and last centre column; set for the rows
   // low..high walked.
   CentreRows rows(pen);
-  auto put = [&](int32_t i, int32_t c0, int32_t c1) {
-    if constexpr (kHeld) {
-      c0 = CentreRows::hold(c0);
-      c1 = CentreRows::hold(c1);
-    }
-    rows.put(i, c0, c1);
-  };
   int32_t k = circle.count(v0);
   int64_t term = circle.term(k, v0);
   const int32_t g = circle.radius() - k;
@@ -86,18 +80,18 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
       odd += 2;
       if (term <= 0) {
         lower();
-        put(row, std::min(runStart, column), std::max(runStart, column));
+        rows.put(row, std::min(runStart, column), std::max(runStart, column));
         row -= rg;
         runStart = column + cv;
       }
       column += cv;
     }
-    put(row, std::min(runStart, column), std::max(runStart, column));
+    rows.put(row, std::min(runStart, column), std::max(runStart, column));
   } else {
     // One centre a row; the column moves with the lowerings.
     const int32_t rowEnd = row + rv * (v1 - v0);
     for (;; row += rv) {
-      put(row, column, column);
+      rows.put(row, column, column);
       if (row == rowEnd) break;
       term -= odd;
       odd += 2;
@@ -108,18 +102,6 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
     }
   }
   rows.set(std::min(rowStart, row), std::max(rowStart, row));
-}
-
-void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int32_t cc,
-                 bool mirrored, int32_t ra, int32_t rb, int32_t ca, int32_t cb, int32_t v0,
-                 int32_t v1) {
-  // Only a circle that reaches beyond the held columns needs them held.
-  const int32_t R = circle.radius();
-  if (cc - R < CentreRows::kColumnFloor || cc + R > CentreRows::kColumnCeiling) {
-    stampOctant<true>(pen, circle, cr, cc, mirrored, ra, rb, ca, cb, v0, v1);
-  } else {
-    stampOctant<false>(pen, circle, cr, cc, mirrored, ra, rb, ca, cb, v0, v1);
-  }
 }
 
 // stampOctant for positions r0..r1 of quarter q: those of the first octant
@@ -171,7 +153,19 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
   const int32_t rowLow = pen.reachFirst() - cr;  // row offsets whose pen reaches the band
   const int32_t rowHigh = pen.reachLast() - cr;
   if (rowLow > R || rowHigh < -R) return;
+  // The column offsets whose pen reaches the window's columns: a circle's
+  // side beyond them sets nothing.
+  const int32_t columnLow = pen.columnLow() - kPenReach - cc;
+  const int32_t columnHigh = pen.columnHigh() + kPenReach - cc;
+  if (columnLow > R || columnHigh < -R || columnLow > columnHigh) return;
   const bool byRows = solid && pen.joins();
+  // Within a quarter the offsets (a, b) of quarterPoint move one way each:
+  // the positions whose a (onA), or b, times `sign` lies in lo..hi.
+  auto within = [&](bool onA, int32_t sign, int32_t lo, int32_t hi) {
+    const int32_t low = sign > 0 ? lo : -hi, high = sign > 0 ? hi : -lo;
+    return onA ? std::pair{circle.firstAtMost(high), circle.firstAtMost(low - 1) - 1}
+               : std::pair{circle.firstAtLeast(low), circle.firstAtLeast(high + 1) - 1};
+  };
 
   for (int64_t base = lowP / turn * turn; base <= highP; base += turn) {
     for (int64_t q = 0; q < 4; ++q) {
@@ -180,29 +174,18 @@ void stampPositionsInBand(Raster& r, const ArcCircle& circle, int32_t cr, int32_
       const int64_t q1 = std::min(highP, quarter + L - 1);
       if (q0 > q1) continue;
       const auto qi = static_cast<int32_t>(q);
-      // The positions of the quarter whose rows lie in rowLow..rowHigh:
-      // its row offset is a in quarter 0, -b in 1, -a in 2 and b in 3.
-      int32_t r0, r1;
-      switch (qi) {
-        case 0:
-          r0 = circle.firstAtMost(rowHigh);
-          r1 = circle.firstAtMost(rowLow - 1) - 1;
-          break;
-        case 1:
-          r0 = circle.firstAtLeast(-rowHigh);
-          r1 = circle.firstAtLeast(1 - rowLow) - 1;
-          break;
-        case 2:
-          r0 = circle.firstAtMost(-rowLow);
-          r1 = circle.firstAtMost(-rowHigh - 1) - 1;
-          break;
-        default:
-          r0 = circle.firstAtLeast(rowLow);
-          r1 = circle.firstAtLeast(rowHigh + 1) - 1;
-          break;
-      }
-      const int64_t s0 = std::max(q0, quarter + r0);
-      const int64_t s1 = std::min(q1, quarter + r1);
+      // The positions of the quarter whose rows lie in rowLow..rowHigh and
+      // whose columns in columnLow..columnHigh: its offsets (row, column)
+      // are (a, b) in quarter 0, (-b, a) in 1, (-a, -b) in 2 and (b, -a)
+      // in 3.
+      const bool rowOnA = qi % 2 == 0;
+      const auto byRow = within(rowOnA, qi == 0 || qi == 3 ? 1 : -1, rowLow, rowHigh);
+      int64_t s0 = std::max(q0, quarter + byRow.first);
+      int64_t s1 = std::min(q1, quarter + byRow.second);
+      if (s0 > s1) continue;
+      const auto byColumn = within(!rowOnA, qi < 2 ? 1 : -1, columnLow, columnHigh);
+      s0 = std::max(s0, quarter + byColumn.first);
+      s1 = std::min(s1, quarter + byColumn.second);
       if (s0 > s1) continue;
       if (byRows) {
         stampSolidQuarter(pen, circle, cr, cc, qi, static_cast<int32_t>(s0 - quarter),

@@ -553,6 +553,50 @@ TEST(FastPathTest, SolidArcsSetByBandRows) {
   }
 }
 
+// A circle's side beyond the window's columns sets nothing, and is left
+// out; one that only the pen's reach brings into the window is drawn.  The
+// window is columns 20 to 399, the widest pen reaches 8 columns left and 7
+// right: every shape, solid and dashed, each quarter alone and whole
+// circles, across and within the band.
+TEST(FastPathTest, ArcSidesAtTheWindowsColumns) {
+  struct Case {
+    const char* what;
+    int32_t cc, R;
+  };
+  const Case cases[] = {
+      {"the right side where the widest pen reaches the last column", 300, 107},
+      {"the right side a column beyond its reach", 300, 108},
+      {"the left side where the widest pen reaches the first column", 120, 107},
+      {"the left side a column beyond its reach", 120, 108},
+      {"both sides beyond the window", 210, 1500},
+      {"the whole circle beyond the last column", 600, 150},
+  };
+  const double quarters[][2] = {{0, 2 * kPi},     {0, kPi / 2},         {kPi / 2, kPi},
+                                {kPi, 1.5 * kPi}, {1.5 * kPi, 2 * kPi}, {3 * kPi, 0.2}};
+  for (size_t shape = 0; shape < kPenShapeCount; ++shape) {
+    for (int pattern : {0, 1}) {
+      for (const Case& c : cases) {
+        for (const auto& angles : quarters) {
+          SCOPED_TRACE(c.what);
+          SCOPED_TRACE(::testing::Message() << "shape " << shape << " pattern " << pattern
+                                            << " from " << angles[0] << " to " << angles[1]);
+          testing::RasterFixture f;
+          f.run.ColumnLow = 20;
+          f.settings.maxDot = 400;
+          f.settings.PenWidthTable[0] = static_cast<uint8_t>(shape);
+          f.settings.LinePatternTable[1] = 0xF0F0FF03;
+          f.setBand(1);
+          for (int32_t cr : {140, 96 + 100, 96 - 60}) {
+            expectSameOnBothPaths(f, PatternPhase{}, [&] {
+              DrawArc(f.raster, cr, c.cc, c.R, angles[0], angles[1], attrFor(pattern, 0, 2));
+            });
+          }
+        }
+      }
+    }
+  }
+}
+
 // Many large circles over one band, as a drawing of circles has them: their
 // sides, tops and bottoms across the band's first and last rows, solid and
 // dashed, with every pen shape, drawn one after another into the same band.
