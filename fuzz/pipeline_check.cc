@@ -37,8 +37,8 @@ struct PipelineRun {
   std::string bytes;  // the output file
 };
 
-// Printed with the machine's threads, or along the literal drawing on the
-// band loop's thread alone.
+// Printed with the machine's threads, or along the literal drawing and
+// encoding on the band loop's thread alone.
 PipelineRun printOnce(const std::vector<std::string>& args, const std::string& outputPath,
                       DrawingPath path = DrawingPath::kFast) {
   NullOutput console;
@@ -46,7 +46,10 @@ PipelineRun printOnce(const std::vector<std::string>& args, const std::string& o
   auto job = std::make_unique<PrintJob>(console, console, keys, Environment{});
   job->programDir = scratchDir("pipeline");
   job->drawingPath = path;
-  if (path == DrawingPath::kLiteral) job->renderThreads = 1;
+  if (path == DrawingPath::kLiteral) {
+    job->renderThreads = 1;
+    job->printerSink.encoderPath = EncoderPath::kLiteral;
+  }
   PipelineRun run;
   run.status = runPrintProgram(*job, args);
   job.reset();

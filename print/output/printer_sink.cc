@@ -15,12 +15,12 @@ std::string PrinterSink::beginPage(const Page& page) {
 }
 
 void PrinterSink::band(const BandBuffer& band, const BandState& bands) {
-  if (channel_) EncodeBand(*channel_, printer_, band, bands, settings_);
+  if (channel_) EncodeBand(*channel_, printer_, band, bands, settings_, encoderPath);
 }
 
 bool PrinterSink::prepare(const BandBuffer& band, const BandState& bands,
                           EncodedBand& prepared) const {
-  return EncodeBandAhead(prepared, printer_, band, bands, settings_);
+  return EncodeBandAhead(prepared, printer_, band, bands, settings_, encoderPath);
 }
 
 void PrinterSink::bandPrepared(const EncodedBand& prepared, const BandState& /*bands*/) {

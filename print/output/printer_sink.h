@@ -33,6 +33,9 @@ class PrinterSink : public BandSink {
   // A stopped page gets no end strings.
   std::string endPage(bool completed) override;
 
+  // The literal encoding is the fast one's oracle in the checks.
+  EncoderPath encoderPath = EncoderPath::kFast;
+
  private:
   void send(const std::string& bytes);
 
