@@ -1,7 +1,9 @@
 #include "print/raster/arc_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "common/real_numbers.h"
 
@@ -146,10 +148,15 @@ ArcCircle::ArcCircle(int32_t R) : R_(R) {
     const int64_t k = lowerings(x - 1);
     return R - k - (term(k, x) <= 0 ? 1 : 0);
   };
-  // x - y grows with x, and the end lies near R / sqrt 2, never below
-  // this start.
-  int64_t x = std::max<int64_t>(1, static_cast<int64_t>(R * 0.70710678) - 2);
-  while (x <= yAfter(x)) ++x;
+  // x - y grows with x, and the end lies near R / sqrt 2: the first x
+  // beyond it is searched from there either way.
+  int64_t x = std::max<int64_t>(1, static_cast<int64_t>(R * 0.70710678));
+  if (x <= yAfter(x)) {
+    do ++x;
+    while (x <= yAfter(x));
+  } else {
+    while (x > 1 && x - 1 > yAfter(x - 1)) --x;
+  }
   S_ = static_cast<int32_t>(x - 1);
   N_ = static_cast<int32_t>(lowerings(S_));
   // T[N + 1]: the step index of lowering N + 1, the least x whose term
@@ -210,11 +217,19 @@ int32_t ArcPosition(const ArcCircle& circle, double theta) {
   // Position 0, the dot (R, 0), lies at angle 0 exactly: the search would
   // stop there at once.  Every circle starts there.
   if (theta == 0) return 0;
-  // The search asks for neighbouring positions: a walk takes each count
-  // from the one before.
+  // The search asks for neighbouring positions, and as it stops for the
+  // one it came from again: a walk takes each count from the one before,
+  // and the two angles asked last are kept.
   ArcCircleWalk walk(circle);
+  std::array<std::pair<int32_t, double>, 2> asked{{{-1, 0}, {-1, 0}}};
   return positionOf(circle.L(), theta, [&](int32_t p) {
-    return angleOf(circle.L(), p, [&](int32_t q) { return walk.at(q); });
+    for (const auto& [q, angle] : asked) {
+      if (q == p) return angle;
+    }
+    const double angle = angleOf(circle.L(), p, [&](int32_t q) { return walk.at(q); });
+    asked[1] = asked[0];
+    asked[0] = {p, angle};
+    return angle;
   });
 }
 

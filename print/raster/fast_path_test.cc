@@ -237,6 +237,23 @@ TEST(ArcCircleTest, ClosedFormsGiveTheWalkedCircle) {
   }
 }
 
+// The octant's ends and the positions of angles about the quarters' ends,
+// where the search of a position steps back to one it asked already, over
+// radii spread across the whole range.
+TEST(ArcCircleTest, RadiiAcrossTheRangeEndTheirOctantsAsWalked) {
+  auto table = std::make_unique<ArcTable>();
+  for (int32_t R = 1; R <= 32767; R += R < 64 ? 1 : 37) {
+    SCOPED_TRACE(R);
+    BuildArcTable(*table, R);
+    const ArcCircle circle(R);
+    ASSERT_EQ(table->N, circle.N());
+    ASSERT_EQ(table->S, circle.S());
+    ASSERT_EQ(table->L, circle.L());
+    for (double theta : {kPi / 2, 3 * kPi / 2 + 1e-6, 2 * kPi - 1e-9, 2 * kPi, 4 * kPi + 0.01})
+      ASSERT_EQ(ArcPosition(*table, theta), ArcPosition(circle, theta)) << theta;
+  }
+}
+
 // The positions of a quarter where its offsets pass a value, solved from
 // the closed forms, against a scan of the walked quarter: every value for
 // the small radii, a spread of values for the large ones.
