@@ -75,6 +75,7 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
     // The row moves with the lowerings, the column a step at a time: each
     // row holds the centres between two lowerings.
     int32_t runStart = column;
+#pragma GCC unroll 4
     for (int32_t v = v0; v != v1; ++v) {
       term -= odd;
       odd += 2;
@@ -89,17 +90,18 @@ void stampOctant(const PenStamper& pen, const ArcCircle& circle, int32_t cr, int
     rows.put(row, std::min(runStart, column), std::max(runStart, column));
   } else {
     // One centre a row; the column moves with the lowerings.
-    const int32_t rowEnd = row + rv * (v1 - v0);
-    for (;; row += rv) {
+#pragma GCC unroll 4
+    for (int32_t steps = v1 - v0; steps > 0; --steps) {
       rows.put(row, column, column);
-      if (row == rowEnd) break;
       term -= odd;
       odd += 2;
       if (term <= 0) {
         lower();
         column -= cg;
       }
+      row += rv;
     }
+    rows.put(row, column, column);
   }
   rows.set(std::min(rowStart, row), std::max(rowStart, row));
 }
