@@ -518,13 +518,6 @@ int LastUsedGroupOfBand(const BandBuffer& band) {
   return 0;
 }
 
-int LastUsedGroupBelow(const BandBuffer& band, int r0, int r1, int end) {
-  for (int g = std::min(end, kPassGroups) - 1; g >= 0; --g) {
-    if (!groupBlankWords(band, g, r0, r1)) return g + 1;
-  }
-  return 0;
-}
-
 void EmitRun(std::string& bytes, const PrinterDef& def, const BandBuffer& band,
              const EncoderPass& pass, int start, int count) {
   if (count <= 0 && !def.fix()) return;

@@ -65,7 +65,7 @@ void SendSkip(std::string& bytes, const PrinterDef& def, uint32_t width);
 bool GroupBlank(const BandBuffer& band, int g, int r0, int r1);
 
 // GroupBlank read eight rows at a time (a group's rows lie side by side in
-// the band), as the passes are encoded; GroupBlank is its oracle.
+// the band), as LastUsedGroup reads it; GroupBlank is its oracle.
 bool groupBlankWords(const BandBuffer& band, int g, int r0, int r1);
 
 // One more than the rightmost group of 0 to 639 with a dot in rows r0 to
@@ -75,12 +75,9 @@ int LastUsedGroup(const BandBuffer& band, int r0, int r1);
 // One more than the rightmost group of 0 to 640 with a dot in any row of
 // the band, at most 640, the groups read whole from the right: no pass of
 // the band (whose rows past the band's last read on into the next group)
-// finds a dot further, so each pass looks for its own width only below it
-// (LastUsedGroupBelow).
+// finds a dot further, so each pass looks for its groups only below it
+// (findNonBlankGroups).
 int LastUsedGroupOfBand(const BandBuffer& band);
-
-// LastUsedGroup of rows r0 to r1 where groups `end` on are blank in them.
-int LastUsedGroupBelow(const BandBuffer& band, int r0, int r1, int end);
 
 // One column byte of a column-direction pass: column `bit` (7 = leftmost)
 // of group g in band rows first to first + 7, rows past r1 as 0, the top

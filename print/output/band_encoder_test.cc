@@ -571,10 +571,10 @@ TEST(SendCommandTest, NumberPlaces) {
   EXPECT_EQ(std::string(80, 'x'), command(std::string(81, 'x'), 0));
 }
 
-// Each pass's width looked for below the band's last used group is the
-// width found over every group: bands blank, of a few dots, of one dot in
-// the last pass group or past it, for passes of every start and length
-// (those past the band's last row read on into the next group).
+// Each pass's width swept for below the band's last used group, by every
+// kernel, is the width found over every group: bands blank, of a few dots,
+// of one dot in the last pass group or past it, for passes of every start
+// and length (those past the band's last row read on into the next group).
 TEST(LastUsedGroupTest, BelowTheBandsLastGivesTheWidthOfEveryGroup) {
   std::mt19937 rng(640);
   auto band = std::make_unique<BandBuffer>();
@@ -592,8 +592,15 @@ TEST(LastUsedGroupTest, BelowTheBandsLastGivesTheWidthOfEveryGroup) {
     for (int r0 = 0; r0 < static_cast<int>(kBandRows); r0 += 1 + static_cast<int>(rng() % 7)) {
       for (int pins : {1, 8, 24, 50, 96}) {
         const int r1 = r0 + pins - 1;
-        ASSERT_EQ(LastUsedGroup(*band, r0, r1), LastUsedGroupBelow(*band, r0, r1, used))
-            << "trial " << trial << " rows " << r0 << " to " << r1;
+        for (EncoderKernel kernel :
+             {EncoderKernel::kPortable, EncoderKernel::kSse2, EncoderKernel::kAvx2}) {
+          if (!encoderKernelRuns(kernel)) continue;
+          GroupBits bits;
+          ASSERT_EQ(LastUsedGroup(*band, r0, r1),
+                    findNonBlankGroups(*band, r0, r1, used, bits, kernel))
+              << "kernel " << static_cast<int>(kernel) << " trial " << trial << " rows " << r0
+              << " to " << r1;
+        }
       }
     }
   }
