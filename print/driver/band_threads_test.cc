@@ -124,6 +124,8 @@ TEST(BandThreads, EveryThreadCountPrintsTheSameBytes) {
       {"tiled over sheets, each cut with its marks", {"-PAPER=A5", "-TILE=1"}},
       {"the 9-pin printer, no page image", {"-PRINTER=1", "-IMAGE="}},
       {"printer 2: widths in digits, the top row in bit 0", {"-PRINTER=2", "-IMAGE="}},
+      // The circles' sides beyond the print line are left out.
+      {"a print line narrower than the sheet", {"-MAXDOT=700"}},
       // Two bands in hand until two in a row prove slow, then workers.
       {"few units, workers once bands prove slow", {}, fewUnits(), 1},
       {"few units, tiled, drawn by the band loop alone",
