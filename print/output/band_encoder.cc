@@ -92,6 +92,20 @@ char* putColumns(char* out, const BandBuffer& band, int start, int count, int r0
 }
 
 #if defined(__SSE2__)
+// A column's kBlocks bytes (byte j of `column` holding rows 8j to 8j + 7),
+// written as whole words, over the bytes past the column, which the next
+// column writes again (or which lie past the run).
+template <int kBlocks>
+__attribute__((always_inline)) inline char* putColumnWords(char* out, const uint64_t (&column)[2]) {
+  if constexpr (kBlocks <= 4) {
+    const auto word = static_cast<uint32_t>(column[0]);
+    std::memcpy(out, &word, 4);
+  } else {
+    std::memcpy(out, column, kBlocks <= 8 ? 8 : 16);
+  }
+  return out + kBlocks;
+}
+
 // Bytes 0 to 7 and 8 to 15 of x each in reversed order.
 inline __m128i reversedHalves(__m128i x) {
   x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
@@ -137,15 +151,7 @@ char* putColumnsVector(char* out, const BandBuffer& band, int start, int count, 
         column[k / 4] |= mask << (16 * (k % 4));
         v[k] = _mm_add_epi8(v[k], v[k]);
       }
-      // Whole words, each column's over the bytes past it, which the next
-      // column writes again (or which lie past the run).
-      if constexpr (kBlocks <= 4) {
-        const auto word = static_cast<uint32_t>(column[0]);
-        std::memcpy(out, &word, 4);
-      } else {
-        std::memcpy(out, column, kBlocks <= 8 ? 8 : 16);
-      }
-      out += kBlocks;
+      out = putColumnWords<kBlocks>(out, column);
     };
     putColumn(), putColumn(), putColumn(), putColumn();
     putColumn(), putColumn(), putColumn(), putColumn();
@@ -165,13 +171,7 @@ __attribute__((target("avx2"), always_inline)) inline char* putColumnAvx2(char* 
     column[k / 2] |= mask << (32 * (k % 2));
     v[k] = _mm256_add_epi8(v[k], v[k]);
   }
-  if constexpr (kBlocks <= 4) {
-    const auto word = static_cast<uint32_t>(column[0]);
-    std::memcpy(out, &word, 4);
-  } else {
-    std::memcpy(out, column, kBlocks <= 8 ? 8 : 16);
-  }
-  return out + kBlocks;
+  return putColumnWords<kBlocks>(out, column);
 }
 
 // putColumnsVector thirty-two rows at a time, for processors with AVX2;
